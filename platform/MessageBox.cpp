@@ -1,0 +1,34 @@
+#include "platform/MessageBox.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+MessageBoxHandler& CurrentHandler() {
+    static MessageBoxHandler handler;
+    return handler;
+}
+
+}  // namespace
+
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
+    MessageBoxHandler previous = std::move(CurrentHandler());
+    CurrentHandler() = std::move(handler);
+    return previous;
+}
+
+int DefaultMessageBox(const CString& text, UINT type) {
+    std::string utf8 = Utf8FromCString(text);
+    while (!utf8.empty() && utf8.back() == '\n') {
+        utf8.pop_back();
+    }
+    std::fprintf(stderr, "%s\n", utf8.c_str());
+    UINT buttons = type & MB_TYPEMASK;
+    return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDNO : IDOK;
+}
+
+int AfxMessageBox(const CString& text, UINT type, UINT /*help*/) {
+    const MessageBoxHandler& handler = CurrentHandler();
+    return handler ? handler(text, type) : DefaultMessageBox(text, type);
+}

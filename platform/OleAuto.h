@@ -1,0 +1,33 @@
+// The OLE Automation date conversions, for English (United States), every locale here being that
+// one. A DATE is a day count since 30 December 1899 whose fraction is the time of day; a negative
+// count carries the time of day mirrored, away from zero: -1.25 is 29 December 1899 06:00.
+// Dates run from 1 January 100 to 31 December 9999.
+#pragma once
+
+#include "platform/Win32Types.h"
+
+// Text to date. Understands times of day ("H:M", "H:M:S", with ':' or '.' between the fields,
+// or "H" with a meridian; AM/PM/A/P in any case; blanks anywhere) and numeric "M/d/yyyy" dates
+// (two-digit years 1950..2049), a date and a time in either order. Anything else, and fields out
+// of range, fail with DISP_E_TYPEMISMATCH; the output is then left unchanged.
+// VAR_TIMEVALUEONLY answers the time of day alone, VAR_DATEVALUEONLY the date alone.
+HRESULT VarDateFromStr(LPCWSTR text, LCID lcid, ULONG flags, DATE* result);
+
+// Date to text: "M/d/yyyy h:mm:ss tt", the time alone when the day part is 0, the date alone when
+// the time is 0. Rounds to the nearest second (a half second up). E_INVALIDARG out of range.
+// The caller frees the string with SysFreeString.
+HRESULT VarBstrFromDate(DATE date, LCID lcid, ULONG flags, BSTR* result);
+
+// Fields to date. Fails (FALSE, output unchanged) for a month above 12, a day above 31 or a year
+// above 9999; other out-of-range fields roll over into the neighbouring units (day 0 is the last
+// day of the previous month, hour 24 the next day). Years 0..49 are 2000..2049, 50..99 1950..1999.
+// Milliseconds are ignored.
+int SystemTimeToVariantTime(const SYSTEMTIME* fields, DATE* result);
+
+// Date to fields, rounded to the nearest second (milliseconds 0). FALSE out of range, output
+// unchanged.
+int VariantTimeToSystemTime(DATE date, SYSTEMTIME* fields);
+
+BSTR SysAllocString(const wchar_t* text);
+void SysFreeString(BSTR text);
+UINT SysStringLen(BSTR text);

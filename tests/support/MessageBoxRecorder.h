@@ -1,0 +1,35 @@
+// Collects the texts of message boxes shown while it lives, answering each with `answer`.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/MessageBox.h"
+#include "support/Printers.h"
+
+class MessageBoxRecorder {
+public:
+    explicit MessageBoxRecorder(int answer = IDOK) {
+        m_previous = SetMessageBoxHandler([this, answer](const CString& text, UINT type) {
+            m_texts.push_back(Utf8FromCString(text));
+            m_types.push_back(type);
+            return answer;
+        });
+    }
+    ~MessageBoxRecorder() { SetMessageBoxHandler(std::move(m_previous)); }
+    MessageBoxRecorder(const MessageBoxRecorder&) = delete;
+    MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
+
+    const std::vector<std::string>& Texts() const { return m_texts; }
+    const std::vector<UINT>& Types() const { return m_types; }
+    size_t Count() const { return m_texts.size(); }
+    void Clear() {
+        m_texts.clear();
+        m_types.clear();
+    }
+
+private:
+    MessageBoxHandler m_previous;
+    std::vector<std::string> m_texts;
+    std::vector<UINT> m_types;
+};

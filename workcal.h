@@ -1,0 +1,21 @@
+// workcal: every public header of the core library (platform stand-ins but windowing, the
+// calendar model, service, persistence and view drawing).
+#pragma once
+
+#include "platform/CivilDay.h"
+#include "platform/Clock.h"
+#include "platform/Color.h"
+#include "platform/Font.h"
+#include "platform/Geometry.h"
+#include "platform/MessageBox.h"
+#include "platform/Object.h"
+#include "platform/OleAuto.h"
+#include "platform/OleDateTime.h"
+#include "platform/String.h"
+#include "platform/Win32Types.h"
+
+#include "model/Array.h"
+#include "model/Hash.h"
+#include "model/List.h"
+#include "model/MultiWorkShift.h"
+#include "model/WorkShift.h"
