@@ -19,3 +19,7 @@
 #include "model/List.h"
 #include "model/MultiWorkShift.h"
 #include "model/WorkShift.h"
+#include "model/CalendarObject.h"
+#include "model/SingleCalendar.h"
+
+#include "service/Calendar.h"

@@ -100,6 +100,7 @@ public:
 
     int GetCount() const { return m_count; }
     int GetSize() const { return m_count; }
+    int GetCapacity() const { return m_capacity; }
     bool IsEmpty() const { return m_count == 0; }
 
 private:

@@ -197,6 +197,56 @@ public:
     Key& KeyAt(int i) { return snapshotNode(i)->m_key; }
     Value& ValueAt(int i) { return snapshotNode(i)->m_value; }
 
+    Value* Find(const Key& key) {
+        return const_cast<Value*>(static_cast<const Hash&>(*this).Find(key));
+    }
+
+    // Reads the live entries in ascending key order from a starting key, without touching the
+    // map (neither the tree nor the cursor fields). The map must not change while it is in use.
+    class Cursor {
+    public:
+        // Positions on the first live entry whose key is not before `key`.
+        Cursor(const Hash& map, const Key& key) {
+            const h_tree* node = map.m_root;
+            while (node != nullptr) {
+                if (HashKeyOrder<Key>::Compare(node->m_key, key) < 0) {
+                    node = node->m_right;
+                } else {
+                    m_path[m_depth++] = node;
+                    node = node->m_left;
+                }
+            }
+            skipRemoved();
+        }
+        bool AtEnd() const { return m_depth == 0; }
+        // REQUIRES: !AtEnd().
+        const Key& CurrentKey() const { return m_path[m_depth - 1]->m_key; }
+        const Value& CurrentValue() const { return m_path[m_depth - 1]->m_value; }
+        void Next() {
+            step();
+            skipRemoved();
+        }
+
+    private:
+        void step() {
+            const h_tree* node = m_path[--m_depth]->m_right;
+            while (node != nullptr) {
+                m_path[m_depth++] = node;
+                node = node->m_left;
+            }
+        }
+        void skipRemoved() {
+            while (m_depth > 0 && m_path[m_depth - 1]->m_removed) {
+                step();
+            }
+        }
+
+        // The nodes whose key and right subtree are still to come, the next one on top. A
+        // red-black tree of 2^32 nodes is at most 64 deep.
+        const h_tree* m_path[96];
+        int m_depth = 0;
+    };
+
     // Walks the live entries in ascending key order without touching the map:
     // visit(const Key&, const Value&) for each.
     template <typename Visit>

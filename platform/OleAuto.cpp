@@ -18,18 +18,10 @@ constexpr double kUpperBound = 2958466.0;
 
 bool InRange(double date) { return date > kLowerBound && date < kUpperBound; }
 
-// Splits a date into calendar fields, rounding the time of day to the nearest second.
-// The day is the day count truncated toward zero; the time of day is the distance from it, so a
-// negative count carries its time mirrored. A time that rounds up to 24:00 carries into the next
-// calendar day (for negative counts too: -2.9999999 is 29 December 1899 00:00).
-// REQUIRES: InRange(date).
-SYSTEMTIME SplitDate(double date) {
-    double dayPart = std::trunc(date);                 // [-657434, 2958465]
-    double timeOfDay = std::fabs(date - dayPart);      // [0, 1)
-    auto dayNumber = static_cast<std::int64_t>(dayPart);
-
-    // Successive truncations after a tiny nudge, so that values a hair below a whole second (the
-    // usual result of adding h/24 + m/1440 + s/86400 in doubles) land on it.
+// Rounds a time of day in [0, 1) to whole seconds: successive truncations after a tiny nudge,
+// so that values a hair below a whole second (the usual result of adding h/24 + m/1440 + s/86400
+// in doubles) land on it, then a remainder above half a second rounds up. 24:00:00 is possible.
+int RoundedSecondOfDay(double timeOfDay) {
     double x = (timeOfDay + 1e-11) * 24.0;
     int hour = static_cast<int>(x);                    // [0, 24]
     x = (x - hour) * 60.0;
@@ -39,28 +31,24 @@ SYSTEMTIME SplitDate(double date) {
     if (x - second > 0.5) {
         ++second;
     }
-    if (second >= 60) {
-        second -= 60;
-        ++minute;
-    }
-    if (minute >= 60) {
-        minute -= 60;
-        ++hour;
-    }
-    if (hour >= 24) {
-        hour -= 24;
-        ++dayNumber;
-    }
+    return hour * 3600 + minute * 60 + second;         // [0, 86400]
+}
 
+// Splits a date into calendar fields, rounding the time of day to the nearest second.
+// REQUIRES: InRange(date).
+SYSTEMTIME SplitDate(double date) {
+    std::int64_t dayNumber = 0;
+    int secondOfDay = 0;
+    SplitOleDate(date, &dayNumber, &secondOfDay);
     civil::YearMonthDay ymd = civil::CivilOf(dayNumber);
     SYSTEMTIME st{};
     st.wYear = static_cast<WORD>(ymd.year);
     st.wMonth = static_cast<WORD>(ymd.month);
     st.wDay = static_cast<WORD>(ymd.day);
     st.wDayOfWeek = static_cast<WORD>(civil::WeekdayOf(dayNumber));
-    st.wHour = static_cast<WORD>(hour);
-    st.wMinute = static_cast<WORD>(minute);
-    st.wSecond = static_cast<WORD>(second);
+    st.wHour = static_cast<WORD>(secondOfDay / 3600);
+    st.wMinute = static_cast<WORD>(secondOfDay / 60 % 60);
+    st.wSecond = static_cast<WORD>(secondOfDay % 60);
     st.wMilliseconds = 0;
     return st;
 }
@@ -80,6 +68,35 @@ std::wstring FormatTimePart(const SYSTEMTIME& st) {
 }
 
 }  // namespace
+
+// The day is the day count truncated toward zero; the time of day is the distance from it, so a
+// negative count carries its time mirrored. A time that rounds up to 24:00 carries into the next
+// calendar day (for negative counts too: -2.9999999 is 29 December 1899 00:00).
+bool SplitOleDate(DATE date, std::int64_t* dayNumber, int* secondOfDay) {
+    if (!InRange(date)) {
+        return false;
+    }
+    double dayPart = std::trunc(date);             // [-657434, 2958465]
+    double timeOfDay = std::fabs(date - dayPart);  // [0, 1)
+    auto day = static_cast<std::int64_t>(dayPart);
+    int second = RoundedSecondOfDay(timeOfDay);
+    if (second >= 86400) {
+        second -= 86400;
+        ++day;
+    }
+    *dayNumber = day;
+    *secondOfDay = second;
+    return true;
+}
+
+DATE OleDateFromParts(std::int64_t dayNumber, int hour, int minute, int second) {
+    // Summed field by field, in this order, as the platform does (the last bit depends on it).
+    auto day = static_cast<double>(dayNumber);
+    if (dayNumber >= 0) {
+        return day + hour / 24.0 + minute / 1440.0 + second / 86400.0;
+    }
+    return day - hour / 24.0 - minute / 1440.0 - second / 86400.0;
+}
 
 int SystemTimeToVariantTime(const SYSTEMTIME* fields, DATE* result) {
     if (fields == nullptr || result == nullptr) {
@@ -109,16 +126,8 @@ int SystemTimeToVariantTime(const SYSTEMTIME* fields, DATE* result) {
     seconds -= carry * 86400;  // [0, 86399]
     dayNumber += carry;
 
-    int hour = static_cast<int>(seconds / 3600);
-    int minute = static_cast<int>(seconds / 60 % 60);
-    int second = static_cast<int>(seconds % 60);
-    // Summed field by field, in this order, as the platform does (the last bit depends on it).
-    auto day = static_cast<double>(dayNumber);
-    if (dayNumber >= 0) {
-        *result = day + hour / 24.0 + minute / 1440.0 + second / 86400.0;
-    } else {
-        *result = day - hour / 24.0 - minute / 1440.0 - second / 86400.0;
-    }
+    *result = OleDateFromParts(dayNumber, static_cast<int>(seconds / 3600),
+                               static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
     return TRUE;
 }
 

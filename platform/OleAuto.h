@@ -4,6 +4,8 @@
 // Dates run from 1 January 100 to 31 December 9999.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/Win32Types.h"
 
 // Text to date. Understands times of day ("H:M", "H:M:S", with ':' or '.' between the fields,
@@ -27,6 +29,15 @@ int SystemTimeToVariantTime(const SYSTEMTIME* fields, DATE* result);
 // Date to fields, rounded to the nearest second (milliseconds 0). FALSE out of range, output
 // unchanged.
 int VariantTimeToSystemTime(DATE date, SYSTEMTIME* fields);
+
+// The two halves of the conversions above, for callers that step through many days:
+// the calendar day that VariantTimeToSystemTime gives `date` (its day part, plus one when the
+// time of day rounds up to 24:00:00) and its time of day rounded to the second (0..86399).
+// False out of range.
+bool SplitOleDate(DATE date, std::int64_t* dayNumber, int* secondOfDay);
+// Day `dayNumber` at hour:minute:second (each in its range), summed field by field as
+// SystemTimeToVariantTime sums it.
+DATE OleDateFromParts(std::int64_t dayNumber, int hour, int minute, int second);
 
 BSTR SysAllocString(const wchar_t* text);
 void SysFreeString(BSTR text);

@@ -1,0 +1,214 @@
+// CCalendar: the calendar set that the host holds, and the editor's view of its current calendar.
+//
+// The set owns every calendar by value in m_calendars, keyed by id (any int; -1 means "no
+// calendar"). One calendar may be current: the month grid, the selection and the drawing work on
+// it. The host adds, copies, deletes, lists and names calendars, reads and writes weekly shifts
+// and exceptions, and asks for the working time of a period (GetCalendarTimeList). A derived class
+// binds the set to storage through the virtual loadCalendars and saveCalendars.
+//
+// The service operations are defined in service/, the view operations (month grid, selection,
+// time boxes, drawing) in view/. Nothing here throws or reports errors: an id that names no
+// calendar, a weekday outside 1..7 or an index out of range does nothing (or answers
+// empty/false), and creates nothing; the exceptions to this are Calendar(id) and AddNewCalendar,
+// which reach their calendar through m_calendars[id] and may create or revive it.
+// Not thread-safe: even lookups restructure the map.
+#pragma once
+
+#include "model/Array.h"
+#include "model/Hash.h"
+#include "model/List.h"
+#include "model/MultiWorkShift.h"
+#include "model/SingleCalendar.h"
+#include "model/WorkShift.h"
+#include "platform/Font.h"
+#include "platform/Geometry.h"
+#include "platform/OleDateTime.h"
+#include "platform/String.h"
+
+class CDC;
+
+namespace DataCalendar {
+
+// Weekdays as the platform numbers them (COleDateTime::GetDayOfWeek) and the DayOfWeek column
+// stores them; weekday d lives in the calendar's weekday header d - 1.
+enum WeekDay {
+    Sunday = 1,
+    Monday = 2,
+    Tuesday = 3,
+    Wednesday = 4,
+    Thursday = 5,
+    Friday = 6,
+    Saturday = 7,
+};
+
+// The swatches of the legend.
+enum LegendType {
+    LegendWorking = 1,
+    LegendNonWorking = 2,
+    LegendException = 3,
+};
+
+}  // namespace DataCalendar
+
+// One From/To row of the editor: null times for empty boxes.
+struct WorkShiftBox {
+    CWorkShift shift;
+    bool fromFocus = false;  // the From box has the focus
+    bool toFocus = false;    // the To box has the focus
+};
+
+class CCalendar {
+public:
+    static constexpr int kWorkShiftBoxes = 5;
+    static constexpr int kFirstHeaderItem = 42;  // items 0..41 are cells, 42..48 weekday headers
+    static constexpr int kNoItem = -1;
+
+    CCalendar();
+    CCalendar(const CCalendar& other);
+    // Assigns the calendars, m_date, m_currentItem, m_updated, m_focus and m_font; the target
+    // keeps its current calendar and its time boxes.
+    void operator=(const CCalendar& other);
+    virtual ~CCalendar();
+
+    // --- The current calendar ---
+    int GetCurrentCalendar() const { return m_currentCalendar; }
+    // Stores the id as it is (-1 for none) and refills the grid when it names a live calendar.
+    void SetCurrentCalendar(int id);
+    bool IsValid() const { return m_currentCalendar != -1; }
+
+    // --- The calendars ---
+    // m_calendars[id]: creates the calendar, or revives a deleted one, when needed.
+    CSingleCalendar& Calendar(int id) { return m_calendars[id]; }
+    Hash<int, CSingleCalendar>& Calendars() { return m_calendars; }
+    int GetNumCalendars() const { return m_calendars.GetCount(); }
+    // Creates (or finds, or revives) calendar `id`, names it, marks it not modified, sets its
+    // in-use mark and makes it current, without refilling the grid.
+    void AddNewCalendar(int id, const CString& name, bool used);
+    // Gives `target` the content of `source` (both live) and its own name back; its flags stay.
+    void CopyCalendar(int target, int source);
+    // Removes the calendar (by marking); if it was current, the smallest remaining id becomes
+    // current, or -1. The grid is not refilled.
+    void DeleteCalendar(int id);
+    // Empties both arrays and fills them with the ids and names of the live calendars in
+    // ascending id order.
+    void GetCalendarIds(Array<int>& ids, Array<CString>& names);
+
+    // --- Weekly shifts ---
+    // Appends the shift, unchecked, to the weekly list of `day`.
+    void SetCalendarShift(int id, DataCalendar::WeekDay day, COleDateTime from, COleDateTime to);
+    // Empties both arrays, then appends the starts and ends of the weekly list of `day`.
+    void GetCalendarShifts(int id, DataCalendar::WeekDay day, Array<COleDateTime>& starts,
+                           Array<COleDateTime>& ends);
+
+    // --- Modification and update flags ---
+    bool IsCalendarModified(long id);
+    void MarkCalendarUpdated(bool updated) { m_updated = updated; }
+    bool IsCalendarUpdateNeeded() const { return !m_updated; }
+
+    // --- Loading and saving, through the hooks of a derived class ---
+    void LoadCalendars() { loadCalendars(); }
+    void SaveCalendars() { saveCalendars(); }
+
+    // --- Exceptions ---
+    // For every date from fromDate to toDate (stepping whole days, keeping fromDate's time of
+    // day): with equal times, makes sure the date has an entry (a new one is non-working);
+    // otherwise appends the shift fromTime-toTime to the date's entry. Both dates must be valid
+    // and in the platform's range, else nothing changes.
+    void SetCalendarException(int calendarId, COleDateTime fromDate, COleDateTime toDate,
+                              COleDateTime fromTime, COleDateTime toTime);
+    // Empties both arrays and fills them with the first and last dates of each run of
+    // consecutive exception dates with equal shift lists, in ascending order.
+    void GetCalendarExceptionDates(int calendarId, Array<COleDateTime>& fromDates,
+                                   Array<COleDateTime>& toDates);
+    // Empties both arrays and sets `working` false; then appends the shifts of the date's live
+    // entry, setting `working` true for each.
+    void GetCalendarExceptionTimes(int calendarId, bool& working, COleDateTime date,
+                                   Array<COleDateTime>& fromTimes, Array<COleDateTime>& toTimes);
+    // Gives the dates of the selected cells of the current calendar back to their weekly
+    // pattern, refills the grid and clears m_updated.
+    void RemoveSelectedExceptions();
+
+    // --- Working time ---
+    // Appends to `times` the working intervals of the calendar that overlap from..to, cut to the
+    // period, as alternating starts and ends in date order; an interval that starts where the
+    // list ends extends the last one. For an id that names no calendar, appends from and to.
+    void GetCalendarTimeList(int calendarId, COleDateTime from, COleDateTime to,
+                             List<COleDateTime>& times);
+
+    // --- Month grid and navigation (view) ---
+    // Shows the month of `date` (ignored unless valid).
+    void SetDate(COleDateTime date);
+    COleDateTime GetCurrentDate() const { return m_date; }
+    // Moves the shown month by n months within 1990..2029, showing the first of the month.
+    void IncrementDate(int months);
+    void UpdateCells() { update_cells(); }
+    bool IsCellValid(int cell);
+    bool IsDayValid(int day) const { return day >= 0 && day <= 6; }
+    bool IsCellCurrent();
+    bool IsDayCurrent() const;
+    // Hit tests in the logical units of the drawing: the cell (0..41) or weekday header (0..6)
+    // under the point, or -1. A point on the grid band's lower edge yields 42..48 from GetCell,
+    // which every operation taking a cell ignores.
+    int GetCell(CPoint point, const CRect& client);
+    int GetDay(CPoint point, const CRect& client);
+
+    // --- Selection and time boxes (view) ---
+    void SelectCell(int cell, bool select);
+    void SelectToCell(int cell, bool select);
+    void SelectDay(int day, bool select);
+    void SelectToDay(int day, bool select);
+    void ClearAllSelections();
+    bool IsCurrentCellSelected();
+    void SetFocus(bool focus) { m_focus = focus; }
+    void ClearWorkShiftBoxes();
+    void UpdateWorkShiftBoxes();
+    void UpdateDaysAndCells();
+    void SetFromBoxTime(int box, COleDateTime time);
+    COleDateTime GetFromBoxTime(int box) const;
+    void SetToBoxTime(int box, COleDateTime time);
+    COleDateTime GetToBoxTime(int box) const;
+    void SetFromBoxFocus(int box, bool focus);
+    bool IsFromBoxInFocus(int box) const;
+    void SetToBoxFocus(int box, bool focus);
+    bool IsToBoxInFocus(int box) const;
+
+    // --- Drawing (view) ---
+    void Draw(CDC* dc, const CRect& rect);
+    void DrawLegend(CDC* dc, const CRect& rect, DataCalendar::LegendType type);
+
+protected:
+    virtual void loadCalendars() {}
+    virtual void saveCalendars() {}
+
+private:
+    bool currentCalendarIsValid() const { return m_currentCalendar != -1; }
+    // m_calendars[m_currentCalendar]; used only while a current calendar exists.
+    CSingleCalendar& CurrentCalendar() { return m_calendars[m_currentCalendar]; }
+    // The current calendar if the current id names a live one, else null; never creates one.
+    CSingleCalendar* currentCalendarOrNull() { return m_calendars.Find(m_currentCalendar); }
+    // The calendar of `id` if it is live, else null; never creates one.
+    CSingleCalendar* liveCalendar(int id) { return m_calendars.Find(id); }
+    WorkShiftBox* box(int index);
+    const WorkShiftBox* box(int index) const;
+
+    void update_cells();
+    void clear_cells();
+    CRect getBarRect(const CRect& rect, double start, double height) const;
+
+    void initFont(LOGFONT& font);
+    void drawDays(CDC* dc, const CRect& rect);
+    void drawGrid(CDC* dc, const CRect& rect);
+    void drawGridCell(CDC* dc, CRect& rect, const CString& text, bool valid, bool selected,
+                      bool current, bool exception, bool working);
+
+    int m_currentCalendar;     // -1: none
+    COleDateTime m_date;       // the month shown (its day and time are kept as given)
+    int m_currentItem;         // keyboard cursor and range anchor: 0..41 cell, 42..48 header
+    bool m_focus;              // the grid control has the input focus
+    bool m_updated;            // the host has taken over the latest changes
+    LOGFONTW m_font;           // the font of the grid texts
+    WorkShiftBox m_workShiftBoxes[kWorkShiftBoxes];  // the editor's five From/To rows
+    Hash<int, CSingleCalendar> m_calendars;          // all calendars by id
+
+    friend class CCalendarTestAccess;  // tests read the private view state through it
+};

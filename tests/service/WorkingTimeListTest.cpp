@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <vector>
+
+#include "platform/OleAuto.h"
+#include "service/Calendar.h"
+#include "support/CalendarFixtures.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// Monday 2 March 2026 and the days after it.
+COleDateTime Mon(int hour = 0, int minute = 0) { return Day(2026, 3, 2, hour, minute); }
+COleDateTime Tue(int hour = 0, int minute = 0) { return Day(2026, 3, 3, hour, minute); }
+COleDateTime Wed(int hour = 0, int minute = 0) { return Day(2026, 3, 4, hour, minute); }
+
+class WorkingTimeListTest : public testing::Test {
+protected:
+    WorkingTimeListTest() { set.AddNewCalendar(1, L"Standard", false); }
+
+    Strings Query(COleDateTime from, COleDateTime to) {
+        List<COleDateTime> times;
+        set.GetCalendarTimeList(1, from, to, times);
+        return Moments(times);
+    }
+    void Shift(DataCalendar::WeekDay day, int fromHour, int toHour) {
+        set.SetCalendarShift(1, day, At(fromHour), At(toHour % 24));
+    }
+
+    CCalendar set;
+};
+
+TEST_F(WorkingTimeListTest, UnknownCalendarWorksTheWholePeriod) {
+    for (auto [from, to] : {std::pair{Mon(8), Tue(8)}, std::pair{Tue(8), Mon(8)}}) {
+        List<COleDateTime> times;
+        set.GetCalendarTimeList(99, from, to, times);
+        ASSERT_EQ(times.GetCount(), 2);
+        EXPECT_EQ(times.GetHead(), from);
+        EXPECT_EQ(times.GetTail(), to);
+    }
+    EXPECT_FALSE(set.Calendars().Contains(99));
+}
+
+TEST_F(WorkingTimeListTest, WeeklyPatternCutToThePeriod) {
+    Shift(DataCalendar::Monday, 8, 12);
+    Shift(DataCalendar::Monday, 13, 17);
+    EXPECT_EQ(Query(Mon(), Tue()), (Strings{"2026-03-02 08:00:00", "2026-03-02 12:00:00",
+                                             "2026-03-02 13:00:00", "2026-03-02 17:00:00"}));
+    EXPECT_EQ(Query(Mon(10), Mon(14)), (Strings{"2026-03-02 10:00:00", "2026-03-02 12:00:00",
+                                                 "2026-03-02 13:00:00", "2026-03-02 14:00:00"}));
+    EXPECT_EQ(Query(Tue(), Mon()), Strings{});  // from after to
+}
+
+TEST_F(WorkingTimeListTest, MidnightJoinsAcrossDaysButAPeriodEndingAtMidnightStopsThere) {
+    Shift(DataCalendar::Monday, 22, 24);
+    Shift(DataCalendar::Tuesday, 0, 6);
+    EXPECT_EQ(Query(Mon(), Wed()), (Strings{"2026-03-02 22:00:00", "2026-03-03 06:00:00"}));
+    EXPECT_EQ(Query(Mon(), Tue()), (Strings{"2026-03-02 22:00:00", "2026-03-03 00:00:00"}));
+}
+
+TEST_F(WorkingTimeListTest, ExceptionsReplaceTheWeekday) {
+    Shift(DataCalendar::Monday, 8, 17);
+    Shift(DataCalendar::Tuesday, 8, 17);
+    set.SetCalendarException(1, Mon(), Mon(), At(0), At(0));
+    set.SetCalendarException(1, Tue(), Tue(), At(9), At(11));
+    EXPECT_EQ(Query(Mon(), Wed()), (Strings{"2026-03-03 09:00:00", "2026-03-03 11:00:00"}));
+}
+
+TEST_F(WorkingTimeListTest, ShiftsThatOnlyTouchOrRunBackwardsGiveNothing) {
+    Shift(DataCalendar::Monday, 6, 8);
+    EXPECT_EQ(Query(Mon(8), Tue()), Strings{});  // ends exactly at from
+    EXPECT_EQ(Query(Mon(), Mon(6)), Strings{});  // starts exactly at to
+    Shift(DataCalendar::Tuesday, 9, 9);
+    Shift(DataCalendar::Wednesday, 17, 8);
+    EXPECT_EQ(Query(Tue(), Day(2026, 3, 5)), Strings{});
+}
+
+TEST_F(WorkingTimeListTest, AListEndingWhereTheFirstIntervalStartsIsExtended) {
+    Shift(DataCalendar::Monday, 8, 12);
+    List<COleDateTime> times;
+    times.AddTail(Mon(6));
+    times.AddTail(Mon(8));
+    set.GetCalendarTimeList(1, Mon(8), Tue(), times);
+    EXPECT_EQ(Moments(times), (Strings{"2026-03-02 06:00:00", "2026-03-02 12:00:00"}));
+}
+
+TEST_F(WorkingTimeListTest, SeveralWeeksInDateOrder) {
+    AddOfficeWeek(set, 1);
+    Strings moments = Query(Mon(), Day(2026, 3, 30));
+    ASSERT_EQ(moments.size(), 4u * 5 * 4);
+    EXPECT_EQ(moments.front(), "2026-03-02 08:00:00");
+    EXPECT_EQ(moments.back(), "2026-03-27 17:00:00");
+    EXPECT_TRUE(std::is_sorted(moments.begin(), moments.end()));
+}
+
+TEST_F(WorkingTimeListTest, PeriodsThatAreNotValidGiveNothing) {
+    Shift(DataCalendar::Monday, 8, 12);
+    COleDateTime null;
+    null.SetStatus(COleDateTime::null);
+    EXPECT_EQ(Query(null, null), Strings{});
+    COleDateTime invalid = Mon();
+    invalid.SetStatus(COleDateTime::invalid);
+    EXPECT_EQ(Query(invalid, Tue()), Strings{});
+    EXPECT_EQ(Query(Mon(), invalid), Strings{});
+}
+
+TEST_F(WorkingTimeListTest, WorksAcrossTheEpochAndAtTheEndOfTheRange) {
+    for (int d = 1; d <= 7; ++d) {
+        Shift(static_cast<DataCalendar::WeekDay>(d), 22, 24);
+    }
+    EXPECT_EQ(Query(Day(1899, 12, 28), Day(1899, 12, 31)),
+              (Strings{"1899-12-28 22:00:00", "1899-12-29 00:00:00",  //
+                       "1899-12-29 22:00:00", "1899-12-30 00:00:00",  //
+                       "1899-12-30 22:00:00", "1899-12-31 00:00:00"}));
+    // A shift to midnight on 31 December 9999 ends in a year that does not exist.
+    EXPECT_EQ(Query(Day(9999, 12, 30), Day(9999, 12, 31, 23, 59)),
+              (Strings{"9999-12-30 22:00:00", "9999-12-31 00:00:00"}));
+}
+
+// --- The randomized comparison with a brute-force reference ---
+
+constexpr int kMinutesPerDay = 1440;
+
+struct MinuteShift {
+    int start;  // minutes after 00:00
+    int end;    // minutes after 00:00; 1440 is midnight, stored as 00:00
+};
+using MinuteList = std::vector<MinuteShift>;
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+// Minute m since the epoch as a date value, built as the platform builds one from fields.
+COleDateTime MomentOfMinute(std::int64_t m) {
+    std::int64_t day = FloorDiv(m, kMinutesPerDay);
+    int minuteOfDay = static_cast<int>(m - day * kMinutesPerDay);
+    return COleDateTime(OleDateFromParts(day, minuteOfDay / 60, minuteOfDay % 60, 0));
+}
+
+std::int64_t MinuteOfMoment(const COleDateTime& t) {
+    std::int64_t day = 0;
+    int second = 0;
+    EXPECT_TRUE(SplitOleDate(t.m_dt, &day, &second));
+    EXPECT_EQ(second % 60, 0);
+    return day * kMinutesPerDay + second / 60;
+}
+
+COleDateTime TimeOfMinute(int minute) {
+    return At((minute % kMinutesPerDay) / 60, minute % 60);
+}
+
+// A valid list of up to five shifts: in order, each starting after the previous one ends,
+// possibly zero-length, possibly the last ending at midnight.
+MinuteList RandomList(std::mt19937& rng) {
+    MinuteList list;
+    int count = static_cast<int>(rng() % 6);
+    int cursor = 0;
+    for (int i = 0; i < count && cursor < kMinutesPerDay; ++i) {
+        int start = cursor + static_cast<int>(rng() % 240);
+        if (start >= kMinutesPerDay) {
+            break;
+        }
+        int end = std::min(kMinutesPerDay, start + static_cast<int>(rng() % 480));
+        if (rng() % 5 == 0) {
+            end = kMinutesPerDay;
+        }
+        list.push_back({start, end});
+        if (end == kMinutesPerDay) {
+            break;
+        }
+        cursor = end + 1 + static_cast<int>(rng() % 30);
+    }
+    // Often start the day at 00:00, so that midnight shifts of the day before join.
+    if (!list.empty() && rng() % 3 == 0) {
+        list.front().start = 0;
+    }
+    return list;
+}
+
+CMultiWorkShift ShiftsOf(const MinuteList& list) {
+    CMultiWorkShift shifts;
+    for (const MinuteShift& s : list) {
+        shifts.Add(TimeOfMinute(s.start), TimeOfMinute(s.end));
+    }
+    return shifts;
+}
+
+struct Model {
+    MinuteList week[7];                        // 0 = Sunday
+    std::map<std::int64_t, MinuteList> exceptions;  // by day number
+
+    const MinuteList& ListOf(std::int64_t day) const {
+        auto it = exceptions.find(day);
+        if (it != exceptions.end()) {
+            return it->second;
+        }
+        int weekday = static_cast<int>(((day % 7) + 7 + 6) % 7);  // day 0 was a Saturday
+        return week[weekday];
+    }
+
+    bool Working(std::int64_t minute) const {
+        std::int64_t day = FloorDiv(minute, kMinutesPerDay);
+        int minuteOfDay = static_cast<int>(minute - day * kMinutesPerDay);
+        for (const MinuteShift& s : ListOf(day)) {
+            if (s.start <= minuteOfDay && minuteOfDay < s.end) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The boundaries of the maximal working runs inside [from, to), minute by minute.
+    std::vector<std::int64_t> Reference(std::int64_t from, std::int64_t to) const {
+        std::vector<std::int64_t> out;
+        bool inRun = false;
+        for (std::int64_t m = from; m < to; ++m) {
+            bool w = Working(m);
+            if (w && !inRun) {
+                out.push_back(m);
+            } else if (!w && inRun) {
+                out.push_back(m);
+            }
+            inRun = w;
+        }
+        if (inRun) {
+            out.push_back(to);
+        }
+        return out;
+    }
+};
+
+int RandomSeeds() {
+    const char* env = std::getenv("WORKCAL_RANDOM_SEEDS");
+    return env != nullptr ? std::max(1, std::atoi(env)) : 60;
+}
+
+TEST(WorkingTimeListReference, MatchesAMinuteByMinuteReference) {
+    const int seeds = RandomSeeds();
+    for (int seed = 1; seed <= seeds; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 rng(static_cast<unsigned>(seed));
+        Model model;
+        CCalendar set;
+        set.AddNewCalendar(1, L"Random", false);
+        for (int k = 0; k < 7; ++k) {
+            model.week[k] = RandomList(rng);
+            CMultiWorkShift shifts = ShiftsOf(model.week[k]);
+            CString message;
+            ASSERT_TRUE(shifts.IsValid(message)) << Utf8FromCString(message);
+            for (const MinuteShift& s : model.week[k]) {
+                set.SetCalendarShift(1, static_cast<DataCalendar::WeekDay>(k + 1),
+                                     TimeOfMinute(s.start), TimeOfMinute(s.end));
+            }
+        }
+        // Mostly in our time, sometimes just before the epoch, where day counts are negative.
+        std::int64_t baseDay = rng() % 4 == 0 ? -40 : 46000 + static_cast<int>(rng() % 2000);
+        for (int e = 0; e < 12; ++e) {
+            std::int64_t day = baseDay + static_cast<int>(rng() % 70);
+            MinuteList list = rng() % 3 == 0 ? MinuteList{} : RandomList(rng);
+            if (model.exceptions.count(day)) {
+                continue;
+            }
+            model.exceptions[day] = list;
+            // Set directly, as Apply does: SetCalendarException would take a 00:00-24:00
+            // shift, whose two times are equal, for a non-working mark.
+            set.Calendar(1).Exception(COleDateTime(static_cast<double>(day))) = ShiftsOf(list);
+        }
+        for (int q = 0; q < 4; ++q) {
+            std::int64_t from = baseDay * kMinutesPerDay + static_cast<int>(rng() % (10 * kMinutesPerDay));
+            std::int64_t length = static_cast<int>(rng() % (60 * kMinutesPerDay + 1));
+            if (q == 0) {
+                length -= length % kMinutesPerDay;  // a period of whole days
+            }
+            std::int64_t to = from + length;
+            List<COleDateTime> times;
+            set.GetCalendarTimeList(1, MomentOfMinute(from), MomentOfMinute(to), times);
+            std::vector<std::int64_t> got;
+            for (auto* n = times.Head(); n != nullptr; n = n->m_next) {
+                got.push_back(MinuteOfMoment(n->m_value));
+            }
+            ASSERT_EQ(got, model.Reference(from, to)) << "query " << q << ": minutes " << from
+                                                      << " to " << to;
+        }
+    }
+}
+
+}  // namespace
