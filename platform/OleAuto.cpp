@@ -11,28 +11,7 @@
 
 namespace {
 
-// Dates strictly between these bounds are representable: 1 January 100 00:00 to
-// 31 December 9999 23:59:59.999.
-constexpr double kLowerBound = -657435.0;
-constexpr double kUpperBound = 2958466.0;
-
-bool InRange(double date) { return date > kLowerBound && date < kUpperBound; }
-
-// Rounds a time of day in [0, 1) to whole seconds: successive truncations after a tiny nudge,
-// so that values a hair below a whole second (the usual result of adding h/24 + m/1440 + s/86400
-// in doubles) land on it, then a remainder above half a second rounds up. 24:00:00 is possible.
-int RoundedSecondOfDay(double timeOfDay) {
-    double x = (timeOfDay + 1e-11) * 24.0;
-    int hour = static_cast<int>(x);                    // [0, 24]
-    x = (x - hour) * 60.0;
-    int minute = static_cast<int>(x);                  // [0, 59]
-    x = (x - minute) * 60.0;
-    int second = static_cast<int>(x);                  // [0, 59]
-    if (x - second > 0.5) {
-        ++second;
-    }
-    return hour * 3600 + minute * 60 + second;         // [0, 86400]
-}
+bool InRange(double date) { return date > kOleDateLowerBound && date < kOleDateUpperBound; }
 
 // Splits a date into calendar fields, rounding the time of day to the nearest second.
 // REQUIRES: InRange(date).
@@ -68,26 +47,6 @@ std::wstring FormatTimePart(const SYSTEMTIME& st) {
 }
 
 }  // namespace
-
-// The day is the day count truncated toward zero; the time of day is the distance from it, so a
-// negative count carries its time mirrored. A time that rounds up to 24:00 carries into the next
-// calendar day (for negative counts too: -2.9999999 is 29 December 1899 00:00).
-bool SplitOleDate(DATE date, std::int64_t* dayNumber, int* secondOfDay) {
-    if (!InRange(date)) {
-        return false;
-    }
-    double dayPart = std::trunc(date);             // [-657434, 2958465]
-    double timeOfDay = std::fabs(date - dayPart);  // [0, 1)
-    auto day = static_cast<std::int64_t>(dayPart);
-    int second = RoundedSecondOfDay(timeOfDay);
-    if (second >= 86400) {
-        second -= 86400;
-        ++day;
-    }
-    *dayNumber = day;
-    *secondOfDay = second;
-    return true;
-}
 
 DATE OleDateFromParts(std::int64_t dayNumber, int hour, int minute, int second) {
     // Summed field by field, in this order, as the platform does (the last bit depends on it).

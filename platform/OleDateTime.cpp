@@ -5,15 +5,6 @@
 
 #include "platform/Clock.h"
 
-double ToContinuousDays(double dayCount) {
-    return dayCount > -kHalfSecond ? dayCount : 2.0 * std::ceil(dayCount) - dayCount;
-}
-
-double FromContinuousDays(double continuousDays) {
-    return continuousDays > -kHalfSecond ? continuousDays
-                                         : 2.0 * std::floor(continuousDays) - continuousDays;
-}
-
 COleDateTime::COleDateTime(int year, int month, int day, int hour, int minute, int second) {
     SetDateTime(year, month, day, hour, minute, second);
 }
@@ -186,21 +177,6 @@ CString COleDateTime::Format(const wchar_t* format) const {
 }
 
 COleDateTime COleDateTime::GetCurrentTime() { return COleDateTime(GetLocalTime()); }
-
-bool COleDateTime::operator==(const COleDateTime& other) const {
-    if (m_status != other.m_status) {
-        return false;
-    }
-    if (m_status == null) {
-        return true;
-    }
-    return m_status == valid && std::fabs(m_dt - other.m_dt) < kHalfSecond;
-}
-
-bool COleDateTime::operator<(const COleDateTime& other) const {
-    return m_status == valid && other.m_status == valid &&
-           ToContinuousDays(m_dt) < ToContinuousDays(other.m_dt);
-}
 
 COleDateTime COleDateTime::operator+(const COleDateTimeSpan& span) const {
     COleDateTime result(*this);

@@ -12,6 +12,8 @@
 // Midnight as 24:00 belongs to the work shifts, not to this class.
 #pragma once
 
+#include <cmath>
+
 #include "platform/OleAuto.h"
 #include "platform/String.h"
 #include "platform/Win32Types.h"
@@ -23,9 +25,14 @@ inline constexpr double kHalfSecond = 1.0 / 172800.0;
 
 // The continuous day scale, on which negative day counts are ordered like positive ones:
 // a value at or below minus half a second, v, stands for 2*ceil(v) - v.
-double ToContinuousDays(double dayCount);
+inline double ToContinuousDays(double dayCount) {
+    return dayCount > -kHalfSecond ? dayCount : 2.0 * std::ceil(dayCount) - dayCount;
+}
 // Back from the continuous scale: a value at or below minus half a second, w, is 2*floor(w) - w.
-double FromContinuousDays(double continuousDays);
+inline double FromContinuousDays(double continuousDays) {
+    return continuousDays > -kHalfSecond ? continuousDays
+                                         : 2.0 * std::floor(continuousDays) - continuousDays;
+}
 
 class COleDateTime {
 public:
@@ -67,9 +74,20 @@ public:
 
     operator DATE() const { return m_dt; }  // NOLINT: as the platform's
 
-    bool operator==(const COleDateTime& other) const;
+    bool operator==(const COleDateTime& other) const {
+        if (m_status != other.m_status) {
+            return false;
+        }
+        if (m_status == null) {
+            return true;
+        }
+        return m_status == valid && std::fabs(m_dt - other.m_dt) < kHalfSecond;
+    }
     bool operator!=(const COleDateTime& other) const { return !(*this == other); }
-    bool operator<(const COleDateTime& other) const;
+    bool operator<(const COleDateTime& other) const {
+        return m_status == valid && other.m_status == valid &&
+               ToContinuousDays(m_dt) < ToContinuousDays(other.m_dt);
+    }
     bool operator>(const COleDateTime& other) const { return other < *this; }
     bool operator<=(const COleDateTime& other) const { return *this < other || *this == other; }
     bool operator>=(const COleDateTime& other) const { return *this > other || *this == other; }

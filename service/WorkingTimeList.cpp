@@ -13,6 +13,7 @@
 // - the exception table is read in key order alongside the dates, without a lookup per date and
 //   without touching the map.
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -27,23 +28,43 @@ namespace {
 // midnight.
 constexpr double kDayStep = 1.0000115740740741;
 
+// The fields of a time of day, as the fractions of a day that build a moment from them.
+struct TimeParts {
+    double hours;    // hour / 24
+    double minutes;  // minute / 1440
+    double seconds;  // second / 86400
+};
+
 // A shift of a list, split into the calendar fields that build its moments.
 struct SplitShift {
     bool usable;          // both times are valid dates with fields
     bool endsAtMidnight;  // the end is midnight: 24:00, i.e. 00:00 of the next date
-    int startHour, startMinute, startSecond;
-    int endHour, endMinute, endSecond;
+    TimeParts start;
+    TimeParts end;
 };
 
-bool SplitTime(const COleDateTime& time, int& hour, int& minute, int& second) {
+// field / divisor for every field value: the same doubles as the division, without dividing.
+template <int kCount, int kDivisor>
+constexpr std::array<double, kCount> FractionTable() {
+    std::array<double, kCount> table{};
+    for (int i = 0; i < kCount; ++i) {
+        table[static_cast<size_t>(i)] = i / static_cast<double>(kDivisor);
+    }
+    return table;
+}
+constexpr auto kHourFractions = FractionTable<24, 24>();
+constexpr auto kMinuteFractions = FractionTable<60, 1440>();
+constexpr auto kSecondFractions = FractionTable<60, 86400>();
+
+bool SplitTime(const COleDateTime& time, TimeParts& parts) {
     std::int64_t day = 0;
     int secondOfDay = 0;
     if (time.GetStatus() != COleDateTime::valid || !SplitOleDate(time.m_dt, &day, &secondOfDay)) {
         return false;  // its fields would be -1 and every moment built from them invalid
     }
-    hour = secondOfDay / 3600;
-    minute = secondOfDay / 60 % 60;
-    second = secondOfDay % 60;
+    parts.hours = kHourFractions[static_cast<size_t>(secondOfDay / 3600)];
+    parts.minutes = kMinuteFractions[static_cast<size_t>(secondOfDay / 60 % 60)];
+    parts.seconds = kSecondFractions[static_cast<size_t>(secondOfDay % 60)];
     return true;
 }
 
@@ -51,15 +72,17 @@ SplitShift Split(const CWorkShift& shift, const COleDateTime& midnight) {
     SplitShift s{};
     const COleDateTime start = shift.GetStart();
     const COleDateTime end = shift.GetEnd();
-    s.usable = SplitTime(start, s.startHour, s.startMinute, s.startSecond) &&
-               SplitTime(end, s.endHour, s.endMinute, s.endSecond);
+    s.usable = SplitTime(start, s.start) && SplitTime(end, s.end);
     s.endsAtMidnight = end == midnight;
     return s;
 }
 
-// A valid date built from a day number and fields; invalid past 31 December 9999.
-COleDateTime MomentOf(std::int64_t dayNumber, int hour, int minute, int second) {
-    COleDateTime moment(OleDateFromParts(dayNumber, hour, minute, second));
+// The date of day `dayNumber` at the given time, summed field by field as the platform builds
+// a date from fields (OleDateFromParts); not valid past 31 December 9999.
+COleDateTime MomentOf(std::int64_t dayNumber, const TimeParts& t) {
+    auto day = static_cast<double>(dayNumber);
+    COleDateTime moment(dayNumber >= 0 ? day + t.hours + t.minutes + t.seconds
+                                       : day - t.hours - t.minutes - t.seconds);
     if (dayNumber > civil::kLastDay) {
         moment.SetStatus(COleDateTime::invalid);
     }
@@ -74,9 +97,8 @@ void AppendShift(const SplitShift& shift, std::int64_t dayNumber, const COleDate
     if (!shift.usable) {
         return;
     }
-    COleDateTime start = MomentOf(dayNumber, shift.startHour, shift.startMinute, shift.startSecond);
-    std::int64_t endDay = shift.endsAtMidnight ? dayNumber + 1 : dayNumber;
-    COleDateTime end = MomentOf(endDay, shift.endHour, shift.endMinute, shift.endSecond);
+    COleDateTime start = MomentOf(dayNumber, shift.start);
+    COleDateTime end = MomentOf(shift.endsAtMidnight ? dayNumber + 1 : dayNumber, shift.end);
     if (!(EarlierOrEqual(start, to) && (end > from || end == from))) {
         return;
     }
@@ -101,6 +123,40 @@ void AppendShift(const SplitShift& shift, std::int64_t dayNumber, const COleDate
     }
 }
 
+// AppendShift for the common case, where from and to are valid and not negative and the date
+// is not the last one of the range: every moment is then valid and non-negative, so the
+// continuous day scale is the day count itself and the comparisons above are plain comparisons
+// of day counts (equality within half a second).
+void AppendShiftOnPositiveDays(const SplitShift& shift, std::int64_t dayNumber, double from,
+                               double to, List<COleDateTime>& times) {
+    if (!shift.usable) {
+        return;
+    }
+    const auto day = static_cast<double>(dayNumber);
+    double start = day + shift.start.hours + shift.start.minutes + shift.start.seconds;
+    double endDay = shift.endsAtMidnight ? day + 1.0 : day;
+    double end = endDay + shift.end.hours + shift.end.minutes + shift.end.seconds;
+    auto equal = [](double a, double b) { return std::fabs(a - b) < kHalfSecond; };
+    if (!((start < to || equal(start, to)) && (end > from || equal(end, from)))) {
+        return;
+    }
+    if (start < from) {
+        start = from;
+    }
+    if (end > to) {
+        end = to;
+    }
+    if (start < end) {
+        if (!times.IsEmpty() && times.GetTail().GetStatus() == COleDateTime::valid &&
+            times.GetTail() == COleDateTime(start)) {
+            times.RemoveTail();  // touching intervals are one
+        } else {
+            times.AddTail(COleDateTime(start));
+        }
+        times.AddTail(COleDateTime(end));
+    }
+}
+
 // The seven weekday patterns, split once. Lists longer than the pool are split date by date.
 class SplitWeek {
 public:
@@ -109,6 +165,11 @@ public:
         for (int k = 0; k < 7; ++k) {
             m_lists[k] = &calendar.GetDay(k).Shifts();
             const int n = m_lists[k]->Number();
+            if (const int same = earlierSameList(k); same >= 0) {
+                m_first[k] = m_first[same];  // weekdays usually repeat: split once
+                m_pooled[k] = true;
+                continue;
+            }
             m_first[k] = used;
             m_pooled[k] = used + n <= kPool;
             if (m_pooled[k]) {
@@ -119,20 +180,53 @@ public:
         }
     }
 
+    // Appends the shifts of `weekday` on date `dayNumber`; `positive` tells that the fast
+    // AppendShiftOnPositiveDays applies.
     void Append(int weekday, std::int64_t dayNumber, const COleDateTime& from,
-                const COleDateTime& to, List<COleDateTime>& times) const {
+                const COleDateTime& to, bool positive, List<COleDateTime>& times) const {
         const CMultiWorkShift& list = *m_lists[weekday];
         for (int i = 0; i < list.Number(); ++i) {
-            if (m_pooled[weekday]) {
-                AppendShift(m_pool[static_cast<size_t>(m_first[weekday] + i)], dayNumber, from, to,
-                            times);
+            SplitShift unpooled;
+            if (!m_pooled[weekday]) {
+                unpooled = Split(list.ShiftAt(i), m_midnight);
+            }
+            const SplitShift& shift =
+                m_pooled[weekday] ? m_pool[static_cast<size_t>(m_first[weekday] + i)] : unpooled;
+            if (positive) {
+                AppendShiftOnPositiveDays(shift, dayNumber, from.m_dt, to.m_dt, times);
             } else {
-                AppendShift(Split(list.ShiftAt(i), m_midnight), dayNumber, from, to, times);
+                AppendShift(shift, dayNumber, from, to, times);
             }
         }
     }
 
 private:
+    static bool sameTime(const COleDateTime& a, const COleDateTime& b) {
+        return a.m_dt == b.m_dt && a.GetStatus() == b.GetStatus();
+    }
+    static bool sameList(const CMultiWorkShift& a, const CMultiWorkShift& b) {
+        if (a.Number() != b.Number()) {
+            return false;
+        }
+        for (int i = 0; i < a.Number(); ++i) {
+            const CWorkShift& x = a.ShiftAt(i);
+            const CWorkShift& y = b.ShiftAt(i);
+            if (!sameTime(x.GetStart(), y.GetStart()) || !sameTime(x.GetEnd(), y.GetEnd())) {
+                return false;
+            }
+        }
+        return true;
+    }
+    // An earlier, pooled weekday whose list holds the very same times as weekday k's, or -1.
+    int earlierSameList(int k) const {
+        for (int j = k - 1; j >= 0; --j) {
+            if (m_pooled[j] && sameList(*m_lists[j], *m_lists[k])) {
+                return j;
+            }
+        }
+        return -1;
+    }
+
     static constexpr int kPool = 64;
     COleDateTime m_midnight;
     const CMultiWorkShift* m_lists[7];
@@ -159,18 +253,33 @@ void CCalendar::GetCalendarTimeList(int calendarId, COleDateTime from, COleDateT
     const Exceptions& exceptions = calendar->Exceptions();
     const SplitWeek week(*calendar, midnight);
 
+    // From and to valid and not negative: every visited date and moment is on the plain,
+    // non-negative day scale (see AppendShiftOnPositiveDays).
+    const bool positivePeriod = from.GetStatus() == COleDateTime::valid &&
+                                to.GetStatus() == COleDateTime::valid && from.m_dt >= 0.0;
+
     COleDateTime day = from;
     // Reads the exceptions in key order from the first date visited on; dates only grow.
     std::optional<Exceptions::Cursor> cursor;
     std::int64_t dayNumber = 0;
+    int weekday = 0;
 
     while (day < to || day == to) {
         // The date of `day` at 00:00:00; not a date when `day` is not valid or lies past
-        // 31 December 9999 once rounded to the second.
-        int secondOfDay = 0;
-        bool valid = day.GetStatus() == COleDateTime::valid &&
-                     SplitOleDate(day.m_dt, &dayNumber, &secondOfDay) &&
-                     dayNumber <= civil::kLastDay;
+        // 31 December 9999 once rounded to the second. After the first date, `day` is always
+        // 00:00:01 of the date after the previous one, so the day number simply counts up.
+        bool valid = false;
+        if (!cursor) {
+            int secondOfDay = 0;
+            valid = day.GetStatus() == COleDateTime::valid &&
+                    SplitOleDate(day.m_dt, &dayNumber, &secondOfDay) &&
+                    dayNumber <= civil::kLastDay;
+            weekday = static_cast<int>(civil::WeekdayOf(dayNumber));
+        } else {
+            ++dayNumber;
+            weekday = weekday == 6 ? 0 : weekday + 1;
+            valid = dayNumber <= civil::kLastDay;
+        }
         if (!valid) {
             day.SetStatus(COleDateTime::invalid);
         } else {
@@ -178,17 +287,24 @@ void CCalendar::GetCalendarTimeList(int calendarId, COleDateTime from, COleDateT
             if (!cursor) {
                 cursor.emplace(exceptions, day);
             }
-            while (!cursor->AtEnd() && KeyOrder::Compare(cursor->CurrentKey(), day) < 0) {
+            int order = 1;  // of the next exception key against the day
+            while (!cursor->AtEnd() && (order = KeyOrder::Compare(cursor->CurrentKey(), day)) < 0) {
                 cursor->Next();
+                order = 1;
             }
-            if (!cursor->AtEnd() && KeyOrder::Compare(cursor->CurrentKey(), day) == 0) {
+            const bool positive = positivePeriod && dayNumber < civil::kLastDay;
+            if (!cursor->AtEnd() && order == 0) {
                 const CMultiWorkShift& shifts = cursor->CurrentValue();
                 for (int i = 0; i < shifts.Number(); ++i) {
-                    AppendShift(Split(shifts.ShiftAt(i), midnight), dayNumber, from, to, times);
+                    SplitShift shift = Split(shifts.ShiftAt(i), midnight);
+                    if (positive) {
+                        AppendShiftOnPositiveDays(shift, dayNumber, from.m_dt, to.m_dt, times);
+                    } else {
+                        AppendShift(shift, dayNumber, from, to, times);
+                    }
                 }
             } else {
-                week.Append(static_cast<int>(civil::WeekdayOf(dayNumber)), dayNumber, from, to,
-                            times);
+                week.Append(weekday, dayNumber, from, to, positive, times);
             }
         }
         day.m_dt = FromContinuousDays(ToContinuousDays(day.m_dt) + kDayStep);

@@ -166,6 +166,8 @@ MinuteList RandomList(std::mt19937& rng) {
         int end = std::min(kMinutesPerDay, start + static_cast<int>(rng() % 480));
         if (rng() % 5 == 0) {
             end = kMinutesPerDay;
+        } else if (end == 0) {
+            end = 1;  // an end at 00:00 reads as midnight, 24:00
         }
         list.push_back({start, end});
         if (end == kMinutesPerDay) {
@@ -246,7 +248,8 @@ TEST(WorkingTimeListReference, MatchesAMinuteByMinuteReference) {
         CCalendar set;
         set.AddNewCalendar(1, L"Random", false);
         for (int k = 0; k < 7; ++k) {
-            model.week[k] = RandomList(rng);
+            // Real weeks repeat a day's pattern; the query splits a repeated list only once.
+            model.week[k] = k > 0 && rng() % 3 == 0 ? model.week[k - 1] : RandomList(rng);
             CMultiWorkShift shifts = ShiftsOf(model.week[k]);
             CString message;
             ASSERT_TRUE(shifts.IsValid(message)) << Utf8FromCString(message);
