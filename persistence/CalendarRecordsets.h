@@ -1,0 +1,96 @@
+// The three recordsets over the calendar tables:
+//   CalendarSummary             one row per calendar (id, name)
+//   CalendarWorkingTimeSummary  the weekly pattern: a row per calendar and weekday, five shifts
+//   CalendarExceptionSummary    a row per range of exception dates, five shifts
+// Each is opened through its parameterised query and re-positioned on one calendar at a time
+// by OpenForCalendar.
+#pragma once
+
+#include "platform/OleDateTime.h"
+#include "platform/String.h"
+#include "platform/dao/DaoRecordset.h"
+
+class CCalendarSet : public CDaoRecordset {
+public:
+    explicit CCalendarSet(CDaoDatabase* pDatabase = nullptr);
+    DECLARE_DYNAMIC(CCalendarSet)
+    ~CCalendarSet() override;
+
+    long m_CalendarID;
+    CString m_CalendarName;
+    long m_pCalendarID;
+
+    CString GetDefaultDBName() override;
+    CString GetDefaultSQL() override;
+    void DoFieldExchange(CDaoFieldExchange* pFX) override;
+
+    // Opens (or re-runs) the query on `database` for calendar `calendarId`, -1 for all.
+    virtual BOOL OpenForCalendar(CDaoDatabase* database, long calendarId);
+};
+
+class CCalendarWorkingTimesSet : public CDaoRecordset {
+public:
+    explicit CCalendarWorkingTimesSet(CDaoDatabase* pDatabase = nullptr);
+    DECLARE_DYNAMIC(CCalendarWorkingTimesSet)
+    ~CCalendarWorkingTimesSet() override;
+
+    long m_CalendarID;
+    long m_DayOfWeek;
+    BOOL m_Working;
+    COleDateTime m_FromTime1;
+    COleDateTime m_ToTime1;
+    COleDateTime m_FromTime2;
+    COleDateTime m_ToTime2;
+    COleDateTime m_FromTime3;
+    COleDateTime m_ToTime3;
+    COleDateTime m_FromTime4;
+    COleDateTime m_ToTime4;
+    COleDateTime m_FromTime5;
+    COleDateTime m_ToTime5;
+    long m_pCalendarID;
+    long m_pDay;
+
+    CString GetDefaultDBName() override;
+    CString GetDefaultSQL() override;
+    void DoFieldExchange(CDaoFieldExchange* pFX) override;
+
+    // Opens (or re-runs) the query for one calendar and weekday `day` (1 = Sunday), -1 for all.
+    virtual BOOL OpenForCalendar(CDaoDatabase* database, long calendarId, long day);
+};
+
+class CCalendarExceptionSet : public CDaoRecordset {
+public:
+    explicit CCalendarExceptionSet(CDaoDatabase* pDatabase = nullptr);
+    DECLARE_DYNAMIC(CCalendarExceptionSet)
+    ~CCalendarExceptionSet() override;
+
+    long m_CalendarID;
+    COleDateTime m_FromDate;
+    COleDateTime m_ToDate;
+    BOOL m_Working;
+    COleDateTime m_FromTime1;
+    COleDateTime m_ToTime1;
+    COleDateTime m_FromTime2;
+    COleDateTime m_ToTime2;
+    COleDateTime m_FromTime3;
+    COleDateTime m_ToTime3;
+    COleDateTime m_FromTime4;
+    COleDateTime m_ToTime4;
+    COleDateTime m_FromTime5;
+    COleDateTime m_ToTime5;
+    long m_pCalendarID;
+
+    CString GetDefaultDBName() override;
+    CString GetDefaultSQL() override;
+    void DoFieldExchange(CDaoFieldExchange* pFX) override;
+
+    virtual BOOL OpenForCalendar(CDaoDatabase* database, long calendarId);
+};
+
+// The i-th (0..4) shift slot of a row: its FromTime and ToTime members.
+struct ShiftSlot {
+    COleDateTime* from;
+    COleDateTime* to;
+};
+ShiftSlot SlotOf(CCalendarWorkingTimesSet& set, int i);
+ShiftSlot SlotOf(CCalendarExceptionSet& set, int i);

@@ -1,0 +1,22 @@
+// The calendar tables as a schema: for hosts and tests that make a new project database.
+// The library's load and save never create or alter tables.
+#pragma once
+
+#include <vector>
+
+#include "platform/String.h"
+#include "platform/dao/DaoDatabase.h"
+
+// CalendarSummary, CalendarWorkingTimeSummary, CalendarExceptionSummary.
+const std::vector<CString>& CalendarTableNames();
+
+// Creates the three tables and their indexes (on CalendarID, and on CalendarID and DayOfWeek)
+// in one transaction. False when the database is not open; an engine error (a table that is
+// there already, say) throws CDaoException* and leaves the database as it was.
+bool CreateCalendarTables(CDaoDatabase& database);
+
+// True when all three tables are there.
+bool CalendarTablesExist(CDaoDatabase& database);
+
+// Those of the three tables that are there, in the order of CalendarTableNames.
+std::vector<CString> ExistingCalendarTables(CDaoDatabase& database);

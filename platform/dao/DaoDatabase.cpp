@@ -1,0 +1,204 @@
+#include "platform/dao/DaoDatabase.h"
+
+#include "platform/dao/Engine.h"
+
+IMPLEMENT_DYNAMIC(CDaoDatabase, CObject)
+
+namespace {
+
+// One lock for every workcal writer of a PostgreSQL database ("workcal" in ASCII).
+constexpr const char* kWriteLock = "SELECT pg_advisory_xact_lock(131075276350561)";
+
+bool IsPostgresUri(const std::string& name) {
+    return name.rfind("postgresql://", 0) == 0 || name.rfind("postgres://", 0) == 0;
+}
+
+}  // namespace
+
+CString RedactDatabaseName(const CString& name) {
+    std::string text = Utf8FromCString(name);
+    if (!IsPostgresUri(text)) {
+        return name;
+    }
+    // postgresql://user:secret@host/db -> postgresql://user@host/db
+    const size_t scheme = text.find("://") + 3;
+    const size_t at = text.find('@', scheme);
+    const size_t slash = text.find('/', scheme);
+    if (at != std::string::npos && (slash == std::string::npos || at < slash)) {
+        const size_t colon = text.find(':', scheme);
+        if (colon != std::string::npos && colon < at) {
+            text.erase(colon, at - colon);
+        }
+    }
+    // ...?password=secret&x=1 -> ...?x=1
+    for (size_t p = text.find("password="); p != std::string::npos; p = text.find("password=")) {
+        const size_t end = text.find('&', p);
+        text.erase(p, end == std::string::npos ? std::string::npos : end + 1 - p);
+    }
+    while (!text.empty() && (text.back() == '?' || text.back() == '&')) {
+        text.pop_back();
+    }
+    return CStringFromUtf8(text);
+}
+
+CDaoDatabase::CDaoDatabase() = default;
+
+CDaoDatabase::~CDaoDatabase() { Close(); }
+
+void CDaoDatabase::Open(const CString& name) {
+    Close();
+    const std::string text = Utf8FromCString(name);
+    if (IsPostgresUri(text)) {
+        m_engine = dao::OpenPostgres(text);
+    } else {
+        m_engine = dao::OpenSqlite(text, false, m_busyTimeoutMs);
+    }
+    m_name = RedactDatabaseName(name);
+}
+
+void CDaoDatabase::Create(const CString& name) {
+    Close();
+    const std::string text = Utf8FromCString(name);
+    if (IsPostgresUri(text)) {
+        ThrowDaoException("workcal",
+                          "A PostgreSQL database is created on the server; open it by its URI.");
+    }
+    m_engine = dao::OpenSqlite(text, true, m_busyTimeoutMs);
+    m_name = name;
+}
+
+void CDaoDatabase::Close() {
+    while (!m_savepoints.empty()) {
+        Rollback();
+    }
+    m_engine.reset();
+    m_name = CString();
+}
+
+bool CDaoDatabase::IsPostgres() const {
+    return m_engine != nullptr && m_engine->dialect() == dao::Dialect::Postgres;
+}
+
+void CDaoDatabase::SetBusyTimeout(int milliseconds) {
+    m_busyTimeoutMs = milliseconds;
+    if (m_engine != nullptr) {
+        m_engine->setBusyTimeout(milliseconds);
+    }
+}
+
+void CDaoDatabase::requireOpen() const {
+    if (m_engine == nullptr) {
+        ThrowDaoException("workcal", "The database is not open.");
+    }
+}
+
+void CDaoDatabase::exec(const std::string& sql) { Run(sql, {}, nullptr); }
+
+void CDaoDatabase::BeginTrans(DaoTransaction kind) {
+    requireOpen();
+    if (!m_savepoints.empty()) {
+        std::string name = "workcal_sp" + std::to_string(++m_savepointCounter);
+        exec("SAVEPOINT " + name);
+        m_savepoints.push_back(std::move(name));
+        return;
+    }
+    if (m_engine->dialect() == dao::Dialect::Sqlite) {
+        exec(kind == DaoTransaction::write ? "BEGIN IMMEDIATE" : "BEGIN");
+        m_savepoints.emplace_back();
+        return;
+    }
+    exec(kind == DaoTransaction::write ? "BEGIN"
+                                       : "BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY");
+    m_savepoints.emplace_back();
+    if (kind == DaoTransaction::write) {
+        try {
+            exec(kWriteLock);
+        } catch (...) {
+            Rollback();
+            throw;
+        }
+    }
+}
+
+void CDaoDatabase::CommitTrans() {
+    requireOpen();
+    if (m_savepoints.empty()) {
+        ThrowDaoException("workcal", "There is no transaction to commit.");
+    }
+    try {
+        if (m_savepoints.size() > 1) {
+            exec("RELEASE SAVEPOINT " + m_savepoints.back());
+        } else {
+            if (m_hook) {
+                m_hook("COMMIT");
+            }
+            m_engine->commit();
+        }
+    } catch (...) {
+        Rollback();
+        throw;
+    }
+    m_savepoints.pop_back();
+}
+
+void CDaoDatabase::Rollback() {
+    if (m_savepoints.empty() || m_engine == nullptr) {
+        m_savepoints.clear();
+        return;
+    }
+    const std::string name = m_savepoints.back();
+    m_savepoints.pop_back();
+    try {
+        if (name.empty()) {
+            m_engine->run("ROLLBACK", {}, nullptr);
+        } else {
+            m_engine->run("ROLLBACK TO SAVEPOINT " + name, {}, nullptr);
+            m_engine->run("RELEASE SAVEPOINT " + name, {}, nullptr);
+        }
+    } catch (CDaoException* e) {
+        e->Delete();  // the engine ended the transaction already
+    }
+}
+
+bool CDaoDatabase::IsTransactionAborted() {
+    return m_engine != nullptr && !m_savepoints.empty() && !m_engine->transactionUsable();
+}
+
+void CDaoDatabase::Execute(const CString& sql) { exec(Utf8FromCString(sql)); }
+
+dao::Dialect CDaoDatabase::GetDialect() const {
+    requireOpen();
+    return m_engine->dialect();
+}
+
+dao::ResultSet CDaoDatabase::Run(const std::string& sql, const std::vector<dao::Value>& params,
+                                 long long* changes) {
+    requireOpen();
+    if (m_hook) {
+        m_hook(sql);
+    }
+    return m_engine->run(sql, params, changes);
+}
+
+dao::ResultSet CDaoDatabase::RunGuarded(const std::string& sql,
+                                        const std::vector<dao::Value>& params,
+                                        long long* changes) {
+    requireOpen();
+    if (m_engine->dialect() != dao::Dialect::Postgres || m_savepoints.empty()) {
+        return Run(sql, params, changes);
+    }
+    exec("SAVEPOINT workcal_statement");
+    try {
+        dao::ResultSet result = Run(sql, params, changes);
+        exec("RELEASE SAVEPOINT workcal_statement");
+        return result;
+    } catch (...) {
+        try {
+            m_engine->run("ROLLBACK TO SAVEPOINT workcal_statement", {}, nullptr);
+            m_engine->run("RELEASE SAVEPOINT workcal_statement", {}, nullptr);
+        } catch (CDaoException* e) {
+            e->Delete();  // the connection is gone; IsTransactionAborted tells the caller
+        }
+        throw;
+    }
+}

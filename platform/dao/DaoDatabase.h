@@ -1,0 +1,94 @@
+// CDaoDatabase: a connection to the project database, on one of two engines.
+//   Open(L"path/to/project.db")       an existing SQLite file (never creates one)
+//   Create(L"path/to/new.db")         a new SQLite file
+//   Open(L"postgresql://…")           a PostgreSQL server (a libpq connection URI)
+// Failures throw CDaoException* with the engine's text. Transactions nest: the outermost
+// BeginTrans starts a transaction, inner ones are savepoints.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Object.h"
+#include "platform/String.h"
+#include "platform/dao/DaoException.h"
+
+namespace dao {
+class Engine;
+struct Value;
+struct ResultSet;
+enum class Dialect;
+}  // namespace dao
+
+// What a transaction is for. A write transaction takes the write lock at once (SQLite
+// BEGIN IMMEDIATE; a transaction-level advisory lock on PostgreSQL), so two writers are
+// serialised; a read transaction sees one consistent state (PostgreSQL REPEATABLE READ).
+enum class DaoTransaction { read, write };
+
+// A database name fit to show: a PostgreSQL URI loses its password.
+CString RedactDatabaseName(const CString& name);
+
+class CDaoDatabase : public CObject {
+    DECLARE_DYNAMIC(CDaoDatabase)
+
+public:
+    static constexpr int kDefaultBusyTimeoutMs = 5000;
+
+    CDaoDatabase();
+    ~CDaoDatabase() override;
+    CDaoDatabase(const CDaoDatabase&) = delete;
+    CDaoDatabase& operator=(const CDaoDatabase&) = delete;
+
+    void Open(const CString& name);
+    void Create(const CString& name);
+    void Close();
+    bool IsOpen() const { return m_engine != nullptr; }
+    // The file path, or the URI without its password.
+    CString GetName() const { return m_name; }
+    bool IsPostgres() const;
+
+    // How long a SQLite statement waits for another connection's lock before it fails.
+    // Applies to the open connection and to later ones.
+    void SetBusyTimeout(int milliseconds);
+
+    void BeginTrans(DaoTransaction kind = DaoTransaction::write);
+    // Throws, after rolling back, when the engine does not confirm the commit.
+    void CommitTrans();
+    // Never throws: a transaction that the engine ended already is simply forgotten.
+    void Rollback();
+    int GetTransactionDepth() const { return static_cast<int>(m_savepoints.size()); }
+    // True when a transaction is open but the engine ended it by itself (after a full disk,
+    // an I/O error or a lost connection): nothing more can be written in it.
+    bool IsTransactionAborted();
+
+    // Runs SQL without rows (schema statements for hosts and tests); no values are spliced.
+    void Execute(const CString& sql);
+
+    // A test seam: called with the SQL of every statement before it reaches the engine; it may
+    // throw a CDaoException* to make that statement fail, or act on the server meanwhile.
+    using StatementHook = std::function<void(const std::string& sql)>;
+    void SetStatementHook(StatementHook hook) { m_hook = std::move(hook); }
+
+    // --- For the recordsets ---
+    dao::Dialect GetDialect() const;
+    dao::ResultSet Run(const std::string& sql, const std::vector<dao::Value>& params,
+                       long long* changes = nullptr);
+    // Runs a write that must fail alone: inside a PostgreSQL transaction it is wrapped in a
+    // savepoint, so the transaction stays usable after the failure (SQLite undoes a failed
+    // statement by itself).
+    dao::ResultSet RunGuarded(const std::string& sql, const std::vector<dao::Value>& params,
+                              long long* changes);
+
+private:
+    void requireOpen() const;
+    void exec(const std::string& sql);
+
+    std::unique_ptr<dao::Engine> m_engine;
+    CString m_name;
+    int m_busyTimeoutMs = kDefaultBusyTimeoutMs;
+    std::vector<std::string> m_savepoints;  // "" for the outermost transaction
+    int m_savepointCounter = 0;
+    StatementHook m_hook;
+};

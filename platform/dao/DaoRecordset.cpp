@@ -1,0 +1,485 @@
+#include "platform/dao/DaoRecordset.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/dao/DaoException.h"
+
+IMPLEMENT_DYNAMIC(CDaoRecordset, CObject)
+
+namespace {
+
+using dao::Value;
+using Kind = CDaoFieldExchange::Kind;
+
+[[noreturn]] void Fail(const std::string& text) { ThrowDaoException("workcal", text); }
+
+[[noreturn]] void ConversionError(const std::string& column) {
+    Fail("Data type conversion error in column " + column + ".");
+}
+
+bool SameValue(const Value& a, const Value& b) {
+    return a.type == b.type && a.integer == b.integer && a.text == b.text &&
+           std::memcmp(&a.date, &b.date, sizeof a.date) == 0;
+}
+
+bool ParseInteger(const std::string& text, long long* value) {
+    if (text.empty()) {
+        return false;
+    }
+    errno = 0;
+    char* end = nullptr;
+    *value = std::strtoll(text.c_str(), &end, 10);
+    return errno == 0 && *end == '\0';
+}
+
+}  // namespace
+
+void CDaoFieldExchange::Bind(LPCTSTR name, Kind kind, void* member) {
+    std::string column = Utf8FromCString(CString(name));
+    if (column.size() >= 2 && column.front() == '[' && column.back() == ']') {
+        column = column.substr(1, column.size() - 2);
+    }
+    if (m_nFieldType == outputColumn) {
+        m_recordset->m_columns.push_back({column, kind, member});
+    } else if (m_nFieldType == param) {
+        m_recordset->m_params.push_back({column, kind, member});
+    }
+}
+
+void DFX_Long(CDaoFieldExchange* pFX, LPCTSTR lpszName, long& value, DWORD /*dwBindOptions*/) {
+    pFX->Bind(lpszName, Kind::Long, &value);
+}
+
+void DFX_Text(CDaoFieldExchange* pFX, LPCTSTR lpszName, CString& value, int /*nPreAllocSize*/,
+              DWORD /*dwBindOptions*/) {
+    pFX->Bind(lpszName, Kind::Text, &value);
+}
+
+void DFX_Bool(CDaoFieldExchange* pFX, LPCTSTR lpszName, BOOL& value, DWORD /*dwBindOptions*/) {
+    pFX->Bind(lpszName, Kind::Bool, &value);
+}
+
+void DFX_DateTime(CDaoFieldExchange* pFX, LPCTSTR lpszName, COleDateTime& value,
+                  DWORD /*dwBindOptions*/) {
+    pFX->Bind(lpszName, Kind::DateTime, &value);
+}
+
+CDaoRecordset::CDaoRecordset(CDaoDatabase* pDatabase) : m_pDatabase(pDatabase) {}
+
+CDaoRecordset::~CDaoRecordset() { Close(); }
+
+CString CDaoRecordset::GetDefaultDBName() { return CString(); }
+
+CString CDaoRecordset::GetDefaultSQL() { return CString(); }
+
+void CDaoRecordset::DoFieldExchange(CDaoFieldExchange* /*pFX*/) {}
+
+BOOL CDaoRecordset::CanUpdate() const { return m_open && m_updatable; }
+
+void CDaoRecordset::bindMembers() {
+    if (m_bound) {
+        return;
+    }
+    m_columns.clear();
+    m_params.clear();
+    CDaoFieldExchange fx(this);
+    DoFieldExchange(&fx);
+    if (static_cast<int>(m_columns.size()) != m_nFields ||
+        static_cast<int>(m_params.size()) != m_nParams) {
+        Fail("The recordset binds " + std::to_string(m_columns.size()) + " fields and " +
+             std::to_string(m_params.size()) + " parameters but declares " +
+             std::to_string(m_nFields) + " and " + std::to_string(m_nParams) + ".");
+    }
+    m_bound = true;
+}
+
+void CDaoRecordset::Open(int nOpenType, LPCTSTR lpszSQL, int /*nOptions*/) {
+    if (m_open) {
+        Close();
+    }
+    if (m_pDatabase == nullptr || !m_pDatabase->IsOpen()) {
+        Fail("The database is not open.");
+    }
+    bindMembers();
+    const int type = nOpenType == AFX_DAO_USE_DEFAULT_TYPE ? m_nDefaultType : nOpenType;
+    const std::string text = Utf8FromCString(lpszSQL != nullptr ? CString(lpszSQL) : GetDefaultSQL());
+    if (text != m_sqlText || m_query.sql.empty()) {
+        m_query = dao::TranslateQuery(text, m_pDatabase->GetDialect());
+        m_sqlText = text;
+    }
+    m_updatable = type != dbOpenSnapshot && !m_query.table.empty();
+    run();
+    m_open = true;
+}
+
+void CDaoRecordset::Requery() {
+    if (!m_open) {
+        Fail("Operation is not supported for this type of object: the recordset is not open.");
+    }
+    run();
+}
+
+void CDaoRecordset::run() {
+    m_editMode = EditMode::none;
+    // Parameters are bound by name, in the order the query declares them.
+    std::vector<Value> params;
+    for (const dao::QueryParameter& p : m_query.parameters) {
+        const Binding* binding = nullptr;
+        for (const Binding& b : m_params) {
+            if (dao::SameName(b.name, p.name)) {
+                binding = &b;
+            }
+        }
+        if (binding == nullptr) {
+            Fail("Too few parameters: no value for " + p.name + ".");
+        }
+        params.push_back(memberValue(*binding));
+    }
+    dao::ResultSet result = m_pDatabase->Run(m_query.sql, params);
+    const auto identity = static_cast<size_t>(m_query.identityColumns);
+    for (Binding& b : m_columns) {
+        size_t c = identity;
+        while (c < result.columns.size() && !dao::SameName(result.columns[c], b.name)) {
+            ++c;
+        }
+        if (c == result.columns.size()) {
+            Fail("Item not found in this collection: the query yields no column " + b.name + ".");
+        }
+        b.resultColumn = c;
+    }
+    m_rows = std::move(result.rows);
+    m_deleted.assign(m_rows.size(), false);
+    m_null.assign(m_columns.size(), false);
+    m_current = 0;
+    loadCurrent();
+}
+
+void CDaoRecordset::Close() {
+    m_open = false;
+    m_editMode = EditMode::none;
+    m_rows.clear();
+    m_deleted.clear();
+    m_current = 0;
+}
+
+void CDaoRecordset::loadCurrent() {
+    if (m_current >= m_rows.size()) {
+        return;
+    }
+    const dao::Row& row = m_rows[m_current];
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        const Value& v = row[m_columns[i].resultColumn];
+        m_null[i] = v.IsNull();
+        if (v.IsNull()) {
+            setMemberNull(m_columns[i]);
+        } else {
+            setMember(m_columns[i], v);
+        }
+    }
+}
+
+void CDaoRecordset::setMemberNull(const Binding& b) {
+    switch (b.kind) {
+        case Kind::Long:
+            *static_cast<long*>(b.member) = 0;
+            break;
+        case Kind::Text:
+            *static_cast<CString*>(b.member) = CString();
+            break;
+        case Kind::Bool:
+            *static_cast<BOOL*>(b.member) = FALSE;
+            break;
+        case Kind::DateTime: {
+            auto* date = static_cast<COleDateTime*>(b.member);
+            date->m_dt = 0;
+            date->SetStatus(COleDateTime::null);
+            break;
+        }
+    }
+}
+
+// Reads a value as an engine returns it (SQLite: integers and text; PostgreSQL: text) or as
+// this recordset wrote it.
+void CDaoRecordset::setMember(const Binding& b, const Value& v) {
+    long long integer = 0;
+    switch (b.kind) {
+        case Kind::Long:
+            if (v.type == Value::Type::Integer || v.type == Value::Type::Bool) {
+                integer = v.integer;
+            } else if (v.type != Value::Type::Text || !ParseInteger(v.text, &integer)) {
+                ConversionError(b.name);
+            }
+            *static_cast<long*>(b.member) = static_cast<long>(integer);
+            break;
+        case Kind::Text:
+            if (v.type == Value::Type::Integer) {
+                *static_cast<CString*>(b.member) = CStringFromUtf8(std::to_string(v.integer));
+            } else if (v.type == Value::Type::Text) {
+                *static_cast<CString*>(b.member) = CStringFromUtf8(v.text);
+            } else {
+                ConversionError(b.name);
+            }
+            break;
+        case Kind::Bool:
+            if (v.type == Value::Type::Integer || v.type == Value::Type::Bool) {
+                integer = v.integer != 0;
+            } else if (v.text == "t" || v.text == "true" || v.text == "1") {
+                integer = 1;
+            } else if (v.text != "f" && v.text != "false" && v.text != "0") {
+                ConversionError(b.name);
+            }
+            *static_cast<BOOL*>(b.member) = integer != 0 ? TRUE : FALSE;
+            break;
+        case Kind::DateTime: {
+            double date = v.date;
+            if (v.type == Value::Type::Text) {
+                if (!dao::DateFromText(v.text, &date)) {
+                    ConversionError(b.name);
+                }
+            } else if (v.type != Value::Type::Date) {
+                ConversionError(b.name);
+            }
+            *static_cast<COleDateTime*>(b.member) = COleDateTime(date);
+            break;
+        }
+    }
+}
+
+Value CDaoRecordset::memberValue(const Binding& b) const {
+    switch (b.kind) {
+        case Kind::Long:
+            return Value::Integer(*static_cast<const long*>(b.member));
+        case Kind::Text:
+            return Value::Text(Utf8FromCString(*static_cast<const CString*>(b.member)));
+        case Kind::Bool:
+            return Value::Bool(*static_cast<const BOOL*>(b.member) != FALSE);
+        case Kind::DateTime: {
+            const auto& date = *static_cast<const COleDateTime*>(b.member);
+            if (date.GetStatus() == COleDateTime::null) {
+                return Value::Null();
+            }
+            if (date.GetStatus() != COleDateTime::valid) {
+                Fail("Data type conversion error: column " + b.name + " holds an invalid date.");
+            }
+            return Value::Date(date.m_dt);
+        }
+    }
+    return Value::Null();
+}
+
+Value CDaoRecordset::memberSnapshot(const Binding& b) const {
+    if (b.kind == Kind::DateTime) {
+        const auto& date = *static_cast<const COleDateTime*>(b.member);
+        Value v = Value::Date(date.m_dt);
+        v.integer = date.GetStatus();
+        return v;
+    }
+    return memberValue(b);
+}
+
+void CDaoRecordset::MoveNext() {
+    requireCurrent("MoveNext");
+    m_editMode = EditMode::none;
+    do {
+        ++m_current;
+    } while (m_current < m_rows.size() && m_deleted[m_current]);
+    loadCurrent();
+}
+
+void CDaoRecordset::MoveFirst() {
+    if (!m_open) {
+        Fail("The recordset is not open.");
+    }
+    m_editMode = EditMode::none;
+    m_current = 0;
+    while (m_current < m_rows.size() && m_deleted[m_current]) {
+        ++m_current;
+    }
+    loadCurrent();
+}
+
+void CDaoRecordset::requireCurrent(const char* what) const {
+    if (!m_open) {
+        Fail(std::string(what) + ": the recordset is not open.");
+    }
+    if (m_current >= m_rows.size()) {
+        Fail(std::string(what) + ": no current record.");
+    }
+    if (m_deleted[m_current]) {
+        Fail(std::string(what) + ": record is deleted.");
+    }
+}
+
+void CDaoRecordset::requireUpdatable() const {
+    if (!m_open) {
+        Fail("The recordset is not open.");
+    }
+    if (!m_updatable) {
+        Fail("Database or object is read-only: the query yields no table's rows.");
+    }
+}
+
+void CDaoRecordset::Edit() {
+    requireUpdatable();
+    requireCurrent("Edit");
+    m_editMode = EditMode::edit;
+    m_nullAtStart = m_null;
+    m_snapshot.clear();
+    for (const Binding& b : m_columns) {
+        m_snapshot.push_back(memberSnapshot(b));
+    }
+}
+
+void CDaoRecordset::AddNew() {
+    requireUpdatable();
+    m_editMode = EditMode::addNew;
+    m_null.assign(m_columns.size(), true);
+    m_nullAtStart = m_null;
+    m_snapshot.clear();
+    for (const Binding& b : m_columns) {
+        setMemberNull(b);
+        m_snapshot.push_back(memberSnapshot(b));
+    }
+}
+
+void CDaoRecordset::CancelUpdate() {
+    if (m_editMode == EditMode::none) {
+        return;
+    }
+    m_editMode = EditMode::none;
+    loadCurrent();
+}
+
+size_t CDaoRecordset::columnOf(const void* member) const {
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        if (m_columns[i].member == member) {
+            return i;
+        }
+    }
+    Fail("The member is not bound to a column of this recordset.");
+}
+
+BOOL CDaoRecordset::IsFieldNull(void* pv) const {
+    const size_t i = columnOf(pv);
+    return i < m_null.size() && m_null[i] ? TRUE : FALSE;
+}
+
+void CDaoRecordset::SetFieldNull(void* pv, BOOL bNull) {
+    const size_t i = columnOf(pv);
+    if (m_null.size() != m_columns.size()) {
+        m_null.assign(m_columns.size(), false);
+    }
+    m_null[i] = bNull != FALSE;
+    if (bNull != FALSE) {
+        setMemberNull(m_columns[i]);
+    }
+    // A value assigned after this call counts as a change again.
+    if (m_editMode != EditMode::none) {
+        m_snapshot[i] = memberSnapshot(m_columns[i]);
+    }
+}
+
+std::string CDaoRecordset::identityCondition(int firstPlaceholder,
+                                             std::vector<Value>* params) const {
+    const dao::Row& row = m_rows[m_current];
+    const dao::Dialect dialect = m_pDatabase->GetDialect();
+    params->push_back(row[0]);
+    if (dialect == dao::Dialect::Sqlite) {
+        return " WHERE rowid = " + dao::Placeholder(dialect, firstPlaceholder);
+    }
+    params->push_back(row[1]);
+    return " WHERE ctid = CAST(" + dao::Placeholder(dialect, firstPlaceholder) +
+           " AS tid) AND xmin = CAST(" + dao::Placeholder(dialect, firstPlaceholder + 1) +
+           " AS xid) RETURNING ctid, xmin";
+}
+
+void CDaoRecordset::Update() {
+    if (m_editMode == EditMode::none) {
+        Fail("Update without AddNew or Edit.");
+    }
+    const EditMode mode = m_editMode;
+    if (mode == EditMode::edit) {
+        requireCurrent("Update");
+    }
+    // The columns to write: those whose member changed, or whose null mark changed.
+    std::vector<size_t> dirty;
+    std::vector<Value> values;
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        const bool changed = !SameValue(memberSnapshot(m_columns[i]), m_snapshot[i]);
+        if (changed) {
+            m_null[i] = false;
+        }
+        if (changed || m_null[i] != m_nullAtStart[i]) {
+            dirty.push_back(i);
+            values.push_back(m_null[i] ? Value::Null() : memberValue(m_columns[i]));
+        }
+    }
+    m_editMode = EditMode::none;
+    const std::string table = dao::Identifier(m_query.table);
+    const dao::Dialect dialect = m_pDatabase->GetDialect();
+    std::string sql;
+    if (mode == EditMode::addNew) {
+        if (dirty.empty()) {
+            sql = "INSERT INTO " + table + " DEFAULT VALUES";
+        } else {
+            std::string names;
+            std::string placeholders;
+            for (size_t k = 0; k < dirty.size(); ++k) {
+                names += (k > 0 ? ", " : "") + dao::Identifier(m_columns[dirty[k]].name);
+                placeholders += (k > 0 ? ", " : "") + dao::Placeholder(dialect, static_cast<int>(k + 1));
+            }
+            sql = "INSERT INTO " + table + " (" + names + ") VALUES (" + placeholders + ")";
+        }
+        long long changes = 0;
+        try {
+            m_pDatabase->RunGuarded(sql, values, &changes);
+        } catch (...) {
+            loadCurrent();
+            throw;
+        }
+        loadCurrent();  // the row that was current before AddNew
+        return;
+    }
+    if (dirty.empty()) {
+        return;
+    }
+    sql = "UPDATE " + table + " SET ";
+    for (size_t k = 0; k < dirty.size(); ++k) {
+        sql += (k > 0 ? ", " : "") + dao::Identifier(m_columns[dirty[k]].name) + " = " +
+               dao::Placeholder(dialect, static_cast<int>(k + 1));
+    }
+    std::vector<Value> params = values;
+    sql += identityCondition(static_cast<int>(dirty.size() + 1), &params);
+    long long changes = 0;
+    dao::ResultSet result = m_pDatabase->RunGuarded(sql, params, &changes);
+    if (changes == 0) {
+        loadCurrent();
+        Fail("The record was changed or deleted by another user since it was read; nothing "
+             "was written.");
+    }
+    dao::Row& row = m_rows[m_current];
+    for (size_t k = 0; k < dirty.size(); ++k) {
+        row[m_columns[dirty[k]].resultColumn] = values[k];
+    }
+    if (!result.rows.empty() && result.rows[0].size() == 2) {
+        row[0] = result.rows[0][0];  // PostgreSQL: the new version's identity
+        row[1] = result.rows[0][1];
+    }
+}
+
+void CDaoRecordset::Delete() {
+    requireUpdatable();
+    requireCurrent("Delete");
+    m_editMode = EditMode::none;
+    std::vector<Value> params;
+    std::string sql = "DELETE FROM " + dao::Identifier(m_query.table) + identityCondition(1, &params);
+    long long changes = 0;
+    m_pDatabase->RunGuarded(sql, params, &changes);
+    if (changes == 0) {
+        Fail("The record was changed or deleted by another user since it was read; nothing "
+             "was deleted.");
+    }
+    m_deleted[m_current] = true;
+}

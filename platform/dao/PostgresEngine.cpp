@@ -1,0 +1,169 @@
+// The PostgreSQL engine over libpq: one connection, text-format values, statements prepared once
+// per connection.
+#include <libpq-fe.h>
+
+#include <string>
+#include <unordered_map>
+
+#include "platform/dao/DaoException.h"
+#include "platform/dao/Engine.h"
+
+namespace dao {
+namespace {
+
+// The server's text without the trailing newline libpq adds.
+std::string Trimmed(const char* text) {
+    std::string s = text != nullptr ? text : "";
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) {
+        s.pop_back();
+    }
+    return s.empty() ? "unknown PostgreSQL error" : s;
+}
+
+class PgResult {
+public:
+    explicit PgResult(PGresult* result) : m_result(result) {}
+    ~PgResult() { PQclear(m_result); }
+    PgResult(const PgResult&) = delete;
+    PgResult& operator=(const PgResult&) = delete;
+    PGresult* get() const { return m_result; }
+
+private:
+    PGresult* m_result;
+};
+
+class PostgresEngine final : public Engine {
+public:
+    explicit PostgresEngine(const std::string& uri) {
+        // A connection that cannot be made fails within this time unless the URI says otherwise
+        // (later keywords win, and the URI comes last).
+        const char* keywords[] = {"connect_timeout", "client_encoding", "dbname", nullptr};
+        const char* values[] = {"10", "UTF8", uri.c_str(), nullptr};
+        m_conn = PQconnectdbParams(keywords, values, 1);
+        if (m_conn == nullptr || PQstatus(m_conn) != CONNECTION_OK) {
+            // libpq's text names the server and the reason, never the password.
+            const std::string text = Trimmed(m_conn != nullptr ? PQerrorMessage(m_conn) : nullptr);
+            PQfinish(m_conn);
+            ThrowDaoException("PostgreSQL", text);
+        }
+        try {
+            run("SET DateStyle TO ISO, YMD", {}, nullptr);
+        } catch (...) {
+            PQfinish(m_conn);
+            throw;
+        }
+    }
+
+    ~PostgresEngine() override { PQfinish(m_conn); }
+
+    Dialect dialect() const override { return Dialect::Postgres; }
+
+    ResultSet run(const std::string& sql, const std::vector<Value>& params,
+                  long long* changes) override {
+        const std::string& name = prepare(sql);
+        std::vector<std::string> texts(params.size());
+        std::vector<const char*> pointers(params.size(), nullptr);
+        for (size_t i = 0; i < params.size(); ++i) {
+            if (encode(params[i], &texts[i])) {
+                pointers[i] = texts[i].c_str();
+            }
+        }
+        PgResult result(PQexecPrepared(m_conn, name.c_str(), static_cast<int>(params.size()),
+                                       pointers.data(), nullptr, nullptr, 0));
+        checked(result.get());
+        ResultSet rows;
+        const int columns = PQnfields(result.get());
+        for (int c = 0; c < columns; ++c) {
+            rows.columns.emplace_back(PQfname(result.get(), c));
+        }
+        const int count = PQntuples(result.get());
+        rows.rows.reserve(static_cast<size_t>(count));
+        for (int r = 0; r < count; ++r) {
+            Row row(static_cast<size_t>(columns));
+            for (int c = 0; c < columns; ++c) {
+                if (!PQgetisnull(result.get(), r, c)) {
+                    row[static_cast<size_t>(c)] = Value::Text(
+                        std::string(PQgetvalue(result.get(), r, c),
+                                    static_cast<size_t>(PQgetlength(result.get(), r, c))));
+                }
+            }
+            rows.rows.push_back(std::move(row));
+        }
+        if (changes != nullptr) {
+            const char* tuples = PQcmdTuples(result.get());
+            *changes = tuples != nullptr && *tuples != '\0' ? std::stoll(tuples) : 0;
+        }
+        return rows;
+    }
+
+    bool transactionUsable() override {
+        return PQstatus(m_conn) == CONNECTION_OK && PQtransactionStatus(m_conn) == PQTRANS_INTRANS;
+    }
+
+    void commit() override {
+        PgResult result(PQexec(m_conn, "COMMIT"));
+        checked(result.get());
+        // A transaction that failed earlier ends in ROLLBACK though COMMIT was asked for.
+        if (std::string(PQcmdStatus(result.get())) != "COMMIT") {
+            ThrowDaoException("PostgreSQL",
+                              "The transaction was rolled back by the server instead of "
+                              "committed.");
+        }
+    }
+
+    void setBusyTimeout(int /*milliseconds*/) override {}
+
+private:
+    const std::string& prepare(const std::string& sql) {
+        auto found = m_statements.find(sql);
+        if (found != m_statements.end()) {
+            return found->second;
+        }
+        std::string name = "workcal_" + std::to_string(m_statements.size() + 1);
+        PgResult result(PQprepare(m_conn, name.c_str(), sql.c_str(), 0, nullptr));
+        checked(result.get());
+        return m_statements.emplace(sql, std::move(name)).first->second;
+    }
+
+    void checked(PGresult* result) {
+        const ExecStatusType status = result != nullptr ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+            ThrowDaoException("PostgreSQL", Trimmed(result != nullptr
+                                                        ? PQresultErrorMessage(result)
+                                                        : PQerrorMessage(m_conn)));
+        }
+    }
+
+    static bool encode(const Value& value, std::string* text) {
+        switch (value.type) {
+            case Value::Type::Null:
+                return false;
+            case Value::Type::Integer:
+                *text = std::to_string(value.integer);
+                return true;
+            case Value::Type::Bool:
+                *text = value.integer != 0 ? "t" : "f";
+                return true;
+            case Value::Type::Text:
+                *text = value.text;
+                return true;
+            case Value::Type::Date:
+                if (!DateText(value.date, text)) {
+                    ThrowDaoException("workcal", "A date is outside the range of Date/Time.");
+                }
+                return true;
+        }
+        return false;
+    }
+
+    PGconn* m_conn = nullptr;
+    std::unordered_map<std::string, std::string> m_statements;  // SQL text -> prepared name
+};
+
+}  // namespace
+
+std::unique_ptr<Engine> OpenPostgres(const std::string& uri) {
+    return std::make_unique<PostgresEngine>(uri);
+}
+
+}  // namespace dao

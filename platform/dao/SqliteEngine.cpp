@@ -1,0 +1,167 @@
+// The SQLite engine: one connection, prepared statements kept for the life of the connection.
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <unordered_map>
+
+#include "platform/dao/DaoException.h"
+#include "platform/dao/Engine.h"
+
+namespace dao {
+namespace {
+
+class SqliteEngine final : public Engine {
+public:
+    SqliteEngine(const std::string& path, bool create, int busyTimeoutMs) {
+        struct stat info {};
+        const bool exists = ::stat(path.c_str(), &info) == 0;
+        if (create && exists) {
+            ThrowDaoException("SQLite", "Database '" + path + "' already exists.");
+        }
+        if (!create && !exists) {
+            ThrowDaoException("SQLite", "Could not find file '" + path + "'.");
+        }
+        const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) |
+                          SQLITE_OPEN_NOMUTEX;
+        const int rc = sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr);
+        if (rc != SQLITE_OK) {
+            const std::string text = m_db != nullptr ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
+            sqlite3_close(m_db);
+            ThrowDaoException("SQLite", text + " ('" + path + "')", rc);
+        }
+        sqlite3_extended_result_codes(m_db, 1);
+        sqlite3_busy_timeout(m_db, busyTimeoutMs);
+        try {
+            // Reading the schema tells at once whether the file is a database at all.
+            run("SELECT count(*) FROM sqlite_master", {}, nullptr);
+        } catch (...) {
+            close();
+            throw;
+        }
+    }
+
+    ~SqliteEngine() override { close(); }
+
+    Dialect dialect() const override { return Dialect::Sqlite; }
+
+    ResultSet run(const std::string& sql, const std::vector<Value>& params,
+                  long long* changes) override {
+        sqlite3_stmt* stmt = prepare(sql);
+        for (size_t i = 0; i < params.size(); ++i) {
+            bind(stmt, static_cast<int>(i + 1), params[i]);
+        }
+        ResultSet result;
+        const int columns = sqlite3_column_count(stmt);
+        for (int c = 0; c < columns; ++c) {
+            result.columns.emplace_back(sqlite3_column_name(stmt, c));
+        }
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            Row row(static_cast<size_t>(columns));
+            for (int c = 0; c < columns; ++c) {
+                row[static_cast<size_t>(c)] = columnValue(stmt, c);
+            }
+            result.rows.push_back(std::move(row));
+        }
+        if (rc != SQLITE_DONE) {
+            const std::string text = sqlite3_errmsg(m_db);
+            const int code = sqlite3_extended_errcode(m_db);
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+            ThrowDaoException("SQLite", text, code);
+        }
+        if (changes != nullptr) {
+            *changes = sqlite3_changes64(m_db);
+        }
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        return result;
+    }
+
+    bool transactionUsable() override { return sqlite3_get_autocommit(m_db) == 0; }
+
+    void commit() override { run("COMMIT", {}, nullptr); }
+
+    void setBusyTimeout(int milliseconds) override { sqlite3_busy_timeout(m_db, milliseconds); }
+
+private:
+    sqlite3_stmt* prepare(const std::string& sql) {
+        auto found = m_statements.find(sql);
+        if (found != m_statements.end()) {
+            return found->second;
+        }
+        sqlite3_stmt* stmt = nullptr;
+        const int rc = sqlite3_prepare_v3(m_db, sql.c_str(), static_cast<int>(sql.size()),
+                                          SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+        if (rc != SQLITE_OK) {
+            ThrowDaoException("SQLite", sqlite3_errmsg(m_db), sqlite3_extended_errcode(m_db));
+        }
+        m_statements.emplace(sql, stmt);
+        return stmt;
+    }
+
+    void bind(sqlite3_stmt* stmt, int index, const Value& value) {
+        int rc = SQLITE_OK;
+        switch (value.type) {
+            case Value::Type::Null:
+                rc = sqlite3_bind_null(stmt, index);
+                break;
+            case Value::Type::Integer:
+            case Value::Type::Bool:
+                rc = sqlite3_bind_int64(stmt, index, value.integer);
+                break;
+            case Value::Type::Text:
+                rc = sqlite3_bind_text(stmt, index, value.text.data(),
+                                       static_cast<int>(value.text.size()), SQLITE_TRANSIENT);
+                break;
+            case Value::Type::Date: {
+                std::string text;
+                if (!DateText(value.date, &text)) {
+                    ThrowDaoException("workcal", "A date is outside the range of Date/Time.");
+                }
+                rc = sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()),
+                                       SQLITE_TRANSIENT);
+                break;
+            }
+        }
+        if (rc != SQLITE_OK) {
+            ThrowDaoException("SQLite", sqlite3_errmsg(m_db), rc);
+        }
+    }
+
+    static Value columnValue(sqlite3_stmt* stmt, int column) {
+        switch (sqlite3_column_type(stmt, column)) {
+            case SQLITE_NULL:
+                return Value::Null();
+            case SQLITE_INTEGER:
+                return Value::Integer(sqlite3_column_int64(stmt, column));
+            default: {
+                const auto* text =
+                    reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+                return Value::Text(std::string(
+                    text, static_cast<size_t>(sqlite3_column_bytes(stmt, column))));
+            }
+        }
+    }
+
+    void close() {
+        for (auto& [sql, stmt] : m_statements) {
+            sqlite3_finalize(stmt);
+        }
+        m_statements.clear();
+        sqlite3_close(m_db);
+        m_db = nullptr;
+    }
+
+    sqlite3* m_db = nullptr;
+    std::unordered_map<std::string, sqlite3_stmt*> m_statements;
+};
+
+}  // namespace
+
+std::unique_ptr<Engine> OpenSqlite(const std::string& path, bool create, int busyTimeoutMs) {
+    return std::make_unique<SqliteEngine>(path, create, busyTimeoutMs);
+}
+
+}  // namespace dao
