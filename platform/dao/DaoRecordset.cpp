@@ -270,6 +270,9 @@ Value CDaoRecordset::memberValue(const Binding& b) const {
 }
 
 Value CDaoRecordset::memberSnapshot(const Binding& b) const {
+    if (b.kind == Kind::Bool) {
+        return Value::Integer(*static_cast<const BOOL*>(b.member));  // the raw value
+    }
     if (b.kind == Kind::DateTime) {
         const auto& date = *static_cast<const COleDateTime*>(b.member);
         Value v = Value::Date(date.m_dt);
@@ -280,7 +283,9 @@ Value CDaoRecordset::memberSnapshot(const Binding& b) const {
 }
 
 void CDaoRecordset::MoveNext() {
-    requireCurrent("MoveNext");
+    if (!m_open || m_current >= m_rows.size()) {
+        Fail("MoveNext: no current record.");  // moving off a deleted record is fine
+    }
     m_editMode = EditMode::none;
     do {
         ++m_current;
@@ -339,8 +344,21 @@ void CDaoRecordset::AddNew() {
     m_nullAtStart = m_null;
     m_snapshot.clear();
     for (const Binding& b : m_columns) {
-        setMemberNull(b);
+        setMemberPseudoNull(b);
         m_snapshot.push_back(memberSnapshot(b));
+    }
+}
+
+// A new row's members start at values that a program hardly assigns, so that assigning 0 or
+// FALSE still counts as a change and is written (a text starts empty, a date null).
+void CDaoRecordset::setMemberPseudoNull(const Binding& b) {
+    constexpr long kLongPseudoNull = 0x4a4d4120;
+    constexpr BOOL kBoolPseudoNull = 2;
+    setMemberNull(b);
+    if (b.kind == Kind::Long) {
+        *static_cast<long*>(b.member) = kLongPseudoNull;
+    } else if (b.kind == Kind::Bool) {
+        *static_cast<BOOL*>(b.member) = kBoolPseudoNull;
     }
 }
 

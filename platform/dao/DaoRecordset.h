@@ -119,6 +119,7 @@ private:
     dao::Value memberValue(const Binding& b) const;       // the value to write
     dao::Value memberSnapshot(const Binding& b) const;    // for telling a change
     void setMemberNull(const Binding& b);
+    void setMemberPseudoNull(const Binding& b);
     void setMember(const Binding& b, const dao::Value& value);
     std::string identityCondition(int firstPlaceholder, std::vector<dao::Value>* params) const;
 

@@ -46,6 +46,8 @@ public:
             PQfinish(m_conn);
             ThrowDaoException("PostgreSQL", text);
         }
+        // Notices (such as what a DROP ... CASCADE took along) are not errors: keep them quiet.
+        PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
         try {
             run("SET DateStyle TO ISO, YMD", {}, nullptr);
         } catch (...) {

@@ -1,0 +1,229 @@
+// Saving calendars into the three tables, on both engines, and the save-load round trip.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "support/CalendarTablesFixture.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+const std::string N = "NULL";
+std::string T(const std::string& hhmm) { return "1899-12-30 " + hhmm + ":00"; }
+std::string D(const std::string& yyyymmdd) { return yyyymmdd + " 00:00:00"; }
+
+class SaveCalendars : public CalendarTables {
+protected:
+    void SetShift(CCalendar& set, int id, int day, int fromHour, int toHour) {
+        set.SetCalendarShift(id, static_cast<DataCalendar::WeekDay>(day), At(fromHour),
+                             At(toHour % 24));
+    }
+};
+
+TEST_P(SaveCalendars, ANewCalendarGetsItsRowAndOneRowPerWorkingWeekday) {
+    CFacilityCalendar set(&Db());
+    set.AddNewCalendar(1, L"Standard", false);
+    SetShift(set, 1, 2, 8, 12);
+    SetShift(set, 1, 2, 13, 17);
+    set.SaveCalendars();
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.Texts()[0];
+    EXPECT_EQ(CalendarRows(), (TableRows{{"1", "Standard"}}));
+    EXPECT_EQ(WeekRows(), (TableRows{{"1", "2", "1", T("08:00"), T("12:00"), T("13:00"),
+                                      T("17:00"), N, N, N, N, N, N}}));
+    EXPECT_TRUE(ExceptionRows().empty());
+    EXPECT_EQ(Db().GetTransactionDepth(), 0);
+}
+
+TEST_P(SaveCalendars, FewerShiftsEmptyTheirSlotsAndNoShiftsMarkTheDayFree) {
+    CFacilityCalendar set(&Db());
+    set.AddNewCalendar(1, L"Standard", false);
+    for (int day : {2, 3}) {
+        SetShift(set, 1, day, 6, 8);
+        SetShift(set, 1, day, 9, 12);
+        SetShift(set, 1, day, 13, 17);
+    }
+    set.SaveCalendars();
+    CMultiWorkShift& monday = set.Calendar(1).GetDay(1).Shifts();  // three shifts to two
+    const CMultiWorkShift three = monday;
+    monday.RemoveAll();
+    monday.AddDirty(three.ShiftAt(0));
+    monday.AddDirty(three.ShiftAt(1));
+    set.Calendar(1).GetDay(2).Shifts().RemoveAll();  // Tuesday: none
+    set.SaveCalendars();
+    EXPECT_EQ(WeekRows(), (TableRows{{"1", "2", "1", T("06:00"), T("08:00"), T("09:00"), T("12:00"),
+                                      N, N, N, N, N, N},
+                                     {"1", "3", "0", N, N, N, N, N, N, N, N, N, N}}));
+    CFacilityCalendar loaded(&Db());
+    loaded.LoadCalendars();
+    EXPECT_EQ(ShiftsOf(loaded, 1, 2), (Strings{"06:00-08:00", "09:00-12:00"}));
+    EXPECT_TRUE(ShiftsOf(loaded, 1, 3).empty());
+}
+
+TEST_P(SaveCalendars, ExceptionRowsAreReplacedByTheRanges) {
+    CFacilityCalendar set(&Db());
+    set.AddNewCalendar(1, L"Standard", false);
+    set.SetCalendarException(1, COleDateTime(2026, 12, 24, 0, 0, 0),
+                             COleDateTime(2026, 12, 26, 0, 0, 0), At(0), At(0));
+    set.SetCalendarException(1, COleDateTime(2026, 12, 31, 0, 0, 0),
+                             COleDateTime(2026, 12, 31, 0, 0, 0), At(8), At(12));
+    const TableRows expected = {
+        {"1", D("2026-12-24"), D("2026-12-26"), "0", N, N, N, N, N, N, N, N, N, N},
+        {"1", D("2026-12-31"), D("2026-12-31"), "1", T("08:00"), T("12:00"), N, N, N, N, N, N, N, N}};
+    EXPECT_EQ(DaoErrorOf([&] { set.SaveCalendars(); }), "");
+    EXPECT_EQ(ExceptionRows(), expected);
+    EXPECT_EQ(DaoErrorOf([&] { set.SaveCalendars(); }), "");
+    EXPECT_EQ(ExceptionRows(), expected);
+}
+
+TEST_P(SaveCalendars, OnlyFiveShiftsOfADayAreStored) {
+    CFacilityCalendar set(&Db());
+    set.AddNewCalendar(1, L"Six", false);
+    for (int h = 0; h < 6; ++h) {
+        SetShift(set, 1, 2, 2 * h + 1, 2 * h + 2);
+    }
+    set.SaveCalendars();
+    const TableRows rows = WeekRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][11], T("09:00"));
+    EXPECT_EQ(rows[0][12], T("10:00"));
+}
+
+TEST_P(SaveCalendars, DeletedCalendarsKeepTheirRowsAndStoredNamesStay) {
+    AddCalendar(1, "Standard");
+    AddCalendar(2, "Night");
+    AddWeekday(2, 2, true, {"22:00-00:00"});
+    CFacilityCalendar set(&Db());
+    set.LoadCalendars();
+    set.DeleteCalendar(2);
+    set.Calendar(1).SetName(L"Renamed");
+    set.SaveCalendars();
+    EXPECT_EQ(CalendarRows(), (TableRows{{"1", "Standard"}, {"2", "Night"}}));
+    EXPECT_EQ(WeekRows().size(), 1u);
+}
+
+// No lock is held while a person reads a message of the save: another program can write then.
+TEST_P(SaveCalendars, MessagesAreShownAfterTheTransactionEnds) {
+    CFacilityCalendar set(&Db());
+    set.AddNewCalendar(1, L"Standard", false);
+    SetShift(set, 1, 2, 8, 12);
+    auto other = Database().Connect();
+    other->SetBusyTimeout(50);
+    std::string writeDuringMessage = "not tried";
+    MessageBoxHandler previous = SetMessageBoxHandler([&](const CString&, UINT) {
+        writeDuringMessage = DaoErrorOf([&] { other->Execute(L"DELETE FROM CalendarSummary WHERE CalendarID = 99"); });
+        return IDOK;
+    });
+    Db().SetStatementHook([](const std::string& sql) {
+        if (sql.rfind("INSERT INTO CalendarWorkingTimeSummary", 0) == 0) {
+            ThrowDaoException("test", "disk quota");
+        }
+    });
+    set.SaveCalendars();
+    Db().SetStatementHook(nullptr);
+    SetMessageBoxHandler(std::move(previous));
+    EXPECT_EQ(writeDuringMessage, "");
+    EXPECT_EQ(CalendarRows(), (TableRows{{"1", "Standard"}}));
+}
+
+// Random sets survive a save and a load into a fresh set; a second save changes nothing.
+TEST_P(SaveCalendars, RandomSetsRoundTrip) {
+    std::mt19937 rng(20261222);
+    auto minute = [&](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1)); };
+    auto timeOf = [](int m) { COleDateTime t; t.SetTime(m / 60 % 24, m % 60, 0); return t; };
+    auto randomShifts = [&](auto&& add) {
+        // At most five valid shifts in line order; the last may end at midnight.
+        int cursor = 0;
+        const int count = minute(0, 5);
+        for (int i = 0; i < count && cursor < 1380; ++i) {
+            const int start = minute(cursor, std::min(cursor + 180, 1380));
+            const int end = rng() % 6 == 0 ? 1440 : minute(start + 1, std::min(start + 300, 1439));
+            add(timeOf(start), timeOf(end));
+            if (end == 1440) {
+                break;
+            }
+            cursor = end + 1;
+        }
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TestDatabase database(GetParam());
+        ASSERT_TRUE(CreateCalendarTables(database.Db()));
+        CFacilityCalendar set(&database.Db());
+        const int calendars = minute(1, 6);
+        for (int c = 0; c < calendars; ++c) {
+            const int id = minute(-5, 1000);
+            set.AddNewCalendar(id, CStringFromUtf8("Calendar ‘" + std::to_string(id) + "’ O'Neil"), false);
+            for (int day = 1; day <= 7; ++day) {
+                randomShifts([&](COleDateTime a, COleDateTime b) {
+                    set.SetCalendarShift(id, static_cast<DataCalendar::WeekDay>(day), a, b);
+                });
+            }
+            const int ranges = minute(0, 8);
+            int dayNumber = 46000 + minute(0, 30);
+            for (int r = 0; r < ranges; ++r) {
+                const int length = minute(0, 3);
+                const COleDateTime from(static_cast<double>(dayNumber));
+                const COleDateTime to(static_cast<double>(dayNumber + length));
+                set.SetCalendarException(id, from, to, At(0), At(0));
+                randomShifts([&](COleDateTime a, COleDateTime b) {
+                    set.SetCalendarException(id, from, to, a, b);
+                });
+                dayNumber += length + minute(1, 20);
+            }
+        }
+        set.SaveCalendars();
+        ASSERT_EQ(m_messages.Count(), 0u) << m_messages.Texts()[0];
+
+        CFacilityCalendar loaded(&database.Db());
+        loaded.LoadCalendars();
+        Array<int> ids, loadedIds;
+        Array<CString> names, loadedNames;
+        set.GetCalendarIds(ids, names);
+        loaded.GetCalendarIds(loadedIds, loadedNames);
+        ASSERT_EQ(loadedIds.GetCount(), ids.GetCount());
+        for (int i = 0; i < ids.GetCount(); ++i) {
+            const int id = ids[i];
+            EXPECT_EQ(loadedIds[i], id);
+            EXPECT_EQ(Utf8FromCString(loadedNames[i]), Utf8FromCString(names[i]));
+            for (int day = 1; day <= 7; ++day) {
+                EXPECT_EQ(ShiftsOf(loaded, id, day), ShiftsOf(set, id, day)) << id << " " << day;
+            }
+            Array<COleDateTime> from, to, loadedFrom, loadedTo;
+            set.GetCalendarExceptionDates(id, from, to);
+            loaded.GetCalendarExceptionDates(id, loadedFrom, loadedTo);
+            ASSERT_EQ(loadedFrom.GetCount(), from.GetCount()) << id;
+            for (int r = 0; r < from.GetCount(); ++r) {
+                EXPECT_EQ(loadedFrom[r], from[r]);
+                EXPECT_EQ(loadedTo[r], to[r]);
+                Array<COleDateTime> s1, e1, s2, e2;
+                bool w1 = false, w2 = false;
+                set.GetCalendarExceptionTimes(id, w1, from[r], s1, e1);
+                loaded.GetCalendarExceptionTimes(id, w2, from[r], s2, e2);
+                EXPECT_EQ(w1, w2);
+                ASSERT_EQ(s1.GetCount(), s2.GetCount());
+                for (int k = 0; k < s1.GetCount(); ++k) {
+                    EXPECT_EQ(s1[k], s2[k]);
+                    EXPECT_EQ(e1[k], e2[k]);
+                }
+            }
+        }
+        const auto rowsOf = [&](const char* sql) { return database.Rows(sql); };
+        const char* const tables[] = {
+            "SELECT * FROM CalendarSummary ORDER BY CalendarID",
+            "SELECT * FROM CalendarWorkingTimeSummary ORDER BY CalendarID, DayOfWeek",
+            "SELECT * FROM CalendarExceptionSummary ORDER BY CalendarID, FromDate"};
+        std::vector<TableRows> before;
+        for (const char* sql : tables) {
+            before.push_back(rowsOf(sql));
+        }
+        loaded.SaveCalendars();
+        for (size_t t = 0; t < 3; ++t) {
+            EXPECT_EQ(rowsOf(tables[t]), before[t]) << tables[t];
+        }
+    }
+}
+
+WORKCAL_BOTH_ENGINES(SaveCalendars);
+
+}  // namespace
