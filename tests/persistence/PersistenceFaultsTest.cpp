@@ -1,0 +1,267 @@
+// Faults during load and save: failing steps, lost connections, locks, read-only files and
+// damaged tables. Each ends with a clear message or exception, nothing half written, and the
+// set in memory intact.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "support/CalendarTablesFixture.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class PersistenceFaults : public CalendarTables {
+protected:
+    // Calendars 1 and 2, each with Monday 08:00-12:00 and two exception ranges.
+    void FillSet(CCalendar& set) {
+        for (int id : {1, 2}) {
+            set.AddNewCalendar(id, id == 1 ? L"One" : L"Two", false);
+            set.SetCalendarShift(id, DataCalendar::WeekDay(2), At(8), At(12));
+            set.SetCalendarShift(id, DataCalendar::WeekDay(3), At(8), At(12));
+            set.SetCalendarException(id, COleDateTime(2026, 12, 24, 0, 0, 0),
+                                     COleDateTime(2026, 12, 24, 0, 0, 0), At(0), At(0));
+            set.SetCalendarException(id, COleDateTime(2026, 12, 31, 0, 0, 0),
+                                     COleDateTime(2026, 12, 31, 0, 0, 0), At(8), At(12));
+        }
+    }
+    // Makes the first statement that starts with `prefix` fail with `text`.
+    void FailFirst(const std::string& prefix, const std::string& text = "injected failure") {
+        auto done = std::make_shared<bool>(false);
+        Db().SetStatementHook([=](const std::string& sql) {
+            if (!*done && sql.rfind(prefix, 0) == 0) {
+                *done = true;
+                ThrowDaoException("test", text);
+            }
+        });
+    }
+    // The rows per calendar: {calendar rows, weekday rows, exception rows} of calendar `id`.
+    std::vector<int> CountsOf(int id) {
+        const std::string where = " WHERE CalendarID = " + std::to_string(id);
+        return {std::stoi(Database().Rows("SELECT count(*) FROM CalendarSummary" + where)[0][0]),
+                std::stoi(Database().Rows("SELECT count(*) FROM CalendarWorkingTimeSummary" + where)[0][0]),
+                std::stoi(Database().Rows("SELECT count(*) FROM CalendarExceptionSummary" + where)[0][0])};
+    }
+};
+
+struct GuardedStep {
+    const char* failing;  // the statement that fails
+    std::vector<int> one;  // rows of calendar 1 afterwards
+    std::vector<int> two;  // rows of calendar 2 afterwards
+};
+
+TEST_P(PersistenceFaults, AFailedWriteIsReportedAndTheSaveGoesOnAsTheStepAllows) {
+    const GuardedStep cases[] = {
+        // The calendar row: saving stops.
+        {"INSERT INTO CalendarSummary", {0, 0, 0}, {0, 0, 0}},
+        // A weekday row: the other weekdays are skipped, the exceptions saved.
+        {"INSERT INTO CalendarWorkingTimeSummary", {1, 0, 2}, {1, 2, 2}},
+        // A range: the remaining ranges are skipped, the next calendar saved.
+        {"INSERT INTO CalendarExceptionSummary", {1, 2, 0}, {1, 2, 2}},
+    };
+    for (const GuardedStep& step : cases) {
+        SCOPED_TRACE(step.failing);
+        for (const char* table : {"CalendarSummary", "CalendarWorkingTimeSummary", "CalendarExceptionSummary"}) {
+            Database().Exec(std::string("DELETE FROM ") + table);
+        }
+        m_messages.Clear();
+        CFacilityCalendar set(&Db());
+        FillSet(set);
+        FailFirst(step.failing);
+        set.SaveCalendars();
+        Db().SetStatementHook(nullptr);
+        EXPECT_EQ(m_messages.Texts(), (Strings{"injected failure"}));
+        EXPECT_EQ(CountsOf(1), step.one);
+        EXPECT_EQ(CountsOf(2), step.two);
+        EXPECT_EQ(ShiftsOf(set, 1, 2), (Strings{"08:00-12:00"}));  // memory untouched
+        EXPECT_EQ(Db().GetTransactionDepth(), 0);
+    }
+}
+
+TEST_P(PersistenceFaults, ExceptionRowsThatCannotBeDeletedStayBesideTheNewOnes) {
+    AddCalendar(1, "One");
+    AddException(1, "2026-01-01", "2026-01-01", false, {});
+    CFacilityCalendar set(&Db());
+    set.LoadCalendars();
+    set.SetCalendarException(1, COleDateTime(2026, 5, 1, 0, 0, 0), COleDateTime(2026, 5, 1, 0, 0, 0),
+                             At(0), At(0));
+    FailFirst("DELETE FROM CalendarExceptionSummary");
+    set.SaveCalendars();
+    Db().SetStatementHook(nullptr);
+    EXPECT_EQ(m_messages.Texts(), (Strings{"injected failure"}));
+    // The old row stays; both ranges of the set are written.
+    EXPECT_EQ(CountsOf(1), (std::vector<int>{1, 0, 3}));
+}
+
+TEST_P(PersistenceFaults, AnErrorThatPropagatesUndoesTheWholeSave) {
+    AddCalendar(1, "One");
+    AddWeekday(1, 2, true, {"06:00-07:00"});
+    const auto before = AllRows();
+    CFacilityCalendar set(&Db());
+    FillSet(set);
+    int selects = 0;
+    Db().SetStatementHook([&](const std::string& sql) {
+        // Calendar 2 re-runs the calendar query (Requery is not guarded).
+        if (sql.find("FROM CalendarSummary WHERE") != std::string::npos && ++selects == 2) {
+            ThrowDaoException("test", "the query could not be re-run");
+        }
+    });
+    EXPECT_EQ(DaoErrorOf([&] { set.SaveCalendars(); }), "the query could not be re-run");
+    Db().SetStatementHook(nullptr);
+    EXPECT_EQ(AllRows(), before);  // calendar 1's weekly rows were rolled back too
+    EXPECT_EQ(Db().GetTransactionDepth(), 0);
+    auto other = Database().Connect();
+    EXPECT_EQ(DaoErrorOf([&] { other->BeginTrans(); other->CommitTrans(); }), "");  // no lock left
+}
+
+TEST_P(PersistenceFaults, ACommitTheEngineDoesNotConfirmLeavesTheTablesAsTheyWere) {
+    CFacilityCalendar set(&Db());
+    FillSet(set);
+    FailFirst("COMMIT", "commit refused");
+    set.SaveCalendars();
+    Db().SetStatementHook(nullptr);
+    EXPECT_EQ(m_messages.Texts(), (Strings{"commit refused", "The calendars were not saved."}));
+    EXPECT_EQ(Database().Count("CalendarSummary"), 0);
+    EXPECT_EQ(Db().GetTransactionDepth(), 0);
+}
+
+TEST_P(PersistenceFaults, MissingTablesAreReportedNotFatal) {
+    Database().Exec("DROP TABLE CalendarWorkingTimeSummary");
+    AddCalendar(1, "One");
+    CFacilityCalendar set(&Db());
+    set.LoadCalendars();
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_EQ(set.GetNumCalendars(), 0);
+    m_messages.Clear();
+    FillSet(set);
+    set.SaveCalendars();
+    EXPECT_FALSE(m_messages.Texts().empty());
+    EXPECT_EQ(Db().GetTransactionDepth(), 0);
+}
+
+WORKCAL_BOTH_ENGINES(PersistenceFaults);
+
+// Another program holds the write lock: after the busy timeout, the engine's text.
+TEST(SqliteFaults, AFileLockedByAnotherWriterIsReported) {
+    TestDatabase database(TestEngine::Sqlite);
+    ASSERT_TRUE(CreateCalendarTables(database.Db()));
+    database.Exec("INSERT INTO CalendarSummary VALUES (1, 'One')");
+    CFacilityCalendar set(&database.Db());
+    set.LoadCalendars();
+    set.SetCalendarShift(1, DataCalendar::WeekDay(2), At(8), At(12));
+    database.Db().SetBusyTimeout(100);
+    auto other = database.Connect();
+    other->Execute(L"BEGIN EXCLUSIVE");
+
+    MessageBoxRecorder messages;
+    set.SaveCalendars();
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_NE(messages.Texts()[0].find("locked"), std::string::npos) << messages.Texts()[0];
+    set.LoadCalendars();  // reading is blocked as well
+    ASSERT_EQ(messages.Count(), 2u);
+    EXPECT_NE(messages.Texts()[1].find("locked"), std::string::npos) << messages.Texts()[1];
+    EXPECT_EQ(ShiftsOf(set, 1, 2), (Strings{"08:00-12:00"}));
+
+    other->Execute(L"ROLLBACK");
+    set.SaveCalendars();  // and once the lock is gone, it saves
+    EXPECT_EQ(messages.Count(), 2u);
+    EXPECT_EQ(database.Count("CalendarWorkingTimeSummary"), 1);
+}
+
+// A file the user may read but not write: loading works, saving says why it cannot.
+TEST(SqliteFaults, AReadOnlyFileLoadsButDoesNotSave) {
+    TempDir dir;
+    const std::string path = dir.File("project.db");
+    {
+        CDaoDatabase db;
+        db.Create(CStringFromUtf8(path));
+        ASSERT_TRUE(CreateCalendarTables(db));
+        db.Execute(L"INSERT INTO CalendarSummary VALUES (1, 'One')");
+    }
+    ::chmod(dir.Path().c_str(), 0755);
+    ::chmod(path.c_str(), 0444);
+    // Root ignores file modes: the check runs in a child that becomes `nobody`.
+    const bool root = ::geteuid() == 0;
+    const pid_t child = root ? ::fork() : 0;
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int failures = 0;
+        if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            ::_exit(90);
+        }
+        {
+            MessageBoxRecorder messages;
+            CDaoDatabase db;
+            db.Open(CStringFromUtf8(path));
+            CFacilityCalendar set(&db);
+            set.LoadCalendars();
+            failures += set.GetNumCalendars() == 1 ? 0 : 1;
+            set.SetCalendarShift(1, DataCalendar::WeekDay(2), At(8), At(12));
+            set.SaveCalendars();
+            failures += messages.Count() == 1 ? 0 : 2;
+            failures += messages.Count() == 1 &&
+                                messages.Texts()[0].find("readonly") != std::string::npos
+                            ? 0
+                            : 4;
+            failures += db.GetTransactionDepth() == 0 ? 0 : 8;
+            if (!root) {
+                EXPECT_EQ(failures, 0) << (messages.Count() ? messages.Texts()[0] : "no message");
+                return;
+            }
+        }
+        ::_exit(failures);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1 load, 2 no message, 4 wrong text, 8 transaction left, "
+                                         "90 could not become nobody";
+}
+
+// The server ends the connection in the middle of a save (an administrator, a restart): the
+// save stops at once and leaves the tables as they were.
+TEST(PostgresFaults, AConnectionEndedDuringASaveLosesNothing) {
+    ASSERT_NE(PostgresTestUri(), nullptr) << "run the tests through ctest";
+    TestDatabase database(TestEngine::Postgres);
+    ASSERT_TRUE(CreateCalendarTables(database.Db()));
+    database.Exec("INSERT INTO CalendarSummary VALUES (1, 'One')");
+    database.Exec("INSERT INTO CalendarExceptionSummary (CalendarID, FromDate, ToDate, Working) "
+                  "VALUES (1, '2026-01-01', '2026-01-01', false)");
+    CFacilityCalendar set(&database.Db());
+    set.LoadCalendars();
+    set.SetCalendarShift(1, DataCalendar::WeekDay(2), At(8), At(12));
+    set.SetCalendarException(1, COleDateTime(2026, 5, 1, 0, 0, 0), COleDateTime(2026, 5, 1, 0, 0, 0),
+                             At(0), At(0));
+    const std::string pid = database.BackendPid();
+    auto watcher = database.Connect();
+    database.Db().SetStatementHook([&](const std::string& sql) {
+        if (sql.rfind("INSERT INTO CalendarExceptionSummary", 0) == 0) {
+            database.TerminateMainConnection(pid);
+            for (int i = 0; i < 500; ++i) {  // until the server has let it go
+                if (watcher->Run("SELECT 1 FROM pg_stat_activity WHERE pid = CAST($1 AS integer)",
+                                 {dao::Value::Text(pid)}).rows.empty()) {
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+    });
+    MessageBoxRecorder messages;
+    set.SaveCalendars();
+    ASSERT_EQ(messages.Count(), 2u);
+    EXPECT_NE(messages.Texts()[0].find("terminat"), std::string::npos) << messages.Texts()[0];
+    EXPECT_EQ(messages.Texts()[1], "The calendars were not saved: the database ended the transaction.");
+    EXPECT_EQ(database.Db().GetTransactionDepth(), 0);
+    EXPECT_EQ(ShiftsOf(set, 1, 2), (Strings{"08:00-12:00"}));
+    // The rows as they were before the save: the old exception deleted in it came back.
+    auto check = database.Connect();
+    EXPECT_EQ(check->Run("SELECT count(*) FROM CalendarWorkingTimeSummary", {}).rows[0][0].text, "0");
+    EXPECT_EQ(check->Run("SELECT CAST(FromDate AS text) FROM CalendarExceptionSummary", {}).rows[0][0].text,
+              "2026-01-01 00:00:00");
+}
+
+}  // namespace
