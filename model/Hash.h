@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <new>
+#include <utility>
 
 #include "platform/OleDateTime.h"
 
@@ -172,6 +173,22 @@ public:
         --m_count;
         m_snapshotValid = false;
         return true;
+    }
+
+    // Exchanges the contents of two maps (nodes, snapshot and cursor state) without copying.
+    void Swap(Hash& other) noexcept {
+        std::swap(m_count, other.m_count);
+        std::swap(m_walkPosition, other.m_walkPosition);
+        std::swap(m_walkStep, other.m_walkStep);
+        std::swap(m_snapshotCount, other.m_snapshotCount);
+        std::swap(m_snapshotValid, other.m_snapshotValid);
+        std::swap(m_includeRemoved, other.m_includeRemoved);
+        std::swap(m_snapshotOrder, other.m_snapshotOrder);
+        std::swap(m_root, other.m_root);
+        std::swap(m_greatGrandparent, other.m_greatGrandparent);
+        std::swap(m_grandparent, other.m_grandparent);
+        std::swap(m_parent, other.m_parent);
+        std::swap(m_snapshot, other.m_snapshot);
     }
 
     // Frees all nodes and the snapshot: the state of a new map.

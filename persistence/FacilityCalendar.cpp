@@ -171,8 +171,12 @@ void CFacilityCalendar::adoptCalendar(int id, const CString& name, CSingleCalend
     const bool known = Calendars().Contains(id);
     const bool used = known && Calendar(id).IsUsed();
     AddNewCalendar(id, name, false);  // named, not modified, and the current calendar
+    // The weekly lists and exceptions move over; the month grid is not rebuilt by a load.
     CSingleCalendar& target = Calendar(id);
-    target = fresh;  // the weekly lists and exceptions; the target's flags stay
+    for (int k = 0; k < 7; ++k) {
+        target.GetDay(k).Shifts() = fresh.GetDay(k).Shifts();
+    }
+    target.Exceptions().Swap(fresh.Exceptions());
     target.SetName(name);
     target.SetModified(false);
     target.SetUsed(used);  // the host's "in use" mark survives a reload

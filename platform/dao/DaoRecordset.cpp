@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/dao/DaoException.h"
@@ -138,6 +139,15 @@ void CDaoRecordset::run() {
         params.push_back(memberValue(*binding));
     }
     dao::ResultSet result = m_pDatabase->Run(m_query.sql, params);
+    // Where each bound column is in a row: found by name once per query and result shape.
+    if (m_mappedQuery == m_query.sql && m_mappedColumns == result.columns) {
+        m_rows = std::move(result.rows);
+        m_deleted.assign(m_rows.size(), false);
+        m_null.assign(m_columns.size(), false);
+        m_current = 0;
+        loadCurrent();
+        return;
+    }
     const auto identity = static_cast<size_t>(m_query.identityColumns);
     for (Binding& b : m_columns) {
         size_t c = identity;
@@ -149,6 +159,8 @@ void CDaoRecordset::run() {
         }
         b.resultColumn = c;
     }
+    m_mappedQuery = m_query.sql;
+    m_mappedColumns = result.columns;
     m_rows = std::move(result.rows);
     m_deleted.assign(m_rows.size(), false);
     m_null.assign(m_columns.size(), false);
@@ -399,18 +411,57 @@ void CDaoRecordset::SetFieldNull(void* pv, BOOL bNull) {
     }
 }
 
-std::string CDaoRecordset::identityCondition(int firstPlaceholder,
-                                             std::vector<Value>* params) const {
+void CDaoRecordset::addIdentity(std::vector<Value>* params) const {
     const dao::Row& row = m_rows[m_current];
+    for (int i = 0; i < m_query.identityColumns; ++i) {
+        params->push_back(row[static_cast<size_t>(i)]);
+    }
+}
+
+std::string CDaoRecordset::identityCondition(int firstPlaceholder) const {
     const dao::Dialect dialect = m_pDatabase->GetDialect();
-    params->push_back(row[0]);
     if (dialect == dao::Dialect::Sqlite) {
         return " WHERE rowid = " + dao::Placeholder(dialect, firstPlaceholder);
     }
-    params->push_back(row[1]);
     return " WHERE ctid = CAST(" + dao::Placeholder(dialect, firstPlaceholder) +
            " AS tid) AND xmin = CAST(" + dao::Placeholder(dialect, firstPlaceholder + 1) +
            " AS xid) RETURNING ctid, xmin";
+}
+
+const std::string& CDaoRecordset::writeSql(bool insert, const std::vector<size_t>& columns) {
+    std::uint64_t key = insert ? 1 : 0;
+    for (size_t i : columns) {
+        key |= std::uint64_t{2} << i;  // a recordset binds far fewer than 63 columns
+    }
+    if (m_writeSqlFor != m_query.sql) {
+        m_writeSql.clear();
+        m_writeSqlFor = m_query.sql;
+    }
+    std::string& sql = m_writeSql[key];
+    if (!sql.empty()) {
+        return sql;
+    }
+    const std::string table = dao::Identifier(m_query.table);
+    const dao::Dialect dialect = m_pDatabase->GetDialect();
+    if (insert && columns.empty()) {
+        sql = "INSERT INTO " + table + " DEFAULT VALUES";
+    } else if (insert) {
+        std::string names;
+        std::string placeholders;
+        for (size_t k = 0; k < columns.size(); ++k) {
+            names += (k > 0 ? ", " : "") + dao::Identifier(m_columns[columns[k]].name);
+            placeholders += (k > 0 ? ", " : "") + dao::Placeholder(dialect, static_cast<int>(k + 1));
+        }
+        sql = "INSERT INTO " + table + " (" + names + ") VALUES (" + placeholders + ")";
+    } else {
+        sql = "UPDATE " + table + " SET ";
+        for (size_t k = 0; k < columns.size(); ++k) {
+            sql += (k > 0 ? ", " : "") + dao::Identifier(m_columns[columns[k]].name) + " = " +
+                   dao::Placeholder(dialect, static_cast<int>(k + 1));
+        }
+        sql += identityCondition(static_cast<int>(columns.size() + 1));
+    }
+    return sql;
 }
 
 void CDaoRecordset::Update() {
@@ -435,24 +486,10 @@ void CDaoRecordset::Update() {
         }
     }
     m_editMode = EditMode::none;
-    const std::string table = dao::Identifier(m_query.table);
-    const dao::Dialect dialect = m_pDatabase->GetDialect();
-    std::string sql;
     if (mode == EditMode::addNew) {
-        if (dirty.empty()) {
-            sql = "INSERT INTO " + table + " DEFAULT VALUES";
-        } else {
-            std::string names;
-            std::string placeholders;
-            for (size_t k = 0; k < dirty.size(); ++k) {
-                names += (k > 0 ? ", " : "") + dao::Identifier(m_columns[dirty[k]].name);
-                placeholders += (k > 0 ? ", " : "") + dao::Placeholder(dialect, static_cast<int>(k + 1));
-            }
-            sql = "INSERT INTO " + table + " (" + names + ") VALUES (" + placeholders + ")";
-        }
         long long changes = 0;
         try {
-            m_pDatabase->RunGuarded(sql, values, &changes);
+            m_pDatabase->RunGuarded(writeSql(true, dirty), values, &changes);
         } catch (...) {
             loadCurrent();
             throw;
@@ -463,13 +500,9 @@ void CDaoRecordset::Update() {
     if (dirty.empty()) {
         return;
     }
-    sql = "UPDATE " + table + " SET ";
-    for (size_t k = 0; k < dirty.size(); ++k) {
-        sql += (k > 0 ? ", " : "") + dao::Identifier(m_columns[dirty[k]].name) + " = " +
-               dao::Placeholder(dialect, static_cast<int>(k + 1));
-    }
     std::vector<Value> params = values;
-    sql += identityCondition(static_cast<int>(dirty.size() + 1), &params);
+    addIdentity(&params);
+    const std::string& sql = writeSql(false, dirty);
     long long changes = 0;
     dao::ResultSet result = m_pDatabase->RunGuarded(sql, params, &changes);
     if (changes == 0) {
@@ -492,7 +525,8 @@ void CDaoRecordset::Delete() {
     requireCurrent("Delete");
     m_editMode = EditMode::none;
     std::vector<Value> params;
-    std::string sql = "DELETE FROM " + dao::Identifier(m_query.table) + identityCondition(1, &params);
+    addIdentity(&params);
+    const std::string sql = "DELETE FROM " + dao::Identifier(m_query.table) + identityCondition(1);
     long long changes = 0;
     m_pDatabase->RunGuarded(sql, params, &changes);
     if (changes == 0) {

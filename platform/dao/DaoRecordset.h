@@ -7,7 +7,9 @@
 // then address exactly that row, and fail when it changed or vanished since it was read.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Object.h"
@@ -121,7 +123,11 @@ private:
     void setMemberNull(const Binding& b);
     void setMemberPseudoNull(const Binding& b);
     void setMember(const Binding& b, const dao::Value& value);
-    std::string identityCondition(int firstPlaceholder, std::vector<dao::Value>* params) const;
+    // The current row's identity values, and the condition that matches them.
+    void addIdentity(std::vector<dao::Value>* params) const;
+    std::string identityCondition(int firstPlaceholder) const;
+    // The INSERT or UPDATE text for these columns, built once.
+    const std::string& writeSql(bool insert, const std::vector<size_t>& columns);
 
     std::vector<Binding> m_columns;
     std::vector<Binding> m_params;
@@ -130,6 +136,10 @@ private:
     bool m_updatable = false;
     std::string m_sqlText;  // the query text as given
     dao::TranslatedQuery m_query;
+    std::string m_mappedQuery;                // the query and result columns that the
+    std::vector<std::string> m_mappedColumns;  // bindings' resultColumn were found for
+    std::string m_writeSqlFor;  // the query whose INSERT and UPDATE texts m_writeSql keeps
+    std::unordered_map<std::uint64_t, std::string> m_writeSql;  // by written columns
     std::vector<dao::Row> m_rows;
     std::vector<bool> m_deleted;
     size_t m_current = 0;

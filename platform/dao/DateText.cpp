@@ -1,13 +1,42 @@
 // Dates as the database layer stores them: ISO-8601 text, the same on both engines.
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 
 #include "platform/CivilDay.h"
 #include "platform/OleAuto.h"
 #include "platform/dao/Engine.h"
 
 namespace dao {
+
+namespace {
+
+// Writes `value` as `width` digits at `out`.
+char* Digits(char* out, int value, int width) {
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    return out + width;
+}
+
+// Reads exactly `width` digits at text[pos]; false if they are not all digits.
+bool ReadDigits(const std::string& text, size_t pos, int width, int* value) {
+    if (pos + static_cast<size_t>(width) > text.size()) {
+        return false;
+    }
+    int v = 0;
+    for (int i = 0; i < width; ++i) {
+        const char c = text[pos + static_cast<size_t>(i)];
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        v = v * 10 + (c - '0');
+    }
+    *value = v;
+    return true;
+}
+
+}  // namespace
 
 bool DateText(double oleDate, std::string* text) {
     if (!(oleDate > kOleDateLowerBound && oleDate < kOleDateUpperBound)) {
@@ -25,39 +54,51 @@ bool DateText(double oleDate, std::string* text) {
         return false;
     }
     const civil::YearMonthDay ymd = civil::CivilOf(day);
-    char buffer[40];
-    int n = std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u %02d:%02d:%02d", ymd.year,
-                          ymd.month, ymd.day, static_cast<int>(ms / 3600000),
-                          static_cast<int>(ms / 60000 % 60), static_cast<int>(ms / 1000 % 60));
+    char buffer[24];
+    char* p = Digits(buffer, ymd.year, 4);
+    *p++ = '-';
+    p = Digits(p, static_cast<int>(ymd.month), 2);
+    *p++ = '-';
+    p = Digits(p, static_cast<int>(ymd.day), 2);
+    *p++ = ' ';
+    p = Digits(p, static_cast<int>(ms / 3600000), 2);
+    *p++ = ':';
+    p = Digits(p, static_cast<int>(ms / 60000 % 60), 2);
+    *p++ = ':';
+    p = Digits(p, static_cast<int>(ms / 1000 % 60), 2);
     if (ms % 1000 != 0) {
-        std::snprintf(buffer + n, sizeof buffer - static_cast<size_t>(n), ".%03d",
-                      static_cast<int>(ms % 1000));
+        *p++ = '.';
+        p = Digits(p, static_cast<int>(ms % 1000), 3);
     }
-    *text = buffer;
+    text->assign(buffer, p);
     return true;
 }
 
 bool DateFromText(const std::string& text, double* oleDate) {
+    // YYYY-MM-DD HH:MM:SS, then an optional fraction of up to six digits.
     int year = 0;
-    unsigned month = 0;
-    unsigned day = 0;
+    int month = 0;
+    int day = 0;
     int hour = 0;
     int minute = 0;
     int second = 0;
-    int consumed = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2u-%2u %2d:%2d:%2d%n", &year, &month, &day, &hour,
-                    &minute, &second, &consumed) != 6 ||
-        year < 100 || year > 9999 || month < 1 || month > 12 || day < 1 ||
-        day > civil::DaysInMonth(year, month) || hour > 23 || minute > 59 || second > 59 ||
-        hour < 0 || minute < 0 || second < 0) {
+    if (text.size() < 19 || !ReadDigits(text, 0, 4, &year) || text[4] != '-' ||
+        !ReadDigits(text, 5, 2, &month) || text[7] != '-' || !ReadDigits(text, 8, 2, &day) ||
+        text[10] != ' ' || !ReadDigits(text, 11, 2, &hour) || text[13] != ':' ||
+        !ReadDigits(text, 14, 2, &minute) || text[16] != ':' ||
+        !ReadDigits(text, 17, 2, &second)) {
         return false;
     }
-    // An optional fraction of up to six digits, rounded to milliseconds.
+    if (year < 100 || month < 1 || month > 12 || day < 1 ||
+        day > static_cast<int>(civil::DaysInMonth(year, static_cast<unsigned>(month))) ||
+        hour > 23 || minute > 59 || second > 59) {
+        return false;
+    }
     double fraction = 0;
-    size_t pos = static_cast<size_t>(consumed);
+    size_t pos = 19;
     if (pos < text.size() && text[pos] == '.') {
         double scale = 0.1;
-        for (++pos; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
+        for (++pos; pos < text.size() && pos <= 26 && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
             fraction += (text[pos] - '0') * scale;
             scale /= 10;
         }
@@ -65,7 +106,7 @@ bool DateFromText(const std::string& text, double* oleDate) {
     if (pos != text.size()) {
         return false;
     }
-    const std::int64_t dayNumber = civil::DayNumberOf(year, month, static_cast<int>(day));
+    const std::int64_t dayNumber = civil::DayNumberOf(year, static_cast<unsigned>(month), day);
     double date = OleDateFromParts(dayNumber, hour, minute, second);
     const double ms = std::round(fraction * 1000.0);
     if (ms >= 1000.0) {

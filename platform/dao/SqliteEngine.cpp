@@ -47,15 +47,14 @@ public:
 
     ResultSet run(const std::string& sql, const std::vector<Value>& params,
                   long long* changes) override {
-        sqlite3_stmt* stmt = prepare(sql);
+        const Prepared& prepared = prepare(sql);
+        sqlite3_stmt* stmt = prepared.stmt;
         for (size_t i = 0; i < params.size(); ++i) {
             bind(stmt, static_cast<int>(i + 1), params[i]);
         }
         ResultSet result;
-        const int columns = sqlite3_column_count(stmt);
-        for (int c = 0; c < columns; ++c) {
-            result.columns.emplace_back(sqlite3_column_name(stmt, c));
-        }
+        result.columns = prepared.columns;
+        const auto columns = static_cast<int>(prepared.columns.size());
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
             Row row(static_cast<size_t>(columns));
@@ -86,7 +85,12 @@ public:
     void setBusyTimeout(int milliseconds) override { sqlite3_busy_timeout(m_db, milliseconds); }
 
 private:
-    sqlite3_stmt* prepare(const std::string& sql) {
+    struct Prepared {
+        sqlite3_stmt* stmt;
+        std::vector<std::string> columns;
+    };
+
+    const Prepared& prepare(const std::string& sql) {
         auto found = m_statements.find(sql);
         if (found != m_statements.end()) {
             return found->second;
@@ -97,8 +101,11 @@ private:
         if (rc != SQLITE_OK) {
             ThrowDaoException("SQLite", sqlite3_errmsg(m_db), sqlite3_extended_errcode(m_db));
         }
-        m_statements.emplace(sql, stmt);
-        return stmt;
+        Prepared prepared{stmt, {}};
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+            prepared.columns.emplace_back(sqlite3_column_name(stmt, c));
+        }
+        return m_statements.emplace(sql, std::move(prepared)).first->second;
     }
 
     void bind(sqlite3_stmt* stmt, int index, const Value& value) {
@@ -146,8 +153,8 @@ private:
     }
 
     void close() {
-        for (auto& [sql, stmt] : m_statements) {
-            sqlite3_finalize(stmt);
+        for (auto& [sql, prepared] : m_statements) {
+            sqlite3_finalize(prepared.stmt);
         }
         m_statements.clear();
         sqlite3_close(m_db);
@@ -155,7 +162,7 @@ private:
     }
 
     sqlite3* m_db = nullptr;
-    std::unordered_map<std::string, sqlite3_stmt*> m_statements;
+    std::unordered_map<std::string, Prepared> m_statements;
 };
 
 }  // namespace
