@@ -518,8 +518,10 @@ void CDC::strokeDevice(const std::vector<CPoint>& points, bool lastPixel) {
         return;
     }
     // Wider: every pixel whose centre lies within (width - 1) / 2 of the path, which gives
-    // round ends and joins, as the platform's geometric pens draw them.
+    // round ends and joins, as the platform's geometric pens draw them. An even width has
+    // its extra pixel on the top and left side of the path.
     const double reach = (width - 1) / 2.0 + 1e-9;
+    const double shift = width % 2 == 0 ? 0.5 : 0.0;
     const int margin = static_cast<int>(std::ceil(reach));
     int minX = points[0].x, maxX = points[0].x, minY = points[0].y, maxY = points[0].y;
     for (const CPoint& p : points) {
@@ -530,11 +532,11 @@ void CDC::strokeDevice(const std::vector<CPoint>& points, bool lastPixel) {
     }
     auto near = [&](int px, int py) {
         if (points.size() == 1) {
-            return std::hypot(px - points[0].x, py - points[0].y) <= reach;
+            return std::hypot(px - points[0].x + shift, py - points[0].y + shift) <= reach;
         }
         for (size_t s = 0; s + 1 < points.size(); ++s) {
-            const double ax = points[s].x, ay = points[s].y;
-            const double bx = points[s + 1].x, by = points[s + 1].y;
+            const double ax = points[s].x - shift, ay = points[s].y - shift;
+            const double bx = points[s + 1].x - shift, by = points[s + 1].y - shift;
             const double vx = bx - ax, vy = by - ay;
             const double length2 = vx * vx + vy * vy;
             double t = length2 > 0 ? ((px - ax) * vx + (py - ay) * vy) / length2 : 0;

@@ -126,6 +126,8 @@ public:
     COLORREF GetPixel(POINT point) const { return GetPixel(point.x, point.y); }
 
 protected:
+    // For contexts that print into an image (tests look at a print's pixels this way).
+    void setPrinting(bool printing) { m_printing = printing; }
     // Starts drawing on `surface` of `width` x `height` device pixels; a PDF or SVG surface
     // is measured in points and scaled to pixels at `dpi`.
     void attach(_cairo_surface* surface, int width, int height, int dpi, bool vector);

@@ -1,0 +1,300 @@
+// The month view drawn into real image surfaces under MM_HIMETRIC, as the grid control paints
+// it, and checked on the rendered pixels.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "support/CalendarFixtures.h"
+#include "support/CalendarTestAccess.h"
+#include "support/Images.h"
+#include "support/TestData.h"
+#include "view/GridPaint.h"
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kSilver = RGB(192, 192, 192);
+constexpr COLORREF kGrey = RGB(128, 128, 128);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr int kWidth = 300;
+constexpr int kHeight = 250;
+
+// A screen-like image context that prints: a printer's pixels, for the tests.
+class PrintingImageDC : public CDC {
+public:
+    PrintingImageDC() {
+        CreateImage(kWidth, kHeight);
+        setPrinting(true);
+    }
+};
+
+class MonthDrawing : public testing::Test {
+protected:
+    // March 2026 (the 1st is a Sunday) of an office week, with a free Tuesday the 10th and a
+    // working Saturday the 14th (09:00-13:00).
+    void SetUp() override {
+        set.AddNewCalendar(1, L"Standard", false);
+        AddOfficeWeek(set, 1);
+        set.SetCalendarException(1, Day(2026, 3, 10), Day(2026, 3, 10), At(0), At(0));
+        set.SetCalendarException(1, Day(2026, 3, 14), Day(2026, 3, 14), At(9), At(13));
+        set.SetCurrentCalendar(1);
+        set.SetDate(Day(2026, 3, 1));
+    }
+
+    int CellOf(int dayOfMonth) {
+        for (int i = 0; i < 42; ++i) {
+            if (set.Calendar(1).Grid(i).GetDayOfMonth() == dayOfMonth) {
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    void Render(CDC& dc) { PaintCalendarGrid(&set, &dc, CRect(0, 0, kWidth, kHeight)); }
+
+    // Cell i in device pixels, computed as the grid lays it out.
+    CRect CellRect(CDC& dc, int i) {
+        const int mode = dc.SetMapMode(MM_HIMETRIC);
+        CRect client(0, 0, kWidth, kHeight);
+        dc.DPtoLP(&client);
+        const CRect band = CCalendarTestAccess::BarRect(set, client, 0.07, 0.93);
+        const int w = (band.right - band.left) / 7;
+        const int h = (band.bottom - band.top) / 6;
+        CRect cell(band.left + (i % 7) * w, band.top + (i / 7) * h, band.left + (i % 7 + 1) * w,
+                   band.top + (i / 7 + 1) * h);
+        dc.LPtoDP(&cell);
+        dc.SetMapMode(mode);
+        cell.NormalizeRect();
+        return cell;
+    }
+    CRect HeaderRect(CDC& dc, int k) {
+        const int mode = dc.SetMapMode(MM_HIMETRIC);
+        CRect client(0, 0, kWidth, kHeight);
+        dc.DPtoLP(&client);
+        const CRect band = CCalendarTestAccess::BarRect(set, client, 0.0, 0.07);
+        const int w = (band.right - band.left) / 7;
+        CRect box(band.left + k * w, band.top, band.left + (k + 1) * w, band.bottom);
+        dc.LPtoDP(&box);
+        dc.SetMapMode(mode);
+        box.NormalizeRect();
+        return box;
+    }
+    // Below the day number, in the middle of the cell.
+    COLORREF Fill(CDC& dc, int i) {
+        const CRect r = CellRect(dc, i);
+        return DevicePixel(dc, (r.left + r.right) / 2, (r.top + r.bottom) / 2 + 4);
+    }
+    // The colours of the middle 8 x 8 pixels: hatch pixels where (x + y) mod 8 is 7.
+    ::testing::AssertionResult IsHatch(CDC& dc, int i, COLORREF gaps) {
+        const CRect r = CellRect(dc, i);
+        const int x0 = (r.left + r.right) / 2 - 4;
+        const int y0 = (r.top + r.bottom) / 2;
+        for (int y = y0; y < y0 + 8; ++y) {
+            for (int x = x0; x < x0 + 8; ++x) {
+                const COLORREF want = (x + y) % 8 == 7 ? kGrey : gaps;
+                if (DevicePixel(dc, x, y) != want) {
+                    return ::testing::AssertionFailure()
+                           << "pixel " << x << "," << y << " is " << std::hex
+                           << DevicePixel(dc, x, y) << ", not " << want;
+                }
+            }
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    CCalendar set;
+};
+
+TEST_F(MonthDrawing, CellFillsTellTheDaysApart) {
+    set.SelectCell(CellOf(17), true);   // a working Tuesday
+    set.SelectCell(CellOf(21), true);   // a free Saturday
+    set.SelectCell(CellOf(14), true);   // the working exception
+    CDC dc;
+    ASSERT_TRUE(dc.CreateImage(kWidth, kHeight));
+    Render(dc);
+    EXPECT_EQ(Fill(dc, CellOf(2)), kWhite);    // working
+    EXPECT_EQ(Fill(dc, CellOf(1)), kSilver);   // Sunday: not working
+    EXPECT_EQ(Fill(dc, 41), kGrey);            // no date
+    EXPECT_TRUE(IsHatch(dc, CellOf(10), kSilver));  // a free exception
+    EXPECT_EQ(Fill(dc, CellOf(17)), kBlack);             // selected, working
+    EXPECT_EQ(Fill(dc, CellOf(21)), RGB(48, 48, 48));    // selected, not working
+    EXPECT_TRUE(IsHatch(dc, CellOf(14), kBlack));        // selected working exception
+    // The border: grey, on the cell's left and top device edges.
+    const CRect r = CellRect(dc, CellOf(2));
+    EXPECT_EQ(DevicePixel(dc, r.left, (r.top + r.bottom) / 2), kGrey);
+    EXPECT_EQ(DevicePixel(dc, (r.left + r.right) / 2, r.top), kGrey);
+    // The day number in white on a selected cell.
+    const CRect s = CellRect(dc, CellOf(17));
+    int white = 0;
+    for (int y = s.top + 1; y < s.top + 12; ++y) {
+        for (int x = s.left + 1; x < s.right - 1; ++x) {
+            white += DevicePixel(dc, x, y) == kWhite;
+        }
+    }
+    EXPECT_GT(white, 10);
+}
+
+TEST_F(MonthDrawing, TheCurrentItemIsFramedOnlyWithTheFocus) {
+    const int cell = CellOf(18);
+    set.SelectCell(cell, true);
+    set.SetFocus(true);
+    CDC dc;
+    ASSERT_TRUE(dc.CreateImage(kWidth, kHeight));
+    Render(dc);
+    const CRect r = CellRect(dc, cell);
+    const int midY = (r.top + r.bottom) / 2 + 4;
+    EXPECT_EQ(Fill(dc, cell), kWhite);  // in unselected colours
+    // A 1 mm (4 pixels) black frame around the line one pixel inside the cell's edge: it
+    // covers the grey border there.
+    int black = 0;
+    for (int x = r.left - 3; x < r.left + 10; ++x) {
+        black += DevicePixel(dc, x, midY) == kBlack;
+    }
+    EXPECT_EQ(black, 4);
+    EXPECT_EQ(DevicePixel(dc, r.left + 1, midY), kBlack);
+    EXPECT_EQ(DevicePixel(dc, r.left + 3, midY), kWhite);
+    const CRect next = CellRect(dc, cell + 1);
+    EXPECT_EQ(DevicePixel(dc, next.left + 3, midY), kWhite);  // not selected
+
+    set.SetFocus(false);
+    CDC unfocused;
+    ASSERT_TRUE(unfocused.CreateImage(kWidth, kHeight));
+    Render(unfocused);
+    EXPECT_EQ(Fill(unfocused, cell), kBlack);
+    EXPECT_EQ(DevicePixel(unfocused, r.left + 2, midY), kBlack);  // the selection, no frame
+    EXPECT_EQ(DevicePixel(unfocused, r.left + 6, midY), kBlack);
+}
+
+TEST_F(MonthDrawing, ASelectedHeaderSelectsItsWholeColumn) {
+    set.SelectDay(1, true);  // Monday
+    CDC dc;
+    ASSERT_TRUE(dc.CreateImage(kWidth, kHeight));
+    Render(dc);
+    for (int row = 0; row < 6; ++row) {
+        const int i = row * 7 + 1;
+        const bool valid = set.Calendar(1).Grid(i).GetDayOfMonth() > 0;
+        EXPECT_EQ(Fill(dc, i), valid ? kBlack : RGB(24, 24, 24)) << "row " << row;
+    }
+    EXPECT_EQ(Fill(dc, 2), kWhite);  // Tuesday unaffected
+    // The pressed header: highlight outline, shadow inner edges, face fill.
+    const CRect pressed = HeaderRect(dc, 1);
+    const CRect raised = HeaderRect(dc, 2);
+    const int midY = (pressed.top + pressed.bottom) / 2;
+    EXPECT_EQ(DevicePixel(dc, pressed.left + 1, midY), kGrey);
+    EXPECT_EQ(DevicePixel(dc, raised.left + 1, midY), kWhite);
+    EXPECT_EQ(DevicePixel(dc, raised.right - 1, midY), kGrey);
+    EXPECT_EQ(DevicePixel(dc, raised.left + 4, pressed.bottom - 2), kSilver);
+}
+
+TEST_F(MonthDrawing, APrinterGetsFlatWhiteHeaderBoxes) {
+    set.SelectDay(1, true);
+    PrintingImageDC dc;
+    ASSERT_TRUE(dc.IsPrinting());
+    Render(dc);  // drawn directly, without the off-screen bitmap
+    for (int k : {1, 2}) {
+        const CRect box = HeaderRect(dc, k);
+        const int midY = (box.top + box.bottom) / 2;
+        EXPECT_EQ(DevicePixel(dc, box.left, midY), kGrey) << k;
+        EXPECT_EQ(DevicePixel(dc, box.left + 1, midY), kWhite) << k;
+        EXPECT_EQ(DevicePixel(dc, box.left + 3, box.bottom - 2), kWhite) << k;
+    }
+}
+
+TEST_F(MonthDrawing, DrawingLeavesTheContextAsItWasAndLeaksNothing) {
+    CDC dc;
+    ASSERT_TRUE(dc.CreateImage(kWidth, kHeight));
+    dc.SetMapMode(MM_HIMETRIC);
+    CPen pen(PS_SOLID, 0, RGB(1, 2, 3));
+    CBrush brush(RGB(4, 5, 6));
+    LOGFONTW log{};
+    log.lfHeight = -100;
+    CFont font;
+    font.CreateFontIndirect(&log);
+    dc.SelectObject(&pen);
+    dc.SelectObject(&brush);
+    dc.SelectObject(&font);
+    dc.SetBkColor(RGB(7, 8, 9));
+    dc.SetTextColor(RGB(10, 11, 12));
+    const int before = CGdiObject::LiveObjectCount();
+    CRect client(0, 0, kWidth, kHeight);
+    dc.DPtoLP(&client);
+    set.SelectCell(CellOf(18), true);
+    set.SetFocus(true);
+    set.Draw(&dc, client);
+    EXPECT_EQ(CGdiObject::LiveObjectCount(), before);
+    EXPECT_EQ(dc.SelectObject(&pen), &pen);
+    EXPECT_EQ(dc.SelectObject(&brush), &brush);
+    EXPECT_EQ(dc.SelectObject(&font), &font);
+    EXPECT_EQ(dc.GetBkColor(), RGB(7, 8, 9));
+    EXPECT_EQ(dc.GetTextColor(), RGB(10, 11, 12));
+    EXPECT_EQ(dc.GetBkMode(), OPAQUE);
+}
+
+TEST_F(MonthDrawing, LegendSwatchesExplainTheFills) {
+    CDC dc;
+    ASSERT_TRUE(dc.CreateImage(60, 20));
+    const int before = CGdiObject::LiveObjectCount();
+    dc.SetBkColor(RGB(1, 2, 3));
+    set.DrawLegend(&dc, CRect(0, 0, 20, 20), DataCalendar::LegendWorking);
+    set.DrawLegend(&dc, CRect(20, 0, 40, 20), DataCalendar::LegendNonWorking);
+    EXPECT_EQ(dc.GetBkColor(), RGB(1, 2, 3));
+    set.DrawLegend(&dc, CRect(40, 0, 60, 20), DataCalendar::LegendException);
+    EXPECT_EQ(dc.GetBkColor(), kWhite);  // left white for the hatch gaps
+    EXPECT_EQ(CGdiObject::LiveObjectCount(), before);
+    EXPECT_EQ(dc.GetPixel(10, 10), kWhite);
+    EXPECT_EQ(dc.GetPixel(0, 0), kWhite);  // a white outline
+    EXPECT_EQ(dc.GetPixel(30, 10), kSilver);
+    EXPECT_EQ(dc.GetPixel(20, 0), kSilver);
+    for (int x = 41; x < 50; ++x) {
+        EXPECT_EQ(dc.GetPixel(x, 10), (x + 10) % 8 == 7 ? kGrey : kWhite) << x;
+    }
+    // Any other type draws with what the context holds.
+    CBrush black(kBlack);
+    CBrush* old = dc.SelectObject(&black);
+    set.DrawLegend(&dc, CRect(0, 0, 20, 20), static_cast<DataCalendar::LegendType>(0));
+    dc.SelectObject(old);
+    EXPECT_EQ(dc.GetPixel(10, 10), kBlack);
+}
+
+// The sample month as a reviewer sees it: written next to the test, and compared with the
+// reference picture wherever no text is drawn. WORKCAL_UPDATE_PICTURES=1 renews the reference.
+TEST_F(MonthDrawing, TheSampleMonthLooksAsBefore) {
+    set.SelectCell(CellOf(17), true);
+    set.SelectToCell(CellOf(20), true);
+    set.SelectCell(CellOf(25), true);
+    set.SetFocus(true);
+    CDC dc;
+    ASSERT_TRUE(dc.CreateImage(kWidth, kHeight));
+    Render(dc);
+    ASSERT_TRUE(dc.SavePng(L"sample_month.png"));
+    const std::string reference = TestDataPath("sample_month.png");
+    if (std::getenv("WORKCAL_UPDATE_PICTURES") != nullptr) {
+        ASSERT_TRUE(dc.SavePng(CStringFromUtf8(reference)));
+    }
+    PngImage png(reference);
+    ASSERT_TRUE(png.Ok());
+    // Text lies in the top 12 pixels of every cell and header.
+    auto inText = [&](int x, int y) {
+        for (int i = 0; i < 42; ++i) {
+            const CRect r = CellRect(dc, i);
+            if (x >= r.left && x < r.right && y >= r.top && y < r.top + 13) {
+                return true;
+            }
+        }
+        return y < HeaderRect(dc, 0).bottom;
+    };
+    int compared = 0;
+    int different = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            if (!inText(x, y)) {
+                ++compared;
+                different += DevicePixel(dc, x, y) != png.At(x, y);
+            }
+        }
+    }
+    EXPECT_GT(compared, kWidth * kHeight / 2);
+    EXPECT_EQ(different, 0);
+}
+
+}  // namespace

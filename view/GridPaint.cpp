@@ -1,0 +1,53 @@
+#include "view/GridPaint.h"
+
+namespace {
+
+// Steps 4 and 5 of a paint: the background, then the calendar over the whole client area.
+void PaintInto(CCalendar* calendar, CDC* target, const CRect& client) {
+    CRect logical(client);
+    target->DPtoLP(&logical);
+    CBrush face(GetSysColor(COLOR_BTNFACE));
+    face.UnrealizeObject();
+    target->FillRect(&logical, &face);
+    if (calendar != nullptr) {
+        calendar->Draw(target, logical);
+    }
+}
+
+}  // namespace
+
+void PaintCalendarGrid(CCalendar* calendar, CDC* dc, const CRect& client) {
+    const int oldMode = dc->SetMapMode(MM_HIMETRIC);
+    CDC memory;
+    CBitmap bitmap;
+    const bool buffered = !dc->IsPrinting() && memory.CreateCompatibleDC(dc) &&
+                          bitmap.CreateCompatibleBitmap(dc, client.Width(), client.Height());
+    if (!buffered) {
+        PaintInto(calendar, dc, client);
+        dc->SetMapMode(oldMode);
+        return;
+    }
+    memory.SetMapMode(MM_HIMETRIC);
+    memory.OffsetViewportOrg(-client.left, -client.top);
+    CBitmap* oldBitmap = memory.SelectObject(&bitmap);
+    // The hatch lines continue across the control as they would on the screen.
+    memory.SetBrushOrg(client.left % 8, client.top % 8);
+    CRect logical(client);
+    memory.DPtoLP(&logical);
+    memory.IntersectClipRect(&logical);
+    PaintInto(calendar, &memory, client);
+
+    memory.SetViewportOrg(0, 0);
+    memory.SetWindowOrg(0, 0);
+    memory.SetMapMode(MM_TEXT);
+    const CPoint viewport = dc->SetViewportOrg(0, 0);
+    const CPoint window = dc->SetWindowOrg(0, 0);
+    dc->SetMapMode(MM_TEXT);
+    dc->BitBlt(client.left, client.top, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
+    memory.SelectObject(oldBitmap);
+    memory.DeleteDC();
+    bitmap.DeleteObject();
+    dc->SetViewportOrg(viewport.x, viewport.y);
+    dc->SetWindowOrg(window.x, window.y);
+    dc->SetMapMode(oldMode);
+}
