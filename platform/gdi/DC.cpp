@@ -169,6 +169,7 @@ BOOL CMetaFileDC::CreateSvg(const CString& path, int width, int height, int dpi)
 }
 
 void CDC::release() {
+    dropTextFont();
     if (m_cr != nullptr) {
         cairo_destroy(m_cr);
         m_cr = nullptr;
@@ -530,9 +531,52 @@ void CDC::strokeDevice(const std::vector<CPoint>& points, bool lastPixel) {
         minY = std::min(minY, p.y);
         maxY = std::max(maxY, p.y);
     }
+    // Straight (horizontal or vertical) paths: a band and two round ends per segment, as
+    // rectangles, without visiting the pixels one by one.
+    bool straight = points.size() > 1;
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        straight = straight && (points[i].x == points[i + 1].x || points[i].y == points[i + 1].y);
+    }
+    if (straight) {
+        for (size_t i = 0; i + 1 < points.size(); ++i) {
+            const bool horizontal = points[i].y == points[i + 1].y;
+            // Along: the segment's extent; across: its position. Pixels are integers, the
+            // path lies `shift` above and left of them.
+            const double a0 = std::min(horizontal ? points[i].x : points[i].y,
+                                       horizontal ? points[i + 1].x : points[i + 1].y) - shift;
+            const double a1 = std::max(horizontal ? points[i].x : points[i].y,
+                                       horizontal ? points[i + 1].x : points[i + 1].y) - shift;
+            const double across = (horizontal ? points[i].y : points[i].x) - shift;
+            const int first = static_cast<int>(std::ceil(a0 - reach));
+            const int last = static_cast<int>(std::floor(a1 + reach));
+            for (int along = first; along <= last; ++along) {
+                const double outside = along < a0 ? a0 - along : along > a1 ? along - a1 : 0.0;
+                const double half = std::sqrt(std::max(0.0, reach * reach - outside * outside));
+                const int from = static_cast<int>(std::ceil(across - half));
+                const int to = static_cast<int>(std::floor(across + half));
+                // Inside the segment every column is the same: one rectangle for all of them.
+                int run = 1;
+                if (outside == 0.0) {
+                    while (along + run <= last && along + run <= a1) {
+                        ++run;
+                    }
+                }
+                if (horizontal) {
+                    cairo_rectangle(m_cr, along, from, run, to - from + 1);
+                } else {
+                    cairo_rectangle(m_cr, from, along, to - from + 1, run);
+                }
+                along += run - 1;
+            }
+        }
+        cairo_fill(m_cr);
+        return;
+    }
+    const double reach2 = reach * reach;
     auto near = [&](int px, int py) {
         if (points.size() == 1) {
-            return std::hypot(px - points[0].x + shift, py - points[0].y + shift) <= reach;
+            const double dx = px - points[0].x + shift, dy = py - points[0].y + shift;
+            return dx * dx + dy * dy <= reach2;
         }
         for (size_t s = 0; s + 1 < points.size(); ++s) {
             const double ax = points[s].x - shift, ay = points[s].y - shift;
@@ -541,7 +585,8 @@ void CDC::strokeDevice(const std::vector<CPoint>& points, bool lastPixel) {
             const double length2 = vx * vx + vy * vy;
             double t = length2 > 0 ? ((px - ax) * vx + (py - ay) * vy) / length2 : 0;
             t = std::clamp(t, 0.0, 1.0);
-            if (std::hypot(px - (ax + t * vx), py - (ay + t * vy)) <= reach) {
+            const double dx = px - (ax + t * vx), dy = py - (ay + t * vy);
+            if (dx * dx + dy * dy <= reach2) {
                 return true;
             }
         }

@@ -159,8 +159,17 @@ private:
     // Strokes device points with the selected pen; `lastPixel` false leaves a one-pixel pen's
     // last point out.
     void strokeDevice(const std::vector<CPoint>& points, bool lastPixel);
-    struct TextFont;
-    TextFont textFont();
+    struct TextFont {
+        struct _cairo_font_face* face = nullptr;  // referenced while cached
+        double size = 0;                          // em size in device pixels
+        int ascent = 0;
+        int descent = 0;
+        int antialias = 0;                        // cairo_antialias_t
+    };
+    // The selected font's face and metrics in device pixels, measured once per font and
+    // mapping.
+    const TextFont& textFont();
+    void dropTextFont();
     void SetSourceColor(COLORREF color);
 
     _cairo* m_cr = nullptr;
@@ -186,6 +195,9 @@ private:
     PenState m_penState{PS_SOLID, 0, RGB(0, 0, 0)};
     BrushState m_brushState{CBrush::Kind::solid, 0, RGB(255, 255, 255)};
     LOGFONTW m_fontState{};
+    TextFont m_textFont;
+    LOGFONTW m_textFontFor{};  // the font and y extents m_textFont was measured for
+    int m_textFontExtents[2] = {0, 0};
 
     int m_bkMode = OPAQUE;
     COLORREF m_bkColor = RGB(255, 255, 255);
