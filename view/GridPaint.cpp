@@ -20,7 +20,10 @@ void PaintCalendarGrid(CCalendar* calendar, CDC* dc, const CRect& client) {
     const int oldMode = dc->SetMapMode(MM_HIMETRIC);
     CDC memory;
     CBitmap bitmap;
-    const bool buffered = !dc->IsPrinting() && memory.CreateCompatibleDC(dc) &&
+    // A printer or a metafile is drawn into directly: an off-screen bitmap would turn the
+    // drawing into pixels.
+    const bool buffered = !dc->IsPrinting() && !dc->IsKindOf(RUNTIME_CLASS(CMetaFileDC)) &&
+                          memory.CreateCompatibleDC(dc) &&
                           bitmap.CreateCompatibleBitmap(dc, client.Width(), client.Height());
     if (!buffered) {
         PaintInto(calendar, dc, client);

@@ -8,5 +8,5 @@
 #include "service/Calendar.h"
 
 // Paints `client` (device pixels of `dc`) with the calendar's headers and grid; a null calendar
-// paints the background alone. A printing context is drawn into directly.
+// paints the background alone. A printing or metafile context is drawn into directly.
 void PaintCalendarGrid(CCalendar* calendar, CDC* dc, const CRect& client);

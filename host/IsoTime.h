@@ -1,0 +1,21 @@
+// Moments as people and scripts write them: ISO 8601 local times without a zone.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/OleDateTime.h"
+
+// "2026-03-02", "2026-03-02T08:00", "2026-03-02T08:00:30" (a blank instead of the T too);
+// "T24:00" is midnight at the end of the day. Nothing for anything else or an impossible date.
+std::optional<COleDateTime> ParseIsoMoment(const std::string& text);
+
+// "2026-03" as the first of the month.
+std::optional<COleDateTime> ParseIsoMonth(const std::string& text);
+
+// "2026-03-02T08:00:00", to the second.
+std::string IsoMoment(const COleDateTime& moment);
+// "2026-03-02".
+std::string IsoDate(const COleDateTime& moment);
+// "08:00", or "24:00" when `endOfDay` and the time is midnight.
+std::string ClockTime(const COleDateTime& time, bool endOfDay = false);

@@ -1,0 +1,131 @@
+#include "host/Session.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <cstdlib>
+
+#include "persistence/CalendarTables.h"
+
+void Fail(const std::string& message) { throw CliError{kExitFailure, message}; }
+
+void UsageError(const std::string& message) { throw CliError{kExitUsage, message}; }
+
+MessageCollector::MessageCollector()
+    : m_previous(SetMessageBoxHandler([this](const CString& text, UINT type) {
+          m_texts.push_back(Utf8FromCString(text));
+          return (type & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
+      })) {}
+
+MessageCollector::~MessageCollector() { SetMessageBoxHandler(std::move(m_previous)); }
+
+std::string MessageCollector::Joined(const std::string& except) const {
+    std::string joined;
+    for (const std::string& text : m_texts) {
+        if (text == except) {
+            continue;
+        }
+        std::string t = text;
+        while (!t.empty() && (t.back() == '\n' || t.back() == ' ')) {
+            t.pop_back();
+        }
+        joined += (joined.empty() ? "" : "; ") + t;
+    }
+    return joined;
+}
+
+bool IsPostgresUri(const std::string& db) {
+    return db.rfind("postgresql://", 0) == 0 || db.rfind("postgres://", 0) == 0;
+}
+
+std::string ShownName(const std::string& db) {
+    return Utf8FromCString(RedactDatabaseName(CStringFromUtf8(db)));
+}
+
+std::unique_ptr<CDaoDatabase> OpenExisting(const std::string& db) {
+    if (!IsPostgresUri(db)) {
+        struct stat info {};
+        if (::stat(db.c_str(), &info) != 0) {
+            Fail(db + ": no such database file (workcal init creates one)");
+        }
+        if (S_ISDIR(info.st_mode)) {
+            Fail(db + ": is a folder, not a database file");
+        }
+    }
+    auto database = std::make_unique<CDaoDatabase>();
+    try {
+        database->Open(CStringFromUtf8(db));
+    } catch (CDaoException* e) {
+        const std::string text = Utf8FromCString(e->m_pErrorInfo->m_strDescription);
+        e->Delete();
+        Fail(ShownName(db) + ": cannot open the database: " + text);
+    }
+    return database;
+}
+
+void LoadCalendars(CDaoDatabase& database, CFacilityCalendar& set, const std::string& db) {
+    std::vector<CString> existing;
+    try {
+        existing = ExistingCalendarTables(database);
+    } catch (CDaoException* e) {
+        const std::string text = Utf8FromCString(e->m_pErrorInfo->m_strDescription);
+        e->Delete();
+        Fail(ShownName(db) + ": cannot read the database: " + text);
+    }
+    if (existing.size() != CalendarTableNames().size()) {
+        std::string missing;
+        for (const CString& table : CalendarTableNames()) {
+            if (std::find(existing.begin(), existing.end(), table) == existing.end()) {
+                missing += (missing.empty() ? "" : ", ") + Utf8FromCString(table);
+            }
+        }
+        Fail(ShownName(db) + ": not a workcal project database: it lacks the table" +
+             (missing.find(',') != std::string::npos ? "s " : " ") + missing);
+    }
+    MessageCollector messages;
+    try {
+        set.LoadCalendars();
+    } catch (CDaoException* e) {
+        const std::string text = Utf8FromCString(e->m_pErrorInfo->m_strDescription);
+        e->Delete();
+        Fail(ShownName(db) + ": loading the calendars failed: " + text);
+    }
+    const std::string errors = messages.Joined("No Calendar.");
+    if (!errors.empty()) {
+        Fail(ShownName(db) + ": loading the calendars failed: " + errors);
+    }
+}
+
+int ResolveCalendar(CCalendar& set, const std::string& spec, const std::string& db) {
+    Array<int> ids;
+    Array<CString> names;
+    set.GetCalendarIds(ids, names);
+    // A number that names an existing calendar is its id.
+    char* end = nullptr;
+    errno = 0;
+    const long number = std::strtol(spec.c_str(), &end, 10);
+    if (!spec.empty() && *end == '\0' && errno == 0) {
+        for (int i = 0; i < ids.GetCount(); ++i) {
+            if (ids[i] == number) {
+                return ids[i];
+            }
+        }
+    }
+    int found = 0;
+    int id = -1;
+    for (int i = 0; i < ids.GetCount(); ++i) {
+        if (Utf8FromCString(names[i]) == spec) {
+            ++found;
+            id = ids[i];
+        }
+    }
+    if (found == 0) {
+        Fail(ShownName(db) + ": no calendar has the id or name \"" + spec + "\"");
+    }
+    if (found > 1) {
+        Fail(ShownName(db) + ": " + std::to_string(found) + " calendars are named \"" + spec +
+             "\"; give the id instead (workcal list shows them)");
+    }
+    return id;
+}

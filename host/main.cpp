@@ -1,0 +1,89 @@
+// workcal: create, inspect, query and draw the working-time calendars of a project database.
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "host/Commands.h"
+#include "host/Session.h"
+
+#ifndef WORKCAL_VERSION
+#define WORKCAL_VERSION "unknown"
+#endif
+
+namespace {
+
+void PrintUsage(std::FILE* out) {
+    std::fprintf(out,
+                 "usage: workcal COMMAND [ARGS]\n\n"
+                 "The working-time calendars of a project database. DB is a SQLite file or a\n"
+                 "postgresql:// URI; only init creates a database.\n\nCommands:\n");
+    for (const Command& c : Commands()) {
+        std::fprintf(out, "  %-8s %s\n", c.name, c.summary);
+    }
+    std::fprintf(out, "\nworkcal COMMAND --help tells more. Exit codes: 0 done, 1 failed, 2 bad usage.\n");
+}
+
+void PrintCommandHelp(const Command& c) {
+    std::printf("usage: workcal %s %s\n\n%s.\n", c.name, c.usage, c.summary);
+    if (*c.help != '\0') {
+        std::printf("\n%s", c.help);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "C.UTF-8");
+    if (argc < 2) {
+        PrintUsage(stderr);
+        return kExitUsage;
+    }
+    const std::string first = argv[1];
+    if (first == "--help" || first == "-h" || first == "help") {
+        if (first == "help" && argc > 2) {
+            for (const Command& c : Commands()) {
+                if (argv[2] == std::string(c.name)) {
+                    PrintCommandHelp(c);
+                    return 0;
+                }
+            }
+        }
+        PrintUsage(stdout);
+        return 0;
+    }
+    if (first == "--version") {
+        std::printf("workcal %s\n", WORKCAL_VERSION);
+        return 0;
+    }
+    for (const Command& c : Commands()) {
+        if (first != c.name) {
+            continue;
+        }
+        Arguments args(argv + 2, argv + argc);
+        for (const std::string& a : args) {
+            if (a == "--help" || a == "-h") {
+                PrintCommandHelp(c);
+                return 0;
+            }
+        }
+        try {
+            return c.run(args);
+        } catch (const CliError& e) {
+            std::cerr << "workcal " << c.name << ": " << e.message << "\n";
+            if (e.code == kExitUsage) {
+                std::cerr << "usage: workcal " << c.name << " " << c.usage << "\n";
+            }
+            return e.code;
+        } catch (CDaoException* e) {
+            std::cerr << "workcal " << c.name << ": database error: "
+                      << Utf8FromCString(e->m_pErrorInfo->m_strDescription) << "\n";
+            e->Delete();
+            return kExitFailure;
+        }
+    }
+    std::fprintf(stderr, "workcal: unknown command \"%s\"\n\n", first.c_str());
+    PrintUsage(stderr);
+    return kExitUsage;
+}
