@@ -13,6 +13,11 @@
 #include "platform/OleDateTime.h"
 #include "platform/String.h"
 #include "platform/Win32Types.h"
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoRecordset.h"
+#include "platform/gdi/DC.h"
+#include "platform/gdi/GdiObjects.h"
 
 #include "model/Array.h"
 #include "model/Hash.h"
@@ -23,3 +28,9 @@
 #include "model/SingleCalendar.h"
 
 #include "service/Calendar.h"
+
+#include "persistence/CalendarRecordsets.h"
+#include "persistence/CalendarTables.h"
+#include "persistence/FacilityCalendar.h"
+
+#include "view/GridPaint.h"

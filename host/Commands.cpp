@@ -235,7 +235,7 @@ int TimesCommand(const Arguments& args) {
         const std::string endText = IsoDate(end) == IsoDate(start)
                                         ? ClockTime(end)
                                         : Text(end.Format(L"%a ")) + IsoDate(end) + " " + ClockTime(end);
-        std::printf("%s %s %s - %-16s %3lld:%02lld\n", Text(start.Format(L"%a")).c_str(),
+        std::printf("%s %s %s - %-20s %3lld:%02lld\n", Text(start.Format(L"%a")).c_str(),
                     IsoDate(start).c_str(), ClockTime(start).c_str(), endText.c_str(),
                     seconds / 3600, seconds / 60 % 60);
     }
