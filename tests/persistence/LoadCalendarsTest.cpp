@@ -172,3 +172,30 @@ TEST_P(LoadCalendars, ReadsOneConsistentState) {
 WORKCAL_BOTH_ENGINES(LoadCalendars);
 
 }  // namespace
+
+namespace {
+
+// Copies refer to the same database with recordsets of their own: each deleted once (the
+// sanitizer run would see a double delete), and a copy loads and saves like the original.
+TEST_P(LoadCalendars, CopiesShareTheDatabaseButNotTheRecordsets) {
+    AddCalendar(1, "Standard");
+    AddWeekday(1, 2, true, {"08:00-12:00"});
+    CFacilityCalendar original(&Db());
+    CFacilityCalendar copy(original);
+    copy.LoadCalendars();
+    EXPECT_EQ(ShiftsOf(copy, 1, 2), (Strings{"08:00-12:00"}));
+    EXPECT_EQ(original.GetNumCalendars(), 0);
+
+    CFacilityCalendar unbound;  // no database: loads nothing
+    unbound.LoadCalendars();
+    EXPECT_EQ(unbound.GetNumCalendars(), 0);
+    unbound = copy;  // takes the database and recordsets of its own
+    unbound.SetCalendarShift(1, DataCalendar::WeekDay(3), At(9), At(10));
+    unbound.SaveCalendars();
+    original = unbound;
+    original.LoadCalendars();
+    EXPECT_EQ(ShiftsOf(original, 1, 3), (Strings{"09:00-10:00"}));
+    EXPECT_EQ(m_messages.Count(), 0u);
+}
+
+}  // namespace

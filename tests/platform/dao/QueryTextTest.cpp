@@ -73,3 +73,49 @@ TEST(QueryText, AQueryWithoutATableIsReadOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The recordsets as the calendar tables' readers and writers know them: queries character for
+// character, counts, default open type and initial values.
+TEST(CalendarRecordsets, DeclareTheirQueriesCountsAndInitialValues) {
+    CCalendarSet calendars;
+    CCalendarWorkingTimesSet week;
+    CCalendarExceptionSet exceptions;
+    EXPECT_EQ(Utf8FromCString(calendars.GetDefaultSQL()),
+              "PARAMETERS pCalendarID Long; SELECT * FROM CalendarSummary WHERE "
+              "pCalendarID=CalendarSummary.CalendarID OR pCalendarID=-1; ");
+    EXPECT_EQ(Utf8FromCString(week.GetDefaultSQL()),
+              "PARAMETERS pCalendarID Long, pDay Long; SELECT CalendarWorkingTimeSummary.* FROM "
+              "CalendarSummary INNER JOIN CalendarWorkingTimeSummary ON CalendarSummary.CalendarID "
+              "= CalendarWorkingTimeSummary.CalendarID WHERE CalendarSummary.CalendarID=pCalendarID "
+              "and (CalendarWorkingTimeSummary.DayOfWeek=pDay OR pDay = -1);");
+    EXPECT_EQ(Utf8FromCString(exceptions.GetDefaultSQL()),
+              "PARAMETERS pCalendarID Long; SELECT CalendarExceptionSummary.*  FROM "
+              "CalendarExceptionSummary INNER JOIN CalendarSummary ON "
+              "CalendarExceptionSummary.CalendarID = CalendarSummary.CalendarID WHERE "
+              "pCalendarID=CalendarSummary.CalendarID; ");
+    for (CDaoRecordset* set : std::initializer_list<CDaoRecordset*>{&calendars, &week, &exceptions}) {
+        EXPECT_EQ(Utf8FromCString(set->GetDefaultDBName()), "D:\\DEVELOP\\Database\\New\\Project.tmp");
+        EXPECT_EQ(set->m_nDefaultType, dbOpenDynaset);
+        EXPECT_EQ(set->m_pDatabase, nullptr);
+        EXPECT_FALSE(set->IsOpen());
+    }
+    EXPECT_EQ(calendars.m_nFields, 2);
+    EXPECT_EQ(calendars.m_nParams, 1);
+    EXPECT_EQ(week.m_nFields, 13);
+    EXPECT_EQ(week.m_nParams, 2);
+    EXPECT_EQ(exceptions.m_nFields, 14);
+    EXPECT_EQ(exceptions.m_nParams, 1);
+    EXPECT_EQ(week.m_pDay, 1);
+    EXPECT_EQ(week.m_pCalendarID, 0);
+    EXPECT_FALSE(week.m_Working);
+    EXPECT_EQ(week.m_ToTime5.m_dt, 0.0);
+    EXPECT_EQ(week.m_ToTime5.GetStatus(), COleDateTime::valid);
+    EXPECT_EQ(exceptions.m_FromDate.GetStatus(), COleDateTime::valid);
+    EXPECT_TRUE(calendars.m_CalendarName.IsEmpty());
+    EXPECT_TRUE(calendars.IsKindOf(RUNTIME_CLASS(CDaoRecordset)));
+    EXPECT_STREQ(week.GetRuntimeClass()->m_lpszClassName, "CCalendarWorkingTimesSet");
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+// The device context's own rules beyond the reference renders: clipping, line ends, copies
+// between contexts, the selected objects, and the printer and metafile files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/Images.h"
+#include "support/TestDatabase.h"
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+
+TEST(DeviceContext, ClippingAndLineEnds) {
+    CDC dc;
+    ASSERT_TRUE(dc.CreateImage(20, 20));
+    EXPECT_EQ(dc.IntersectClipRect(5, 5, 15, 15), SIMPLEREGION);
+    const CRect all(0, 0, 20, 20);
+    dc.FillSolidRect(&all, kRed);
+    EXPECT_EQ(dc.GetPixel(4, 4), kWhite);
+    EXPECT_EQ(dc.GetPixel(5, 5), kRed);
+    EXPECT_EQ(dc.GetPixel(14, 14), kRed);
+    EXPECT_EQ(dc.GetPixel(15, 15), kWhite);
+
+    CDC lines;
+    ASSERT_TRUE(lines.CreateImage(20, 20));
+    lines.MoveTo(2, 3);
+    lines.LineTo(10, 3);  // one-pixel pen: the end point is left out
+    EXPECT_EQ(lines.GetPixel(2, 3), kBlack);
+    EXPECT_EQ(lines.GetPixel(9, 3), kBlack);
+    EXPECT_EQ(lines.GetPixel(10, 3), kWhite);
+    lines.LineTo(10, 12);
+    EXPECT_EQ(lines.GetPixel(10, 3), kBlack);
+    EXPECT_EQ(lines.GetPixel(10, 11), kBlack);
+    EXPECT_EQ(lines.GetPixel(10, 12), kWhite);
+    lines.MoveTo(0, 19);
+    lines.LineTo(5, 14);  // a diagonal
+    EXPECT_EQ(lines.GetPixel(0, 19), kBlack);
+    EXPECT_EQ(lines.GetPixel(4, 15), kBlack);
+    EXPECT_EQ(lines.GetPixel(5, 14), kWhite);
+}
+
+TEST(DeviceContext, SelectingReturnsThePreviousObjectAndMemoryContextsCopy) {
+    CDC screen;
+    ASSERT_TRUE(screen.CreateImage(30, 30));
+    CPen red(PS_SOLID, 1, kRed);
+    CPen* first = screen.SelectObject(&red);
+    EXPECT_NE(first, nullptr);
+    EXPECT_EQ(screen.SelectObject(first), &red);
+
+    CDC memory;
+    ASSERT_TRUE(memory.CreateCompatibleDC(&screen));
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&screen, 10, 10));
+    CBitmap* old = memory.SelectObject(&bitmap);
+    ASSERT_NE(old, nullptr);
+    const CRect square(0, 0, 10, 10);
+    memory.FillSolidRect(&square, kRed);
+    const CRect dot(4, 4, 5, 5);
+    memory.FillSolidRect(&dot, kBlack);
+    ASSERT_TRUE(screen.BitBlt(12, 15, 10, 10, &memory, 0, 0, SRCCOPY));
+    EXPECT_EQ(screen.GetPixel(11, 15), kWhite);
+    EXPECT_EQ(screen.GetPixel(12, 15), kRed);
+    EXPECT_EQ(screen.GetPixel(16, 19), kBlack);
+    EXPECT_EQ(screen.GetPixel(22, 25), kWhite);
+    memory.SelectObject(old);
+    memory.DeleteDC();
+    EXPECT_EQ(bitmap.Width(), 10);  // the bitmap outlives the context
+}
+
+TEST(DeviceContext, MappingsConvertBothWays) {
+    CDC dc;
+    ASSERT_TRUE(dc.CreateImage(100, 100));
+    dc.SetMapMode(MM_HIMETRIC);
+    dc.SetViewportOrg(10, 90);
+    POINT p{2540, 2540};  // one inch right and up
+    dc.LPtoDP(&p);
+    EXPECT_EQ(p.x, 106);
+    EXPECT_EQ(p.y, -6);
+    dc.DPtoLP(&p);
+    EXPECT_EQ(p.x, 2540);
+    EXPECT_EQ(p.y, 2540);
+    dc.SetMapMode(MM_TEXT);
+    dc.SetWindowOrg(5, 5);
+    POINT q{5, 5};
+    dc.LPtoDP(&q);
+    EXPECT_EQ(q.x, 10);
+    EXPECT_EQ(q.y, 90);
+}
+
+TEST(DeviceContext, PrintersWritePdfAndMetafilesSvg) {
+    TempDir dir;
+    {
+        CDC printer;
+        ASSERT_TRUE(printer.CreatePrinter(CStringFromUtf8(dir.File("page.pdf")), 200, 100));
+        EXPECT_TRUE(printer.IsPrinting());
+        EXPECT_FALSE(printer.IsKindOf(RUNTIME_CLASS(CMetaFileDC)));
+        printer.Rectangle(10, 10, 50, 50);
+        EXPECT_EQ(printer.GetPixel(20, 20), CLR_INVALID);  // paper has no pixels to read
+    }
+    CMetaFileDC metafile;
+    ASSERT_TRUE(metafile.CreateSvg(CStringFromUtf8(dir.File("picture.svg")), 200, 100));
+    EXPECT_FALSE(metafile.IsPrinting());
+    EXPECT_TRUE(metafile.IsKindOf(RUNTIME_CLASS(CMetaFileDC)));
+    CRect box(0, 0, 100, 20);
+    metafile.DrawText(L"Th", &box, DT_CENTER);
+    metafile.DeleteDC();
+    std::ifstream pdf(dir.File("page.pdf"), std::ios::binary);
+    std::string head(4, '\0');
+    pdf.read(head.data(), 4);
+    EXPECT_EQ(head, "%PDF");
+    std::stringstream svg;
+    svg << std::ifstream(dir.File("picture.svg")).rdbuf();
+    EXPECT_NE(svg.str().find("<svg"), std::string::npos);
+    CDC nowhere;
+    EXPECT_FALSE(nowhere.CreatePrinter(CStringFromUtf8(dir.File("no/such/dir/page.pdf")), 10, 10));
+}
+
+}  // namespace
