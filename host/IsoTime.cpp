@@ -1,7 +1,6 @@
 #include "host/IsoTime.h"
 
 #include <cstdio>
-#include <regex>
 
 namespace {
 
@@ -30,24 +29,62 @@ std::optional<COleDateTime> MakeMoment(int year, int month, int day, int hour, i
 
 }  // namespace
 
+namespace {
+
+// Reads `width` digits at text[pos], moving pos past them.
+bool Digits(const std::string& text, size_t& pos, int width, int* value) {
+    int v = 0;
+    for (int i = 0; i < width; ++i, ++pos) {
+        if (pos >= text.size() || text[pos] < '0' || text[pos] > '9') {
+            return false;
+        }
+        v = v * 10 + (text[pos] - '0');
+    }
+    *value = v;
+    return true;
+}
+
+bool Expect(const std::string& text, size_t& pos, char c) {
+    if (pos < text.size() && text[pos] == c) {
+        ++pos;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::optional<COleDateTime> ParseIsoMoment(const std::string& text) {
-    static const std::regex form(
-        R"((\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2}))?)?)");
-    std::smatch m;
-    if (!std::regex_match(text, m, form)) {
+    // YYYY-MM-DD, then optionally T (or a blank) and HH:MM, then optionally :SS.
+    size_t pos = 0;
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (!Digits(text, pos, 4, &year) || !Expect(text, pos, '-') || !Digits(text, pos, 2, &month) ||
+        !Expect(text, pos, '-') || !Digits(text, pos, 2, &day)) {
         return std::nullopt;
     }
-    auto number = [&](int i) { return m[i].matched ? std::stoi(m[i].str()) : 0; };
-    return MakeMoment(number(1), number(2), number(3), number(4), number(5), number(6));
+    if (pos < text.size()) {
+        if (!(Expect(text, pos, 'T') || Expect(text, pos, ' ')) || !Digits(text, pos, 2, &hour) ||
+            !Expect(text, pos, ':') || !Digits(text, pos, 2, &minute)) {
+            return std::nullopt;
+        }
+        if (pos < text.size() && (!Expect(text, pos, ':') || !Digits(text, pos, 2, &second))) {
+            return std::nullopt;
+        }
+    }
+    if (pos != text.size()) {
+        return std::nullopt;
+    }
+    return MakeMoment(year, month, day, hour, minute, second);
 }
 
 std::optional<COleDateTime> ParseIsoMonth(const std::string& text) {
-    static const std::regex form(R"((\d{4})-(\d{2}))");
-    std::smatch m;
-    if (!std::regex_match(text, m, form)) {
+    size_t pos = 0;
+    int year = 0, month = 0;
+    if (!Digits(text, pos, 4, &year) || !Expect(text, pos, '-') || !Digits(text, pos, 2, &month) ||
+        pos != text.size()) {
         return std::nullopt;
     }
-    return MakeMoment(std::stoi(m[1].str()), std::stoi(m[2].str()), 1, 0, 0, 0);
+    return MakeMoment(year, month, 1, 0, 0, 0);
 }
 
 std::string IsoMoment(const COleDateTime& moment) {
