@@ -175,17 +175,3 @@ BOOL CCalendarExceptionSet::OpenForCalendar(CDaoDatabase* database, long calenda
     m_pCalendarID = calendarId;
     return Reopen(*this);
 }
-
-ShiftSlot SlotOf(CCalendarWorkingTimesSet& set, int i) {
-    ShiftSlot slots[5] = {{&set.m_FromTime1, &set.m_ToTime1}, {&set.m_FromTime2, &set.m_ToTime2},
-                          {&set.m_FromTime3, &set.m_ToTime3}, {&set.m_FromTime4, &set.m_ToTime4},
-                          {&set.m_FromTime5, &set.m_ToTime5}};
-    return slots[i];
-}
-
-ShiftSlot SlotOf(CCalendarExceptionSet& set, int i) {
-    ShiftSlot slots[5] = {{&set.m_FromTime1, &set.m_ToTime1}, {&set.m_FromTime2, &set.m_ToTime2},
-                          {&set.m_FromTime3, &set.m_ToTime3}, {&set.m_FromTime4, &set.m_ToTime4},
-                          {&set.m_FromTime5, &set.m_ToTime5}};
-    return slots[i];
-}

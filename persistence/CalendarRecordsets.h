@@ -87,10 +87,15 @@ public:
     virtual BOOL OpenForCalendar(CDaoDatabase* database, long calendarId);
 };
 
-// The i-th (0..4) shift slot of a row: its FromTime and ToTime members.
+// The i-th (0..4) shift slot of a row of either shift table: its FromTime and ToTime members.
 struct ShiftSlot {
     COleDateTime* from;
     COleDateTime* to;
 };
-ShiftSlot SlotOf(CCalendarWorkingTimesSet& set, int i);
-ShiftSlot SlotOf(CCalendarExceptionSet& set, int i);
+template <typename ShiftRecordset>
+ShiftSlot SlotOf(ShiftRecordset& set, int i) {
+    const ShiftSlot slots[5] = {{&set.m_FromTime1, &set.m_ToTime1}, {&set.m_FromTime2, &set.m_ToTime2},
+                                {&set.m_FromTime3, &set.m_ToTime3}, {&set.m_FromTime4, &set.m_ToTime4},
+                                {&set.m_FromTime5, &set.m_ToTime5}};
+    return slots[i];
+}
