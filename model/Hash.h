@@ -317,7 +317,9 @@ protected:
             int c = HashKeyOrder<Key>::Compare(node->m_key, key);
             h_tree* next = c > 0 ? node->m_left : node->m_right;
             h_tree* other = c > 0 ? node->m_right : node->m_left;
-            if (next != nullptr && next->m_red && other != nullptr && other->m_red) {
+            // Both colours are read and combined without a branch: a search mostly meets no
+            // split, and a branch on one child's colour alone would be mispredicted often.
+            if (next != nullptr && other != nullptr && next->m_red + other->m_red == 2) {
                 next->m_red = false;
                 other->m_red = false;
                 if (parent != nullptr) {
