@@ -228,6 +228,10 @@ void CDaoRecordset::setMember(const Binding& b, const Value& v) {
         case Kind::Text:
             if (v.type == Value::Type::Integer) {
                 *static_cast<CString*>(b.member) = CStringFromUtf8(std::to_string(v.integer));
+            } else if (v.type == Value::Type::Date) {
+                std::string text;  // a text that reads as a date: its characters again
+                dao::DateText(v.date, &text);
+                *static_cast<CString*>(b.member) = CStringFromUtf8(text);
             } else if (v.type == Value::Type::Text) {
                 *static_cast<CString*>(b.member) = CStringFromUtf8(v.text);
             } else {

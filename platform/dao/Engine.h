@@ -9,7 +9,8 @@
 namespace dao {
 
 // A value on its way to or from the engine. Dates travel as the text DateText gives them;
-// PostgreSQL returns every value as text.
+// PostgreSQL returns every value as text, SQLite integers as integers, a text that reads as a
+// stored date as that date, and other texts as text.
 struct Value {
     enum class Type { Null, Integer, Text, Bool, Date };
     Type type = Type::Null;

@@ -146,8 +146,15 @@ private:
             default: {
                 const auto* text =
                     reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-                return Value::Text(std::string(
-                    text, static_cast<size_t>(sqlite3_column_bytes(stmt, column))));
+                const auto bytes = static_cast<size_t>(sqlite3_column_bytes(stmt, column));
+                std::string value(text, bytes);
+                // Stored dates come back as dates, read once here; a text column that holds
+                // such a text gets it back exactly (DateText writes the same characters).
+                double date = 0;
+                if (bytes == 19 && DateFromText(value, &date)) {
+                    return Value::Date(date);
+                }
+                return Value::Text(std::move(value));
             }
         }
     }

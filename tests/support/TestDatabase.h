@@ -121,6 +121,10 @@ public:
                     cells.emplace_back("NULL");
                 } else if (v.type == dao::Value::Type::Integer) {
                     cells.push_back(std::to_string(v.integer));
+                } else if (v.type == dao::Value::Type::Date) {
+                    std::string text;
+                    dao::DateText(v.date, &text);
+                    cells.push_back(text);
                 } else if (!IsSqlite() && (v.text == "t" || v.text == "f")) {
                     cells.emplace_back(v.text == "t" ? "1" : "0");
                 } else {

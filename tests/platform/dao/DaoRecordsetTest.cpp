@@ -114,7 +114,8 @@ TEST_P(DaoLayer, AKeyedWriteToARowThatVanishedFails) {
 
 TEST_P(DaoLayer, NamesRoundTripExactlyAndLongNamesAreRefused) {
     const std::vector<std::string> names = {"O'Brien \"night\"", "x'); DROP TABLE CalendarSummary; --",
-                                            "Zürich — 早班 ✓", "[pCalendarID] ? $1 %s"};
+                                            "Zürich — 早班 ✓", "[pCalendarID] ? $1 %s",
+                                            "2026-12-24 00:00:00"};
     for (size_t i = 0; i < names.size(); ++i) {
         AddCalendarRow(static_cast<int>(i + 1), names[i]);
     }
@@ -133,7 +134,7 @@ TEST_P(DaoLayer, NamesRoundTripExactlyAndLongNamesAreRefused) {
     set.m_CalendarID = 100;
     set.m_CalendarName = CString(std::wstring(255, L'é').c_str());
     EXPECT_EQ(DaoErrorOf([&] { set.Update(); }), "");
-    EXPECT_EQ(Database().Count("CalendarSummary"), 5);
+    EXPECT_EQ(Database().Count("CalendarSummary"), static_cast<int>(names.size()) + 1);
 }
 
 TEST_P(DaoLayer, DatesKeepTheirDayTimeAndMilliseconds) {
