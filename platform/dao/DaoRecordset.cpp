@@ -508,7 +508,13 @@ void CDaoRecordset::Update() {
     addIdentity(&params);
     const std::string& sql = writeSql(false, dirty);
     long long changes = 0;
-    dao::ResultSet result = m_pDatabase->RunGuarded(sql, params, &changes);
+    dao::ResultSet result;
+    try {
+        result = m_pDatabase->RunGuarded(sql, params, &changes);
+    } catch (...) {
+        loadCurrent();  // the members show the row as it is stored
+        throw;
+    }
     if (changes == 0) {
         loadCurrent();
         Fail("The record was changed or deleted by another user since it was read; nothing "
