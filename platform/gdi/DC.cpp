@@ -175,8 +175,10 @@ void CDC::release() {
         m_cr = nullptr;
     }
     if (m_surface != nullptr) {
-        cairo_surface_finish(m_surface);  // writes out a PDF or SVG file
-        cairo_surface_destroy(m_surface);
+        if (m_vector) {
+            cairo_surface_finish(m_surface);  // writes out the PDF or SVG file
+        }
+        cairo_surface_destroy(m_surface);  // a bitmap's image lives on in its CBitmap
         m_surface = nullptr;
     }
     m_bitmap = nullptr;
