@@ -5,22 +5,13 @@
 #include <fstream>
 
 #include "persistence/CalendarRecordsets.h"
-#include "persistence/CalendarTables.h"
-#include "support/MessageBoxRecorder.h"
-#include "support/TestDatabase.h"
-#include "support/Times.h"
+#include "support/CalendarTablesFixture.h"
 
 namespace {
 
-class DaoLayer : public BothEngines {
+// The calendar tables on each engine; rows are added through the recordsets here.
+class DaoLayer : public CalendarTables {
 protected:
-    void SetUp() override {
-        BothEngines::SetUp();
-        if (IsSkipped()) {
-            return;
-        }
-        ASSERT_TRUE(CreateCalendarTables(Db()));
-    }
     void AddCalendarRow(int id, const std::string& name) {
         CCalendarSet set;
         ASSERT_TRUE(set.OpenForCalendar(&Db(), id));
@@ -29,16 +20,7 @@ protected:
         set.m_CalendarName = CStringFromUtf8(name);
         set.Update();
     }
-    void AddWeekRow(int id, int day, int fromHour, int toHour) {
-        Database().Exec("INSERT INTO CalendarWorkingTimeSummary (CalendarID, DayOfWeek, Working, "
-                        "FromTime1, ToTime1) VALUES (" +
-                        std::to_string(id) + ", " + std::to_string(day) + ", " +
-                        (Database().IsSqlite() ? "1" : "true") + ", '1899-12-30 " +
-                        (fromHour < 10 ? "0" : "") + std::to_string(fromHour) +
-                        ":00:00', '1899-12-30 " + (toHour < 10 ? "0" : "") +
-                        std::to_string(toHour) + ":00:00')");
-    }
-    MessageBoxRecorder m_messages;
+    void AddWeekRow(int id, int day, const std::string& shift) { AddWeekday(id, day, true, {shift}); }
 };
 
 TEST_P(DaoLayer, CalendarQuerySelectsOneOrAllCalendarsAndRequeriesOnANewId) {
@@ -61,9 +43,9 @@ TEST_P(DaoLayer, CalendarQuerySelectsOneOrAllCalendarsAndRequeriesOnANewId) {
 TEST_P(DaoLayer, WorkingTimeQueryFiltersByDayAndSkipsRowsOfUnknownCalendars) {
     AddCalendarRow(7, "Seven");
     for (int day = 1; day <= 7; ++day) {
-        AddWeekRow(7, day, 8, 12);
+        AddWeekRow(7, day, "08:00-12:00");
     }
-    AddWeekRow(99, 2, 8, 12);  // no CalendarSummary row
+    AddWeekRow(99, 2, "08:00-12:00");  // no CalendarSummary row
     CCalendarWorkingTimesSet week;
     ASSERT_TRUE(week.OpenForCalendar(&Db(), 7, -1));
     EXPECT_EQ(week.GetRecordCount(), 7);
@@ -81,8 +63,8 @@ TEST_P(DaoLayer, WorkingTimeQueryFiltersByDayAndSkipsRowsOfUnknownCalendars) {
 
 TEST_P(DaoLayer, DuplicateRowsAreEditedAndDeletedOneByOne) {
     AddCalendarRow(7, "Seven");
-    AddWeekRow(7, 2, 8, 12);
-    AddWeekRow(7, 2, 8, 12);
+    AddWeekRow(7, 2, "08:00-12:00");
+    AddWeekRow(7, 2, "08:00-12:00");
     CCalendarWorkingTimesSet week;
     ASSERT_TRUE(week.OpenForCalendar(&Db(), 7, 2));
     ASSERT_EQ(week.GetRecordCount(), 2);
@@ -100,7 +82,7 @@ TEST_P(DaoLayer, DuplicateRowsAreEditedAndDeletedOneByOne) {
 
 TEST_P(DaoLayer, AKeyedWriteToARowThatVanishedFails) {
     AddCalendarRow(7, "Seven");
-    AddWeekRow(7, 2, 8, 12);
+    AddWeekRow(7, 2, "08:00-12:00");
     CCalendarWorkingTimesSet week;
     ASSERT_TRUE(week.OpenForCalendar(&Db(), 7, 2));
     auto other = Database().Connect();
