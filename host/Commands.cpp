@@ -23,12 +23,6 @@ const char* const kWeekdays[7] = {"Sunday", "Monday", "Tuesday", "Wednesday",
 
 std::string Text(const CString& s) { return Utf8FromCString(s); }
 
-std::string EngineText(CDaoException* e) {
-    std::string text = Text(e->m_pErrorInfo->m_strDescription);
-    e->Delete();
-    return text;
-}
-
 // "08:00-12:00, 13:00-17:00", or "-" for none.
 std::string ShiftsText(const Array<COleDateTime>& starts, const Array<COleDateTime>& ends) {
     if (starts.GetCount() == 0) {
@@ -48,18 +42,17 @@ int InitCommand(const Arguments& args) {
     options.ExpectPositional({"DB"});
     const std::string db = options.Positional()[0];
     CDaoDatabase database;
-    bool created = false;
+    struct stat info {};
+    const bool created = !IsPostgresUri(db) && ::stat(db.c_str(), &info) != 0;
     try {
-        struct stat info {};
-        if (!IsPostgresUri(db) && ::stat(db.c_str(), &info) != 0) {
+        if (created) {
             database.Create(CStringFromUtf8(db));
-            created = true;
         } else {
             database.Open(CStringFromUtf8(db));
         }
     } catch (CDaoException* e) {
         Fail(ShownName(db) + ": cannot " + (created ? "create" : "open") +
-             " the database: " + EngineText(e));
+             " the database: " + TakeText(e));
     }
     // Whatever fails from here on, a file made by this command does not stay half made.
     struct Cleanup {
@@ -89,7 +82,7 @@ int InitCommand(const Arguments& args) {
         }
         CreateCalendarTables(database);
     } catch (CDaoException* e) {
-        Fail(ShownName(db) + ": cannot create the calendar tables: " + EngineText(e));
+        Fail(ShownName(db) + ": cannot create the calendar tables: " + TakeText(e));
     }
     std::string what = "the calendar tables";
     if (options.Flag("sample")) {
@@ -99,7 +92,7 @@ int InitCommand(const Arguments& args) {
         try {
             set.SaveCalendars();
         } catch (CDaoException* e) {
-            Fail(ShownName(db) + ": saving the sample calendars failed: " + EngineText(e));
+            Fail(ShownName(db) + ": saving the sample calendars failed: " + TakeText(e));
         }
         if (!messages.Texts().empty()) {
             Fail(ShownName(db) + ": saving the sample calendars failed: " + messages.Joined());

@@ -12,6 +12,12 @@ void Fail(const std::string& message) { throw CliError{kExitFailure, message}; }
 
 void UsageError(const std::string& message) { throw CliError{kExitUsage, message}; }
 
+std::string TakeText(CDaoException* e) {
+    std::string text = Utf8FromCString(e->m_pErrorInfo->m_strDescription);
+    e->Delete();
+    return text;
+}
+
 MessageCollector::MessageCollector()
     : m_previous(SetMessageBoxHandler([this](const CString& text, UINT type) {
           m_texts.push_back(Utf8FromCString(text));
@@ -57,9 +63,7 @@ std::unique_ptr<CDaoDatabase> OpenExisting(const std::string& db) {
     try {
         database->Open(CStringFromUtf8(db));
     } catch (CDaoException* e) {
-        const std::string text = Utf8FromCString(e->m_pErrorInfo->m_strDescription);
-        e->Delete();
-        Fail(ShownName(db) + ": cannot open the database: " + text);
+        Fail(ShownName(db) + ": cannot open the database: " + TakeText(e));
     }
     return database;
 }
@@ -69,9 +73,7 @@ void LoadCalendars(CDaoDatabase& database, CFacilityCalendar& set, const std::st
     try {
         existing = ExistingCalendarTables(database);
     } catch (CDaoException* e) {
-        const std::string text = Utf8FromCString(e->m_pErrorInfo->m_strDescription);
-        e->Delete();
-        Fail(ShownName(db) + ": cannot read the database: " + text);
+        Fail(ShownName(db) + ": cannot read the database: " + TakeText(e));
     }
     if (existing.size() != CalendarTableNames().size()) {
         std::string missing;
@@ -87,9 +89,7 @@ void LoadCalendars(CDaoDatabase& database, CFacilityCalendar& set, const std::st
     try {
         set.LoadCalendars();
     } catch (CDaoException* e) {
-        const std::string text = Utf8FromCString(e->m_pErrorInfo->m_strDescription);
-        e->Delete();
-        Fail(ShownName(db) + ": loading the calendars failed: " + text);
+        Fail(ShownName(db) + ": loading the calendars failed: " + TakeText(e));
     }
     const std::string errors = messages.Joined("No Calendar.");
     if (!errors.empty()) {

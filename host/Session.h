@@ -21,6 +21,9 @@ struct CliError {
 [[noreturn]] void Fail(const std::string& message);
 [[noreturn]] void UsageError(const std::string& message);
 
+// The engine's text of a caught database exception, which it frees.
+std::string TakeText(CDaoException* e);
+
 // Collects the texts of the library's message boxes while it lives.
 class MessageCollector {
 public:

@@ -77,9 +77,7 @@ int main(int argc, char** argv) {
             }
             return e.code;
         } catch (CDaoException* e) {
-            std::cerr << "workcal " << c.name << ": database error: "
-                      << Utf8FromCString(e->m_pErrorInfo->m_strDescription) << "\n";
-            e->Delete();
+            std::cerr << "workcal " << c.name << ": database error: " << TakeText(e) << "\n";
             return kExitFailure;
         }
     }

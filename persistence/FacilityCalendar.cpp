@@ -30,17 +30,22 @@ CFacilityCalendar::CFacilityCalendar()
       m_exceptionSet(nullptr) {}
 
 CFacilityCalendar::CFacilityCalendar(CDaoDatabase* database)
-    : m_database(database), m_calendarSet(new CCalendarSet(nullptr)),
-      m_workingTimesSet(new CCalendarWorkingTimesSet(nullptr)),
-      m_exceptionSet(new CCalendarExceptionSet(nullptr)) {}
+    : m_database(database), m_calendarSet(nullptr), m_workingTimesSet(nullptr),
+      m_exceptionSet(nullptr) {
+    createRecordsets();
+}
+
+void CFacilityCalendar::createRecordsets() {
+    m_calendarSet = new CCalendarSet(nullptr);
+    m_workingTimesSet = new CCalendarWorkingTimesSet(nullptr);
+    m_exceptionSet = new CCalendarExceptionSet(nullptr);
+}
 
 CFacilityCalendar::CFacilityCalendar(const CFacilityCalendar& other)
     : CCalendar(other), m_database(other.m_database), m_calendarSet(nullptr),
       m_workingTimesSet(nullptr), m_exceptionSet(nullptr) {
     if (other.m_calendarSet != nullptr) {
-        m_calendarSet = new CCalendarSet(nullptr);
-        m_workingTimesSet = new CCalendarWorkingTimesSet(nullptr);
-        m_exceptionSet = new CCalendarExceptionSet(nullptr);
+        createRecordsets();
     }
 }
 
@@ -52,9 +57,7 @@ CFacilityCalendar& CFacilityCalendar::operator=(const CFacilityCalendar& other) 
     m_database = other.m_database;
     // The target keeps its own recordsets; one built without gets some when the source has.
     if (m_calendarSet == nullptr && other.m_calendarSet != nullptr) {
-        m_calendarSet = new CCalendarSet(nullptr);
-        m_workingTimesSet = new CCalendarWorkingTimesSet(nullptr);
-        m_exceptionSet = new CCalendarExceptionSet(nullptr);
+        createRecordsets();
     }
     return *this;
 }

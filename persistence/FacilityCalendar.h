@@ -27,6 +27,8 @@ public:
 
 private:
     bool canUseDatabase() const;
+    // Makes the three recordsets, each on no database (OpenForCalendar supplies it).
+    void createRecordsets();
     void closeRecordsets();
     // Reads the rows of the calendar the calendar recordset stands on into `into`; false when
     // one of the shift recordsets cannot be opened.

@@ -140,27 +140,22 @@ void CDaoRecordset::run() {
     }
     dao::ResultSet result = m_pDatabase->Run(m_query.sql, params);
     // Where each bound column is in a row: found by name once per query and result shape.
-    if (m_mappedQuery == m_query.sql && m_mappedColumns == result.columns) {
-        m_rows = std::move(result.rows);
-        m_deleted.assign(m_rows.size(), false);
-        m_null.assign(m_columns.size(), false);
-        m_current = 0;
-        loadCurrent();
-        return;
-    }
-    const auto identity = static_cast<size_t>(m_query.identityColumns);
-    for (Binding& b : m_columns) {
-        size_t c = identity;
-        while (c < result.columns.size() && !dao::SameName(result.columns[c], b.name)) {
-            ++c;
+    if (m_mappedQuery != m_query.sql || m_mappedColumns != result.columns) {
+        const auto identity = static_cast<size_t>(m_query.identityColumns);
+        for (Binding& b : m_columns) {
+            size_t c = identity;
+            while (c < result.columns.size() && !dao::SameName(result.columns[c], b.name)) {
+                ++c;
+            }
+            if (c == result.columns.size()) {
+                Fail("Item not found in this collection: the query yields no column " + b.name +
+                     ".");
+            }
+            b.resultColumn = c;
         }
-        if (c == result.columns.size()) {
-            Fail("Item not found in this collection: the query yields no column " + b.name + ".");
-        }
-        b.resultColumn = c;
+        m_mappedQuery = m_query.sql;
+        m_mappedColumns = result.columns;
     }
-    m_mappedQuery = m_query.sql;
-    m_mappedColumns = result.columns;
     m_rows = std::move(result.rows);
     m_deleted.assign(m_rows.size(), false);
     m_null.assign(m_columns.size(), false);

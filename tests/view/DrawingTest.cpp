@@ -52,33 +52,27 @@ protected:
 
     void Render(CDC& dc) { PaintCalendarGrid(&set, &dc, CRect(0, 0, kWidth, kHeight)); }
 
-    // Cell i in device pixels, computed as the grid lays it out.
-    CRect CellRect(CDC& dc, int i) {
+    // Column `column`, row `row` of a band of getBarRect(client, start, height) split into
+    // `rows` rows of 7 columns, in device pixels, as the drawing lays it out.
+    CRect BandCell(CDC& dc, double start, double height, int rows, int column, int row) {
         const int mode = dc.SetMapMode(MM_HIMETRIC);
         CRect client(0, 0, kWidth, kHeight);
         dc.DPtoLP(&client);
-        const CRect band = CCalendarTestAccess::BarRect(set, client, 0.07, 0.93);
+        const CRect band = CCalendarTestAccess::BarRect(set, client, start, height);
         const int w = (band.right - band.left) / 7;
-        const int h = (band.bottom - band.top) / 6;
-        CRect cell(band.left + (i % 7) * w, band.top + (i / 7) * h, band.left + (i % 7 + 1) * w,
-                   band.top + (i / 7 + 1) * h);
+        const int h = (band.bottom - band.top) / rows;
+        CRect cell(band.left + column * w, band.top + row * h, band.left + (column + 1) * w,
+                   band.top + (row + 1) * h);
+        if (rows == 1) {
+            cell.bottom = band.bottom;
+        }
         dc.LPtoDP(&cell);
         dc.SetMapMode(mode);
         cell.NormalizeRect();
         return cell;
     }
-    CRect HeaderRect(CDC& dc, int k) {
-        const int mode = dc.SetMapMode(MM_HIMETRIC);
-        CRect client(0, 0, kWidth, kHeight);
-        dc.DPtoLP(&client);
-        const CRect band = CCalendarTestAccess::BarRect(set, client, 0.0, 0.07);
-        const int w = (band.right - band.left) / 7;
-        CRect box(band.left + k * w, band.top, band.left + (k + 1) * w, band.bottom);
-        dc.LPtoDP(&box);
-        dc.SetMapMode(mode);
-        box.NormalizeRect();
-        return box;
-    }
+    CRect CellRect(CDC& dc, int i) { return BandCell(dc, 0.07, 0.93, 6, i % 7, i / 7); }
+    CRect HeaderRect(CDC& dc, int k) { return BandCell(dc, 0.0, 0.07, 1, k, 0); }
     // Below the day number, in the middle of the cell.
     COLORREF Fill(CDC& dc, int i) {
         const CRect r = CellRect(dc, i);
