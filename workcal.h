@@ -20,12 +20,12 @@
 #include "platform/gdi/GdiObjects.h"
 
 #include "model/Array.h"
+#include "model/CalendarObject.h"
 #include "model/Hash.h"
 #include "model/List.h"
 #include "model/MultiWorkShift.h"
-#include "model/WorkShift.h"
-#include "model/CalendarObject.h"
 #include "model/SingleCalendar.h"
+#include "model/WorkShift.h"
 
 #include "service/Calendar.h"
 

@@ -24,10 +24,10 @@ void SampleMonth(CCalendar& set) {
         set.SetCalendarShift(1, static_cast<DataCalendar::WeekDay>(d), TimeOf(8), TimeOf(12));
         set.SetCalendarShift(1, static_cast<DataCalendar::WeekDay>(d), TimeOf(13), TimeOf(17));
     }
-    set.SetCalendarException(1, COleDateTime(2026, 3, 10, 0, 0, 0), COleDateTime(2026, 3, 10, 0, 0, 0),
-                             TimeOf(0), TimeOf(0));
-    set.SetCalendarException(1, COleDateTime(2026, 3, 14, 0, 0, 0), COleDateTime(2026, 3, 14, 0, 0, 0),
-                             TimeOf(9), TimeOf(13));
+    set.SetCalendarException(1, COleDateTime(2026, 3, 10, 0, 0, 0),
+                             COleDateTime(2026, 3, 10, 0, 0, 0), TimeOf(0), TimeOf(0));
+    set.SetCalendarException(1, COleDateTime(2026, 3, 14, 0, 0, 0),
+                             COleDateTime(2026, 3, 14, 0, 0, 0), TimeOf(9), TimeOf(13));
     set.SetCurrentCalendar(1);
     set.SetDate(COleDateTime(2026, 3, 1, 0, 0, 0));
     set.SelectCell(16, true);

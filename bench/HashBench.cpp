@@ -52,9 +52,7 @@ void BM_Insert(benchmark::State& state) {
         Fill(map, keys.insertOrder);
         benchmark::DoNotOptimize(map);
         state.PauseTiming();
-        {
-            Map gone(std::move(map));
-        }
+        { Map gone(std::move(map)); }
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -57,13 +57,17 @@ void FillWorkload(CCalendar& set) {
     for (int id = 1; id <= kCalendars; ++id) {
         set.AddNewCalendar(id, CStringFromUtf8("Calendar " + std::to_string(id)), false);
         for (int day = 2; day <= 6; ++day) {
-            set.SetCalendarShift(id, static_cast<DataCalendar::WeekDay>(day), TimeOf(8), TimeOf(12));
-            set.SetCalendarShift(id, static_cast<DataCalendar::WeekDay>(day), TimeOf(13), TimeOf(17));
+            set.SetCalendarShift(id, static_cast<DataCalendar::WeekDay>(day), TimeOf(8),
+                                 TimeOf(12));
+            set.SetCalendarShift(id, static_cast<DataCalendar::WeekDay>(day), TimeOf(13),
+                                 TimeOf(17));
         }
         for (const Range& r : RangesOf(id)) {
-            set.SetCalendarException(id, COleDateTime(r.from), COleDateTime(r.to), TimeOf(0), TimeOf(0));
+            set.SetCalendarException(id, COleDateTime(r.from), COleDateTime(r.to), TimeOf(0),
+                                     TimeOf(0));
             if (r.working) {
-                set.SetCalendarException(id, COleDateTime(r.from), COleDateTime(r.to), TimeOf(9), TimeOf(13));
+                set.SetCalendarException(id, COleDateTime(r.from), COleDateTime(r.to), TimeOf(9),
+                                         TimeOf(13));
             }
         }
     }
@@ -218,7 +222,8 @@ public:
     }
     sqlite3_stmt* Prepare(const char* sql) {
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+        if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
+            SQLITE_OK) {
             throw std::runtime_error(sqlite3_errmsg(m_db));
         }
         m_statements.push_back(stmt);
@@ -226,7 +231,8 @@ public:
     }
     void Exec(const char* sql) { sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr); }
     // Steps to the end; returns column 0 of every row as text.
-    std::vector<std::string> Run(sqlite3_stmt* stmt, const std::function<void(sqlite3_stmt*)>& readRow = {}) {
+    std::vector<std::string> Run(sqlite3_stmt* stmt,
+                                 const std::function<void(sqlite3_stmt*)>& readRow = {}) {
         std::vector<std::string> rows;
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -255,7 +261,8 @@ void SaveSqliteBaseline(const std::string& path, int saves) {
     SqliteBaseline db(path);
     sqlite3_stmt* selCal = db.Prepare(
         "SELECT rowid, * FROM CalendarSummary WHERE ?1=CalendarSummary.CalendarID OR ?1=-1");
-    sqlite3_stmt* insCal = db.Prepare("INSERT INTO CalendarSummary (CalendarID, CalendarName) VALUES (?1, ?2)");
+    sqlite3_stmt* insCal =
+        db.Prepare("INSERT INTO CalendarSummary (CalendarID, CalendarName) VALUES (?1, ?2)");
     sqlite3_stmt* selWt = db.Prepare(
         "SELECT CalendarWorkingTimeSummary.rowid, CalendarWorkingTimeSummary.* FROM CalendarSummary "
         "INNER JOIN CalendarWorkingTimeSummary ON CalendarSummary.CalendarID = "
@@ -278,7 +285,10 @@ void SaveSqliteBaseline(const std::string& path, int saves) {
     const std::string t8 = DateText(8 / 24.0), t12 = DateText(12 / 24.0), t13 = DateText(13 / 24.0),
                       t17 = DateText(17 / 24.0), t9 = DateText(9 / 24.0);
     BaselineStatements s;
-    s.selectCalendar = [&](int id) { sqlite3_bind_int(selCal, 1, id); return db.Run(selCal); };
+    s.selectCalendar = [&](int id) {
+        sqlite3_bind_int(selCal, 1, id);
+        return db.Run(selCal);
+    };
     s.insertCalendar = [&](int id, const std::string& name) {
         sqlite3_bind_int(insCal, 1, id);
         BindText(insCal, 2, name);
@@ -305,7 +315,10 @@ void SaveSqliteBaseline(const std::string& path, int saves) {
         }
         db.Run(st);
     };
-    s.selectExceptions = [&](int id) { sqlite3_bind_int(selExc, 1, id); return db.Run(selExc); };
+    s.selectExceptions = [&](int id) {
+        sqlite3_bind_int(selExc, 1, id);
+        return db.Run(selExc);
+    };
     s.deleteException = [&](const std::string& rowid) {
         sqlite3_bind_int64(delExc, 1, std::stoll(rowid));
         db.Run(delExc);
@@ -364,7 +377,10 @@ void LoadSqliteBaseline(const std::string& path) {
         sqlite3_bind_int(selWt, 2, -1);
         db.Run(selWt, [&](sqlite3_stmt* st) { readDates(st, 4, 10); });
         sqlite3_bind_int(selExc, 1, id);
-        db.Run(selExc, [&](sqlite3_stmt* st) { readDates(st, 2, 2); readDates(st, 5, 10); });
+        db.Run(selExc, [&](sqlite3_stmt* st) {
+            readDates(st, 2, 2);
+            readDates(st, 5, 10);
+        });
     }
     db.Exec("COMMIT");
     benchmark::DoNotOptimize(checksum);
@@ -377,10 +393,13 @@ public:
         if (PQstatus(m_conn) != CONNECTION_OK) {
             throw std::runtime_error(PQerrorMessage(m_conn));
         }
-        PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
+        PQsetNoticeProcessor(
+            m_conn, [](void*, const char*) {}, nullptr);
     }
     ~PgBaseline() { PQfinish(m_conn); }
-    void Prepare(const char* name, const char* sql) { check(PQprepare(m_conn, name, sql, 0, nullptr)); }
+    void Prepare(const char* name, const char* sql) {
+        check(PQprepare(m_conn, name, sql, 0, nullptr));
+    }
     void Exec(const char* sql) { check(PQexec(m_conn, sql)); }
     // Runs a prepared statement; returns column 0 of every row; `readRow` sees each row.
     std::vector<std::string> Run(const char* name, const std::vector<std::string>& params,
@@ -443,9 +462,10 @@ void SavePgBaseline(const std::string& uri, int saves) {
     db.Prepare("ins_wt",
                "INSERT INTO CalendarWorkingTimeSummary (CalendarID, DayOfWeek, Working, FromTime1, "
                "ToTime1, FromTime2, ToTime2) VALUES ($1, $2, true, $3, $4, $5, $6)");
-    db.Prepare("upd_wt",
-               "UPDATE CalendarWorkingTimeSummary SET Working = true, FromTime1 = $1, ToTime1 = $2, "
-               "FromTime2 = $3, ToTime2 = $4 WHERE ctid = CAST($5 AS tid)");
+    db.Prepare(
+        "upd_wt",
+        "UPDATE CalendarWorkingTimeSummary SET Working = true, FromTime1 = $1, ToTime1 = $2, "
+        "FromTime2 = $3, ToTime2 = $4 WHERE ctid = CAST($5 AS tid)");
     db.Prepare("sel_exc", kPgSelectExceptions);
     db.Prepare("del_exc", "DELETE FROM CalendarExceptionSummary WHERE ctid = CAST($1 AS tid)");
     db.Prepare("ins_exc",
@@ -471,8 +491,8 @@ void SavePgBaseline(const std::string& uri, int saves) {
     s.selectExceptions = [&](int id) { return db.Run("sel_exc", {std::to_string(id)}); };
     s.deleteException = [&](const std::string& ctid) { db.Run("del_exc", {ctid}); };
     s.insertException = [&](int id, const Range& r) {
-        db.Run("ins_exc", {std::to_string(id), DateText(r.from), DateText(r.to), r.working ? "t" : "f",
-                           r.working ? t9 : null, r.working ? t13 : null});
+        db.Run("ins_exc", {std::to_string(id), DateText(r.from), DateText(r.to),
+                           r.working ? "t" : "f", r.working ? t9 : null, r.working ? t13 : null});
     };
     for (int i = 0; i < saves; ++i) {
         db.Exec("BEGIN");
@@ -497,7 +517,8 @@ void LoadPgBaseline(const std::string& uri) {
     };
     db.Exec("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY");
     std::vector<std::string> ids;
-    db.Run("sel_cal", {"-1"}, [&](PGresult* r, int row) { ids.emplace_back(PQgetvalue(r, row, 2)); });
+    db.Run("sel_cal", {"-1"},
+           [&](PGresult* r, int row) { ids.emplace_back(PQgetvalue(r, row, 2)); });
     for (const std::string& id : ids) {
         db.Run("sel_wt", {id, "-1"}, [&](PGresult* r, int row) { readDates(r, row, 5, 10); });
         db.Run("sel_exc", {id}, [&](PGresult* r, int row) {
@@ -541,7 +562,8 @@ void Save(benchmark::State& state, bool postgres, Side side, int saves) {
         }
     }
     const double rows = saves == 1 ? kFirstSaveRows : kSecondSaveRows;
-    state.counters["rows/s"] = benchmark::Counter(rows, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["rows/s"] =
+        benchmark::Counter(rows, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void Load(benchmark::State& state, bool postgres, Side side) {
@@ -568,16 +590,18 @@ void Load(benchmark::State& state, bool postgres, Side side) {
             LoadSqliteBaseline(database->Name());
         }
     }
-    state.counters["rows/s"] = benchmark::Counter(kLoadRows, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["rows/s"] =
+        benchmark::Counter(kLoadRows, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-#define WORKCAL_BENCH(...) BENCHMARK_CAPTURE(__VA_ARGS__)->Unit(benchmark::kMillisecond)->Iterations(3)
-#define WORKCAL_PERSISTENCE_BENCH(engine, postgres)                                   \
-    WORKCAL_BENCH(Save, engine##_FirstSave_Ours, postgres, Side::Ours, 1);            \
-    WORKCAL_BENCH(Save, engine##_FirstSave_Baseline, postgres, Side::Baseline, 1);    \
-    WORKCAL_BENCH(Save, engine##_SecondSave_Ours, postgres, Side::Ours, 2);           \
-    WORKCAL_BENCH(Save, engine##_SecondSave_Baseline, postgres, Side::Baseline, 2);   \
-    WORKCAL_BENCH(Load, engine##_Load_Ours, postgres, Side::Ours);                    \
+#define WORKCAL_BENCH(...) \
+    BENCHMARK_CAPTURE(__VA_ARGS__)->Unit(benchmark::kMillisecond)->Iterations(3)
+#define WORKCAL_PERSISTENCE_BENCH(engine, postgres)                                 \
+    WORKCAL_BENCH(Save, engine##_FirstSave_Ours, postgres, Side::Ours, 1);          \
+    WORKCAL_BENCH(Save, engine##_FirstSave_Baseline, postgres, Side::Baseline, 1);  \
+    WORKCAL_BENCH(Save, engine##_SecondSave_Ours, postgres, Side::Ours, 2);         \
+    WORKCAL_BENCH(Save, engine##_SecondSave_Baseline, postgres, Side::Baseline, 2); \
+    WORKCAL_BENCH(Load, engine##_Load_Ours, postgres, Side::Ours);                  \
     WORKCAL_BENCH(Load, engine##_Load_Baseline, postgres, Side::Baseline)
 
 WORKCAL_PERSISTENCE_BENCH(SQLite, false);

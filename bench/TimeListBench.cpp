@@ -118,12 +118,15 @@ void BM_PlainLoop(benchmark::State& state) {
     const std::vector<Span> saturdayWork = {{9 / 24.0, 13 / 24.0}};
     const std::vector<Span> none;
     const std::vector<Span>* week[7] = {&none, &office, &office, &office, &office, &office, &none};
-    const std::int64_t first = civil::DayNumberOf(q.fromYear, static_cast<unsigned>(q.fromMonth), q.fromDay);
-    const std::int64_t last = civil::DayNumberOf(q.toYear, static_cast<unsigned>(q.toMonth), q.toDay);
+    const std::int64_t first =
+        civil::DayNumberOf(q.fromYear, static_cast<unsigned>(q.fromMonth), q.fromDay);
+    const std::int64_t last =
+        civil::DayNumberOf(q.toYear, static_cast<unsigned>(q.toMonth), q.toDay);
     for (auto _ : state) {
         std::list<double> times;
-        auto next = std::lower_bound(exceptions.begin(), exceptions.end(), first,
-                                     [](const ExceptionDay& e, std::int64_t d) { return e.day < d; });
+        auto next =
+            std::lower_bound(exceptions.begin(), exceptions.end(), first,
+                             [](const ExceptionDay& e, std::int64_t d) { return e.day < d; });
         unsigned weekday = civil::WeekdayOf(first);
         for (std::int64_t day = first; day < last; ++day) {
             const std::vector<Span>* spans = week[weekday];

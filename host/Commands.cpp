@@ -18,10 +18,12 @@
 
 namespace {
 
-const char* const kWeekdays[7] = {"Sunday", "Monday", "Tuesday", "Wednesday",
+const char* const kWeekdays[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                   "Thursday", "Friday", "Saturday"};
 
-std::string Text(const CString& s) { return Utf8FromCString(s); }
+std::string Text(const CString& s) {
+    return Utf8FromCString(s);
+}
 
 // "08:00-12:00, 13:00-17:00", or "-" for none.
 std::string ShiftsText(const Array<COleDateTime>& starts, const Array<COleDateTime>& ends) {
@@ -73,7 +75,8 @@ int InitCommand(const Arguments& args) {
             std::string has;
             std::string lacks;
             for (const CString& table : CalendarTableNames()) {
-                const bool there = std::find(existing.begin(), existing.end(), table) != existing.end();
+                const bool there =
+                    std::find(existing.begin(), existing.end(), table) != existing.end();
                 std::string& list = there ? has : lacks;
                 list += (list.empty() ? "" : ", ") + Text(table);
             }
@@ -133,7 +136,8 @@ int ShowCommand(const Arguments& args) {
     LoadCalendars(*database, set, db);
     const int id = ResolveCalendar(set, options.Positional()[1], db);
 
-    std::printf("Calendar %d \"%s\"\n\nWeekly pattern:\n", id, Text(set.Calendar(id).GetName()).c_str());
+    std::printf("Calendar %d \"%s\"\n\nWeekly pattern:\n", id,
+                Text(set.Calendar(id).GetName()).c_str());
     Array<COleDateTime> starts;
     Array<COleDateTime> ends;
     for (int day = 1; day <= 7; ++day) {
@@ -225,15 +229,16 @@ int TimesCommand(const Arguments& args) {
         const long long seconds =
             std::llround((ToContinuousDays(end.m_dt) - ToContinuousDays(start.m_dt)) * 86400.0);
         totalSeconds += seconds;
-        const std::string endText = IsoDate(end) == IsoDate(start)
-                                        ? ClockTime(end)
-                                        : Text(end.Format(L"%a ")) + IsoDate(end) + " " + ClockTime(end);
+        const std::string endText =
+            IsoDate(end) == IsoDate(start)
+                ? ClockTime(end)
+                : Text(end.Format(L"%a ")) + IsoDate(end) + " " + ClockTime(end);
         std::printf("%s %s %s - %-20s %3lld:%02lld\n", Text(start.Format(L"%a")).c_str(),
                     IsoDate(start).c_str(), ClockTime(start).c_str(), endText.c_str(),
                     seconds / 3600, seconds / 60 % 60);
     }
-    std::printf("Total %lld:%02lld in %zu interval%s\n", totalSeconds / 3600, totalSeconds / 60 % 60,
-                intervals.size(), intervals.size() == 1 ? "" : "s");
+    std::printf("Total %lld:%02lld in %zu interval%s\n", totalSeconds / 3600,
+                totalSeconds / 60 % 60, intervals.size(), intervals.size() == 1 ? "" : "s");
     return 0;
 }
 

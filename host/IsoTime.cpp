@@ -95,7 +95,9 @@ std::string IsoMoment(const COleDateTime& moment) {
     return text;
 }
 
-std::string IsoDate(const COleDateTime& moment) { return IsoMoment(moment).substr(0, 10); }
+std::string IsoDate(const COleDateTime& moment) {
+    return IsoMoment(moment).substr(0, 10);
+}
 
 std::string ClockTime(const COleDateTime& time, bool endOfDay) {
     if (endOfDay && time.GetHour() == 0 && time.GetMinute() == 0) {

@@ -8,7 +8,9 @@ COleDateTime At(int hour) {
     return t;
 }
 
-COleDateTime Date(int year, int month, int day) { return COleDateTime(year, month, day, 0, 0, 0); }
+COleDateTime Date(int year, int month, int day) {
+    return COleDateTime(year, month, day, 0, 0, 0);
+}
 
 void Shift(CCalendar& set, int id, int weekday, int from, int to) {
     set.SetCalendarShift(id, static_cast<DataCalendar::WeekDay>(weekday), At(from), At(to));
@@ -31,11 +33,11 @@ void AddSampleCalendars(CCalendar& set) {
         Shift(set, 1, day, 13, 17);
     }
     Free(set, 1, Date(2026, 1, 1), Date(2026, 1, 1));
-    Free(set, 1, Date(2026, 4, 3), Date(2026, 4, 6));    // Easter
+    Free(set, 1, Date(2026, 4, 3), Date(2026, 4, 6));  // Easter
     Free(set, 1, Date(2026, 5, 1), Date(2026, 5, 1));
     Free(set, 1, Date(2026, 12, 24), Date(2026, 12, 26));
     Free(set, 1, Date(2026, 12, 31), Date(2026, 12, 31));
-    Worked(set, 1, Date(2026, 3, 14), 9, 13);            // inventory
+    Worked(set, 1, Date(2026, 3, 14), 9, 13);  // inventory
 
     set.AddNewCalendar(2, L"Two shifts", false);
     for (int day = DataCalendar::Monday; day <= DataCalendar::Friday; ++day) {

@@ -2,15 +2,19 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 
 #include "persistence/CalendarTables.h"
 
-void Fail(const std::string& message) { throw CliError{kExitFailure, message}; }
+void Fail(const std::string& message) {
+    throw CliError{kExitFailure, message};
+}
 
-void UsageError(const std::string& message) { throw CliError{kExitUsage, message}; }
+void UsageError(const std::string& message) {
+    throw CliError{kExitUsage, message};
+}
 
 std::string TakeText(CDaoException* e) {
     std::string text = Utf8FromCString(e->m_pErrorInfo->m_strDescription);
@@ -24,7 +28,9 @@ MessageCollector::MessageCollector()
           return (type & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
       })) {}
 
-MessageCollector::~MessageCollector() { SetMessageBoxHandler(std::move(m_previous)); }
+MessageCollector::~MessageCollector() {
+    SetMessageBoxHandler(std::move(m_previous));
+}
 
 std::string MessageCollector::Joined(const std::string& except) const {
     std::string joined;

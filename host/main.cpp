@@ -22,7 +22,8 @@ void PrintUsage(std::FILE* out) {
     for (const Command& c : Commands()) {
         std::fprintf(out, "  %-8s %s\n", c.name, c.summary);
     }
-    std::fprintf(out, "\nworkcal COMMAND --help tells more. Exit codes: 0 done, 1 failed, 2 bad usage.\n");
+    std::fprintf(
+        out, "\nworkcal COMMAND --help tells more. Exit codes: 0 done, 1 failed, 2 bad usage.\n");
 }
 
 void PrintCommandHelp(const Command& c) {

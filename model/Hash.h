@@ -57,9 +57,12 @@ private:
     static constexpr int kValidRank = 2;
     static int rank(const COleDateTime& d) {
         switch (d.m_status) {
-            case COleDateTime::null: return kNullRank;
-            case COleDateTime::valid: return kValidRank;
-            default: return kInvalidRank;
+            case COleDateTime::null:
+                return kNullRank;
+            case COleDateTime::valid:
+                return kValidRank;
+            default:
+                return kInvalidRank;
         }
     }
     static int compareInvalid(double a, double b) {

@@ -13,7 +13,9 @@ void CMultiWorkShift::Add(COleDateTime start, COleDateTime end) {
     m_shifts.Add(shift);
 }
 
-void CMultiWorkShift::AddDirty(const CWorkShift& shift) { m_shifts.Add(shift); }
+void CMultiWorkShift::AddDirty(const CWorkShift& shift) {
+    m_shifts.Add(shift);
+}
 
 void CMultiWorkShift::Clean() {
     Array<CWorkShift> copy(m_shifts);

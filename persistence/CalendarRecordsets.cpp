@@ -44,8 +44,8 @@ bool Usable(CDaoDatabase* database) {
 
 void ExchangeTimes(CDaoFieldExchange* pFX, COleDateTime* times[10]) {
     static const wchar_t* const kNames[10] = {
-        L"[FromTime1]", L"[ToTime1]", L"[FromTime2]", L"[ToTime2]", L"[FromTime3]",
-        L"[ToTime3]",   L"[FromTime4]", L"[ToTime4]", L"[FromTime5]", L"[ToTime5]"};
+        L"[FromTime1]", L"[ToTime1]",   L"[FromTime2]", L"[ToTime2]",   L"[FromTime3]",
+        L"[ToTime3]",   L"[FromTime4]", L"[ToTime4]",   L"[FromTime5]", L"[ToTime5]"};
     for (int i = 0; i < 10; ++i) {
         DFX_DateTime(pFX, kNames[i], *times[i], AFX_DAO_ENABLE_FIELD_CACHE);
     }
@@ -64,7 +64,9 @@ CCalendarSet::CCalendarSet(CDaoDatabase* pDatabase)
 
 CCalendarSet::~CCalendarSet() = default;
 
-CString CCalendarSet::GetDefaultDBName() { return kDefaultDBName; }
+CString CCalendarSet::GetDefaultDBName() {
+    return kDefaultDBName;
+}
 
 CString CCalendarSet::GetDefaultSQL() {
     return CString(L"PARAMETERS pCalendarID Long; ") + L"SELECT * " + L"FROM CalendarSummary " +
@@ -91,8 +93,12 @@ BOOL CCalendarSet::OpenForCalendar(CDaoDatabase* database, long calendarId) {
 // --- CCalendarWorkingTimesSet ---
 
 CCalendarWorkingTimesSet::CCalendarWorkingTimesSet(CDaoDatabase* pDatabase)
-    : CDaoRecordset(pDatabase), m_CalendarID(0), m_DayOfWeek(0), m_Working(FALSE),
-      m_pCalendarID(0), m_pDay(1) {
+    : CDaoRecordset(pDatabase),
+      m_CalendarID(0),
+      m_DayOfWeek(0),
+      m_Working(FALSE),
+      m_pCalendarID(0),
+      m_pDay(1) {
     m_nFields = 13;
     m_nParams = 2;
     m_nDefaultType = dbOpenDynaset;
@@ -100,7 +106,9 @@ CCalendarWorkingTimesSet::CCalendarWorkingTimesSet(CDaoDatabase* pDatabase)
 
 CCalendarWorkingTimesSet::~CCalendarWorkingTimesSet() = default;
 
-CString CCalendarWorkingTimesSet::GetDefaultDBName() { return kDefaultDBName; }
+CString CCalendarWorkingTimesSet::GetDefaultDBName() {
+    return kDefaultDBName;
+}
 
 CString CCalendarWorkingTimesSet::GetDefaultSQL() {
     return CString(L"PARAMETERS pCalendarID Long, pDay Long; ") +
@@ -116,8 +124,8 @@ void CCalendarWorkingTimesSet::DoFieldExchange(CDaoFieldExchange* pFX) {
     DFX_Long(pFX, L"[CalendarID]", m_CalendarID, AFX_DAO_ENABLE_FIELD_CACHE);
     DFX_Long(pFX, L"[DayOfWeek]", m_DayOfWeek, AFX_DAO_ENABLE_FIELD_CACHE);
     DFX_Bool(pFX, L"[Working]", m_Working, AFX_DAO_ENABLE_FIELD_CACHE);
-    COleDateTime* times[10] = {&m_FromTime1, &m_ToTime1, &m_FromTime2, &m_ToTime2, &m_FromTime3,
-                               &m_ToTime3,   &m_FromTime4, &m_ToTime4, &m_FromTime5, &m_ToTime5};
+    COleDateTime* times[10] = {&m_FromTime1, &m_ToTime1,   &m_FromTime2, &m_ToTime2,   &m_FromTime3,
+                               &m_ToTime3,   &m_FromTime4, &m_ToTime4,   &m_FromTime5, &m_ToTime5};
     ExchangeTimes(pFX, times);
     pFX->SetFieldType(CDaoFieldExchange::param);
     DFX_Long(pFX, L"pCalendarID", m_pCalendarID, AFX_DAO_ENABLE_FIELD_CACHE);
@@ -145,7 +153,9 @@ CCalendarExceptionSet::CCalendarExceptionSet(CDaoDatabase* pDatabase)
 
 CCalendarExceptionSet::~CCalendarExceptionSet() = default;
 
-CString CCalendarExceptionSet::GetDefaultDBName() { return kDefaultDBName; }
+CString CCalendarExceptionSet::GetDefaultDBName() {
+    return kDefaultDBName;
+}
 
 CString CCalendarExceptionSet::GetDefaultSQL() {
     return CString(L"PARAMETERS pCalendarID Long; ") + L"SELECT CalendarExceptionSummary.* " +
@@ -160,8 +170,8 @@ void CCalendarExceptionSet::DoFieldExchange(CDaoFieldExchange* pFX) {
     DFX_DateTime(pFX, L"[FromDate]", m_FromDate, AFX_DAO_ENABLE_FIELD_CACHE);
     DFX_DateTime(pFX, L"[ToDate]", m_ToDate, AFX_DAO_ENABLE_FIELD_CACHE);
     DFX_Bool(pFX, L"[Working]", m_Working, AFX_DAO_ENABLE_FIELD_CACHE);
-    COleDateTime* times[10] = {&m_FromTime1, &m_ToTime1, &m_FromTime2, &m_ToTime2, &m_FromTime3,
-                               &m_ToTime3,   &m_FromTime4, &m_ToTime4, &m_FromTime5, &m_ToTime5};
+    COleDateTime* times[10] = {&m_FromTime1, &m_ToTime1,   &m_FromTime2, &m_ToTime2,   &m_FromTime3,
+                               &m_ToTime3,   &m_FromTime4, &m_ToTime4,   &m_FromTime5, &m_ToTime5};
     ExchangeTimes(pFX, times);
     pFX->SetFieldType(CDaoFieldExchange::param);
     DFX_Long(pFX, L"pCalendarID", m_pCalendarID, AFX_DAO_ENABLE_FIELD_CACHE);

@@ -43,9 +43,10 @@ bool TableExists(CDaoDatabase& database, const CString& table) {
     const std::string name = Utf8FromCString(table);
     const dao::ResultSet rows =
         database.GetDialect() == dao::Dialect::Sqlite
-            ? database.Run("SELECT 1 FROM sqlite_master WHERE type = 'table' AND "
-                           "lower(name) = lower(?1)",
-                           {dao::Value::Text(name)})
+            ? database.Run(
+                  "SELECT 1 FROM sqlite_master WHERE type = 'table' AND "
+                  "lower(name) = lower(?1)",
+                  {dao::Value::Text(name)})
             : database.Run("SELECT 1 WHERE to_regclass(CAST($1 AS text)) IS NOT NULL",
                            {dao::Value::Text(name)});
     return !rows.rows.empty();

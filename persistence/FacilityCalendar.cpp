@@ -26,11 +26,15 @@ private:
 }  // namespace
 
 CFacilityCalendar::CFacilityCalendar()
-    : m_database(nullptr), m_calendarSet(nullptr), m_workingTimesSet(nullptr),
+    : m_database(nullptr),
+      m_calendarSet(nullptr),
+      m_workingTimesSet(nullptr),
       m_exceptionSet(nullptr) {}
 
 CFacilityCalendar::CFacilityCalendar(CDaoDatabase* database)
-    : m_database(database), m_calendarSet(nullptr), m_workingTimesSet(nullptr),
+    : m_database(database),
+      m_calendarSet(nullptr),
+      m_workingTimesSet(nullptr),
       m_exceptionSet(nullptr) {
     createRecordsets();
 }
@@ -42,8 +46,11 @@ void CFacilityCalendar::createRecordsets() {
 }
 
 CFacilityCalendar::CFacilityCalendar(const CFacilityCalendar& other)
-    : CCalendar(other), m_database(other.m_database), m_calendarSet(nullptr),
-      m_workingTimesSet(nullptr), m_exceptionSet(nullptr) {
+    : CCalendar(other),
+      m_database(other.m_database),
+      m_calendarSet(nullptr),
+      m_workingTimesSet(nullptr),
+      m_exceptionSet(nullptr) {
     if (other.m_calendarSet != nullptr) {
         createRecordsets();
     }

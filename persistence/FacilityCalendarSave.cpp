@@ -74,7 +74,8 @@ struct SaveAborted {};
 
 // Fills the five shift slots from the list; slots beyond it become null.
 template <typename Recordset>
-void WriteSlots(Recordset& set, const Array<COleDateTime>& starts, const Array<COleDateTime>& ends) {
+void WriteSlots(Recordset& set, const Array<COleDateTime>& starts,
+                const Array<COleDateTime>& ends) {
     for (int slot = 0; slot < 5; ++slot) {
         const ShiftSlot s = SlotOf(set, slot);
         if (slot < starts.GetCount()) {

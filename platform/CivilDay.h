@@ -41,12 +41,15 @@ inline unsigned WeekdayOf(std::int64_t dayNumber) {
     return weekday{kOleEpoch + days{dayNumber}}.c_encoding();
 }
 
-inline bool IsLeapYear(int year) { return std::chrono::year{year}.is_leap(); }
+inline bool IsLeapYear(int year) {
+    return std::chrono::year{year}.is_leap();
+}
 
 inline unsigned DaysInMonth(int year, unsigned month) {
     using namespace std::chrono;
     return static_cast<unsigned>(
-        year_month_day_last{std::chrono::year{year}, month_day_last{std::chrono::month{month}}}.day());
+        year_month_day_last{std::chrono::year{year}, month_day_last{std::chrono::month{month}}}
+            .day());
 }
 
 }  // namespace civil

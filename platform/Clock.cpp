@@ -50,4 +50,6 @@ ScopedLocalTime::ScopedLocalTime(int year, int month, int day, int hour, int min
     m_previous = SetLocalTimeSource([st] { return st; });
 }
 
-ScopedLocalTime::~ScopedLocalTime() { SetLocalTimeSource(std::move(m_previous)); }
+ScopedLocalTime::~ScopedLocalTime() {
+    SetLocalTimeSource(std::move(m_previous));
+}

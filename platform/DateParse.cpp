@@ -28,11 +28,13 @@ struct Token {
 };
 
 bool IsBlank(wchar_t ch) {
-    return ch == L' ' || ch == L'\t' || ch == L'\n' || ch == L'\r' || ch == L'\v' ||
-           ch == L'\f' || ch == L'\u00A0' || ch == L'\u3000';
+    return ch == L' ' || ch == L'\t' || ch == L'\n' || ch == L'\r' || ch == L'\v' || ch == L'\f' ||
+           ch == L'\u00A0' || ch == L'\u3000';
 }
 
-bool IsAsciiLetter(wchar_t ch) { return (ch >= L'a' && ch <= L'z') || (ch >= L'A' && ch <= L'Z'); }
+bool IsAsciiLetter(wchar_t ch) {
+    return (ch >= L'a' && ch <= L'z') || (ch >= L'A' && ch <= L'Z');
+}
 
 std::optional<std::vector<Token>> Tokenize(const wchar_t* text) {
     std::vector<Token> tokens;

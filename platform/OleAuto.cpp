@@ -11,7 +11,9 @@
 
 namespace {
 
-bool InRange(double date) { return date > kOleDateLowerBound && date < kOleDateUpperBound; }
+bool InRange(double date) {
+    return date > kOleDateLowerBound && date < kOleDateUpperBound;
+}
 
 // Splits a date into calendar fields, rounding the time of day to the nearest second.
 // REQUIRES: InRange(date).
@@ -78,9 +80,10 @@ int SystemTimeToVariantTime(const SYSTEMTIME* fields, DATE* result) {
     std::int64_t dayNumber = civil::DayNumberOf(year, month, fields->wDay);
 
     // The time fields are signed 16-bit values: hour 65535 is one hour before midnight.
-    std::int64_t seconds = static_cast<std::int64_t>(static_cast<std::int16_t>(fields->wHour)) * 3600 +
-                           static_cast<std::int64_t>(static_cast<std::int16_t>(fields->wMinute)) * 60 +
-                           static_cast<std::int16_t>(fields->wSecond);
+    std::int64_t seconds =
+        static_cast<std::int64_t>(static_cast<std::int16_t>(fields->wHour)) * 3600 +
+        static_cast<std::int64_t>(static_cast<std::int16_t>(fields->wMinute)) * 60 +
+        static_cast<std::int16_t>(fields->wSecond);
     std::int64_t carry = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
     seconds -= carry * 86400;  // [0, 86399]
     dayNumber += carry;
@@ -140,6 +143,10 @@ BSTR SysAllocString(const wchar_t* text) {
     return copy;
 }
 
-void SysFreeString(BSTR text) { delete[] text; }
+void SysFreeString(BSTR text) {
+    delete[] text;
+}
 
-UINT SysStringLen(BSTR text) { return text == nullptr ? 0 : static_cast<UINT>(std::wcslen(text)); }
+UINT SysStringLen(BSTR text) {
+    return text == nullptr ? 0 : static_cast<UINT>(std::wcslen(text));
+}

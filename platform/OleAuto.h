@@ -41,7 +41,7 @@ inline constexpr double kOleDateUpperBound = 2958466.0;
 // in doubles) land on it, then a remainder above half a second rounds up. 24:00:00 is possible.
 inline int RoundedSecondOfDay(double timeOfDay) {
     double x = (timeOfDay + 1e-11) * 24.0;
-    int hour = static_cast<int>(x);    // [0, 24]
+    int hour = static_cast<int>(x);  // [0, 24]
     x = (x - hour) * 60.0;
     int minute = static_cast<int>(x);  // [0, 59]
     x = (x - minute) * 60.0;

@@ -31,8 +31,8 @@ int COleDateTime::SetDateTime(int year, int month, int day, int hour, int minute
     // The conversion rolls impossible fields over (31 April is 1 May); such input is not a date.
     SYSTEMTIME back{};
     if (VariantTimeToSystemTime(value, &back) != FALSE && back.wYear == year &&
-        back.wMonth == month && back.wDay == day && back.wHour == hour &&
-        back.wMinute == minute && back.wSecond == second) {
+        back.wMonth == month && back.wDay == day && back.wHour == hour && back.wMinute == minute &&
+        back.wSecond == second) {
         m_status = valid;
     }
     return m_status;
@@ -141,10 +141,9 @@ CString COleDateTime::Format(const wchar_t* format) const {
     }
     static const wchar_t* const kDayNames[] = {L"Sunday",   L"Monday", L"Tuesday", L"Wednesday",
                                                L"Thursday", L"Friday", L"Saturday"};
-    static const wchar_t* const kMonthNames[] = {L"January",   L"February", L"March",
-                                                 L"April",     L"May",      L"June",
-                                                 L"July",      L"August",   L"September",
-                                                 L"October",   L"November", L"December"};
+    static const wchar_t* const kMonthNames[] = {
+        L"January", L"February", L"March",     L"April",   L"May",      L"June",
+        L"July",    L"August",   L"September", L"October", L"November", L"December"};
     CString out;
     for (const wchar_t* p = format; *p != L'\0'; ++p) {
         if (*p != L'%' || p[1] == L'\0') {
@@ -154,29 +153,63 @@ CString COleDateTime::Format(const wchar_t* format) const {
         ++p;
         CString field;
         switch (*p) {
-            case L'Y': field.Format(L"%d", st.wYear); break;
-            case L'y': field.Format(L"%02d", st.wYear % 100); break;
-            case L'm': field.Format(L"%02d", st.wMonth); break;
-            case L'd': field.Format(L"%02d", st.wDay); break;
-            case L'H': field.Format(L"%02d", st.wHour); break;
-            case L'I': field.Format(L"%02d", st.wHour % 12 == 0 ? 12 : st.wHour % 12); break;
-            case L'M': field.Format(L"%02d", st.wMinute); break;
-            case L'S': field.Format(L"%02d", st.wSecond); break;
-            case L'p': field = st.wHour < 12 ? L"AM" : L"PM"; break;
-            case L'j': field.Format(L"%03d", GetDayOfYear()); break;
-            case L'A': field = kDayNames[st.wDayOfWeek]; break;
-            case L'a': field = CString(kDayNames[st.wDayOfWeek]).Left(3); break;
-            case L'B': field = kMonthNames[st.wMonth - 1]; break;
-            case L'b': field = CString(kMonthNames[st.wMonth - 1]).Left(3); break;
-            case L'%': field = L"%"; break;
-            default: field = CString(L'%') + *p; break;
+            case L'Y':
+                field.Format(L"%d", st.wYear);
+                break;
+            case L'y':
+                field.Format(L"%02d", st.wYear % 100);
+                break;
+            case L'm':
+                field.Format(L"%02d", st.wMonth);
+                break;
+            case L'd':
+                field.Format(L"%02d", st.wDay);
+                break;
+            case L'H':
+                field.Format(L"%02d", st.wHour);
+                break;
+            case L'I':
+                field.Format(L"%02d", st.wHour % 12 == 0 ? 12 : st.wHour % 12);
+                break;
+            case L'M':
+                field.Format(L"%02d", st.wMinute);
+                break;
+            case L'S':
+                field.Format(L"%02d", st.wSecond);
+                break;
+            case L'p':
+                field = st.wHour < 12 ? L"AM" : L"PM";
+                break;
+            case L'j':
+                field.Format(L"%03d", GetDayOfYear());
+                break;
+            case L'A':
+                field = kDayNames[st.wDayOfWeek];
+                break;
+            case L'a':
+                field = CString(kDayNames[st.wDayOfWeek]).Left(3);
+                break;
+            case L'B':
+                field = kMonthNames[st.wMonth - 1];
+                break;
+            case L'b':
+                field = CString(kMonthNames[st.wMonth - 1]).Left(3);
+                break;
+            case L'%':
+                field = L"%";
+                break;
+            default:
+                field = CString(L'%') + *p;
+                break;
         }
         out += field;
     }
     return out;
 }
 
-COleDateTime COleDateTime::GetCurrentTime() { return COleDateTime(GetLocalTime()); }
+COleDateTime COleDateTime::GetCurrentTime() {
+    return COleDateTime(GetLocalTime());
+}
 
 COleDateTime COleDateTime::operator+(const COleDateTimeSpan& span) const {
     COleDateTime result(*this);
@@ -199,7 +232,9 @@ COleDateTime& COleDateTime::operator+=(const COleDateTimeSpan& span) {
     return *this;
 }
 
-COleDateTime& COleDateTime::operator-=(const COleDateTimeSpan& span) { return *this += -span; }
+COleDateTime& COleDateTime::operator-=(const COleDateTimeSpan& span) {
+    return *this += -span;
+}
 
 COleDateTimeSpan COleDateTime::operator-(const COleDateTime& other) const {
     COleDateTimeSpan span(ToContinuousDays(m_dt) - ToContinuousDays(other.m_dt));
@@ -219,7 +254,9 @@ void COleDateTimeSpan::SetDateTimeSpan(long days, int hours, int minutes, int se
     m_status = valid;
 }
 
-long COleDateTimeSpan::GetDays() const { return static_cast<long>(std::trunc(m_span)); }
+long COleDateTimeSpan::GetDays() const {
+    return static_cast<long>(std::trunc(m_span));
+}
 
 namespace {
 
@@ -231,9 +268,15 @@ long SecondsOfDay(double span) {
 
 }  // namespace
 
-int COleDateTimeSpan::GetHours() const { return static_cast<int>(SecondsOfDay(m_span) / 3600); }
-int COleDateTimeSpan::GetMinutes() const { return static_cast<int>(SecondsOfDay(m_span) / 60 % 60); }
-int COleDateTimeSpan::GetSeconds() const { return static_cast<int>(SecondsOfDay(m_span) % 60); }
+int COleDateTimeSpan::GetHours() const {
+    return static_cast<int>(SecondsOfDay(m_span) / 3600);
+}
+int COleDateTimeSpan::GetMinutes() const {
+    return static_cast<int>(SecondsOfDay(m_span) / 60 % 60);
+}
+int COleDateTimeSpan::GetSeconds() const {
+    return static_cast<int>(SecondsOfDay(m_span) % 60);
+}
 
 COleDateTimeSpan COleDateTimeSpan::operator+(const COleDateTimeSpan& other) const {
     COleDateTimeSpan r(m_span + other.m_span);

@@ -65,7 +65,8 @@ public:
     // Text to date (VarDateFromStr). A null text makes the value null. On failure the value is
     // invalid with day count 0 for a type mismatch and -1 otherwise.
     bool ParseDateTime(const wchar_t* text, DWORD flags = 0, LCID lcid = LANG_USER_DEFAULT);
-    // Date to text (VarBstrFromDate); empty for a null value, "Invalid DateTime" for an invalid one.
+    // Date to text (VarBstrFromDate); empty for a null value, "Invalid DateTime" for an invalid
+    // one.
     CString Format(DWORD flags = 0, LCID lcid = LANG_USER_DEFAULT) const;
     // strftime-like: %Y %m %d %H %M %S %I %p %y %j %a %A %b %B %%.
     CString Format(const wchar_t* format) const;

@@ -11,7 +11,8 @@ CString::CString(const wchar_t* text, int length)
     : m_text(text != nullptr && length > 0 ? std::wstring(text, static_cast<size_t>(length))
                                            : std::wstring()) {}
 
-CString::CString(wchar_t ch, int repeat) : m_text(repeat > 0 ? static_cast<size_t>(repeat) : 0, ch) {}
+CString::CString(wchar_t ch, int repeat)
+    : m_text(repeat > 0 ? static_cast<size_t>(repeat) : 0, ch) {}
 
 CString& CString::operator=(const wchar_t* text) {
     m_text = text != nullptr ? text : L"";
@@ -82,7 +83,9 @@ CString CString::Left(int count) const {
     return CString(m_text.substr(0, static_cast<size_t>(count)));
 }
 
-CString CString::Mid(int first) const { return Mid(first, GetLength()); }
+CString CString::Mid(int first) const {
+    return Mid(first, GetLength());
+}
 
 CString CString::Mid(int first, int count) const {
     first = std::clamp(first, 0, GetLength());
@@ -113,7 +116,9 @@ CString& CString::TrimRight() {
     return *this;
 }
 
-CString& CString::Trim() { return TrimRight().TrimLeft(); }
+CString& CString::Trim() {
+    return TrimRight().TrimLeft();
+}
 
 CString& CString::MakeUpper() {
     for (wchar_t& ch : m_text) {
@@ -246,7 +251,9 @@ void CString::AppendFormat(const wchar_t* format, ...) {
     m_text += tail.m_text;
 }
 
-CString operator+(const CString& a, const CString& b) { return CString(a.m_text + b.m_text); }
+CString operator+(const CString& a, const CString& b) {
+    return CString(a.m_text + b.m_text);
+}
 
 CString operator+(const CString& a, const wchar_t* b) {
     CString r(a);
@@ -337,4 +344,6 @@ std::string Utf8FromWide(std::wstring_view text) {
     return out;
 }
 
-std::string Utf8FromCString(const CString& text) { return Utf8FromWide(text.StdString()); }
+std::string Utf8FromCString(const CString& text) {
+    return Utf8FromWide(text.StdString());
+}

@@ -201,12 +201,12 @@ private:
     void drawGridCell(CDC* dc, CRect& rect, const CString& text, bool valid, bool selected,
                       bool current, bool exception, bool working);
 
-    int m_currentCalendar;     // -1: none
-    COleDateTime m_date;       // the month shown (its day and time are kept as given)
-    int m_currentItem;         // keyboard cursor and range anchor: 0..41 cell, 42..48 header
-    bool m_focus;              // the grid control has the input focus
-    bool m_updated;            // the host has taken over the latest changes
-    LOGFONTW m_font;           // the font of the grid texts
+    int m_currentCalendar;  // -1: none
+    COleDateTime m_date;    // the month shown (its day and time are kept as given)
+    int m_currentItem;      // keyboard cursor and range anchor: 0..41 cell, 42..48 header
+    bool m_focus;           // the grid control has the input focus
+    bool m_updated;         // the host has taken over the latest changes
+    LOGFONTW m_font;        // the font of the grid texts
     WorkShiftBox m_workShiftBoxes[kWorkShiftBoxes];  // the editor's five From/To rows
     Hash<int, CSingleCalendar> m_calendars;          // all calendars by id
 

@@ -89,7 +89,9 @@ COleDateTime MomentOf(std::int64_t dayNumber, const TimeParts& t) {
     return moment;
 }
 
-bool EarlierOrEqual(const COleDateTime& a, const COleDateTime& b) { return a < b || a == b; }
+bool EarlierOrEqual(const COleDateTime& a, const COleDateTime& b) {
+    return a < b || a == b;
+}
 
 // Appends one shift of date `dayNumber`, cut to from..to and joined to the list's last interval.
 void AppendShift(const SplitShift& shift, std::int64_t dayNumber, const COleDateTime& from,

@@ -67,8 +67,12 @@ void drawButtonBox(CDC* dc, const CRect& rect, bool sunken) {
     dc->SelectObject(oldPen);
 }
 
-void drawRaisedBox(CDC* dc, const CRect& rect) { drawButtonBox(dc, rect, false); }
-void drawSunkenBox(CDC* dc, const CRect& rect) { drawButtonBox(dc, rect, true); }
+void drawRaisedBox(CDC* dc, const CRect& rect) {
+    drawButtonBox(dc, rect, false);
+}
+void drawSunkenBox(CDC* dc, const CRect& rect) {
+    drawButtonBox(dc, rect, true);
+}
 
 void drawHeaderBox(CDC* dc, const CRect& rect, bool pressed) {
     if (dc->IsPrinting()) {
@@ -139,8 +143,8 @@ void CCalendar::drawGrid(CDC* dc, const CRect& rect) {
     }
 }
 
-void CCalendar::drawGridCell(CDC* dc, CRect& rect, const CString& text, bool valid,
-                             bool selected, bool current, bool exception, bool working) {
+void CCalendar::drawGridCell(CDC* dc, CRect& rect, const CString& text, bool valid, bool selected,
+                             bool current, bool exception, bool working) {
     const int oldMode = dc->SetBkMode(OPAQUE);
     const COLORREF oldBackground = dc->SetBkColor(kWhite);
     const COLORREF oldText = dc->SetTextColor(kBlack);

@@ -21,9 +21,8 @@ void CCalendar::SelectCell(int cell, bool select) {
 
 void CCalendar::SelectToCell(int cell, bool select) {
     CSingleCalendar* calendar = currentCalendarOrNull();
-    if (calendar == nullptr || m_currentItem < 0 || m_currentItem >= kFirstHeaderItem ||
-        cell < 0 || cell >= CSingleCalendar::kGridCells ||
-        calendar->Grid(cell).GetDayOfMonth() < 1) {
+    if (calendar == nullptr || m_currentItem < 0 || m_currentItem >= kFirstHeaderItem || cell < 0 ||
+        cell >= CSingleCalendar::kGridCells || calendar->Grid(cell).GetDayOfMonth() < 1) {
         return;
     }
     for (int i = std::min(cell, m_currentItem); i <= std::max(cell, m_currentItem); ++i) {

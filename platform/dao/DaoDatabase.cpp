@@ -43,7 +43,9 @@ CString RedactDatabaseName(const CString& name) {
 
 CDaoDatabase::CDaoDatabase() = default;
 
-CDaoDatabase::~CDaoDatabase() { Close(); }
+CDaoDatabase::~CDaoDatabase() {
+    Close();
+}
 
 void CDaoDatabase::Open(const CString& name) {
     Close();
@@ -92,7 +94,9 @@ void CDaoDatabase::requireOpen() const {
     }
 }
 
-void CDaoDatabase::exec(const std::string& sql) { Run(sql, {}, nullptr); }
+void CDaoDatabase::exec(const std::string& sql) {
+    Run(sql, {}, nullptr);
+}
 
 void CDaoDatabase::BeginTrans(DaoTransaction kind) {
     requireOpen();
@@ -164,7 +168,9 @@ bool CDaoDatabase::IsTransactionAborted() {
     return m_engine != nullptr && !m_savepoints.empty() && !m_engine->transactionUsable();
 }
 
-void CDaoDatabase::Execute(const CString& sql) { exec(Utf8FromCString(sql)); }
+void CDaoDatabase::Execute(const CString& sql) {
+    exec(Utf8FromCString(sql));
+}
 
 dao::Dialect CDaoDatabase::GetDialect() const {
     requireOpen();
@@ -181,8 +187,7 @@ dao::ResultSet CDaoDatabase::Run(const std::string& sql, const std::vector<dao::
 }
 
 dao::ResultSet CDaoDatabase::RunGuarded(const std::string& sql,
-                                        const std::vector<dao::Value>& params,
-                                        long long* changes) {
+                                        const std::vector<dao::Value>& params, long long* changes) {
     requireOpen();
     if (m_engine->dialect() != dao::Dialect::Postgres || m_savepoints.empty()) {
         return Run(sql, params, changes);

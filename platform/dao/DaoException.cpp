@@ -5,7 +5,9 @@ IMPLEMENT_DYNAMIC(CDaoException, CObject)
 CDaoException::CDaoException(const CString& source, const CString& description, long code)
     : m_pErrorInfo(new CDaoErrorInfo{code, source, description}), m_scode(code) {}
 
-CDaoException::~CDaoException() { delete m_pErrorInfo; }
+CDaoException::~CDaoException() {
+    delete m_pErrorInfo;
+}
 
 void ThrowDaoException(const char* source, const std::string& description, long code) {
     throw new CDaoException(CStringFromUtf8(source), CStringFromUtf8(description), code);

@@ -1,8 +1,8 @@
 #include "platform/dao/DaoRecordset.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/dao/DaoException.h"
@@ -14,7 +14,9 @@ namespace {
 using dao::Value;
 using Kind = CDaoFieldExchange::Kind;
 
-[[noreturn]] void Fail(const std::string& text) { ThrowDaoException("workcal", text); }
+[[noreturn]] void Fail(const std::string& text) {
+    ThrowDaoException("workcal", text);
+}
 
 [[noreturn]] void ConversionError(const std::string& column) {
     Fail("Data type conversion error in column " + column + ".");
@@ -69,15 +71,23 @@ void DFX_DateTime(CDaoFieldExchange* pFX, LPCTSTR lpszName, COleDateTime& value,
 
 CDaoRecordset::CDaoRecordset(CDaoDatabase* pDatabase) : m_pDatabase(pDatabase) {}
 
-CDaoRecordset::~CDaoRecordset() { Close(); }
+CDaoRecordset::~CDaoRecordset() {
+    Close();
+}
 
-CString CDaoRecordset::GetDefaultDBName() { return CString(); }
+CString CDaoRecordset::GetDefaultDBName() {
+    return CString();
+}
 
-CString CDaoRecordset::GetDefaultSQL() { return CString(); }
+CString CDaoRecordset::GetDefaultSQL() {
+    return CString();
+}
 
 void CDaoRecordset::DoFieldExchange(CDaoFieldExchange* /*pFX*/) {}
 
-BOOL CDaoRecordset::CanUpdate() const { return m_open && m_updatable; }
+BOOL CDaoRecordset::CanUpdate() const {
+    return m_open && m_updatable;
+}
 
 void CDaoRecordset::bindMembers() {
     if (m_bound) {
@@ -105,7 +115,8 @@ void CDaoRecordset::Open(int nOpenType, LPCTSTR lpszSQL, int /*nOptions*/) {
     }
     bindMembers();
     const int type = nOpenType == AFX_DAO_USE_DEFAULT_TYPE ? m_nDefaultType : nOpenType;
-    const std::string text = Utf8FromCString(lpszSQL != nullptr ? CString(lpszSQL) : GetDefaultSQL());
+    const std::string text =
+        Utf8FromCString(lpszSQL != nullptr ? CString(lpszSQL) : GetDefaultSQL());
     if (text != m_sqlText || m_query.sql.empty()) {
         m_query = dao::TranslateQuery(text, m_pDatabase->GetDialect());
         m_sqlText = text;
@@ -449,7 +460,8 @@ const std::string& CDaoRecordset::writeSql(bool insert, const std::vector<size_t
         std::string placeholders;
         for (size_t k = 0; k < columns.size(); ++k) {
             names += (k > 0 ? ", " : "") + dao::Identifier(m_columns[columns[k]].name);
-            placeholders += (k > 0 ? ", " : "") + dao::Placeholder(dialect, static_cast<int>(k + 1));
+            placeholders +=
+                (k > 0 ? ", " : "") + dao::Placeholder(dialect, static_cast<int>(k + 1));
         }
         sql = "INSERT INTO " + table + " (" + names + ") VALUES (" + placeholders + ")";
     } else {
@@ -512,8 +524,9 @@ void CDaoRecordset::Update() {
     }
     if (changes == 0) {
         loadCurrent();
-        Fail("The record was changed or deleted by another user since it was read; nothing "
-             "was written.");
+        Fail(
+            "The record was changed or deleted by another user since it was read; nothing "
+            "was written.");
     }
     dao::Row& row = m_rows[m_current];
     for (size_t k = 0; k < dirty.size(); ++k) {
@@ -535,8 +548,9 @@ void CDaoRecordset::Delete() {
     long long changes = 0;
     m_pDatabase->RunGuarded(sql, params, &changes);
     if (changes == 0) {
-        Fail("The record was changed or deleted by another user since it was read; nothing "
-             "was deleted.");
+        Fail(
+            "The record was changed or deleted by another user since it was read; nothing "
+            "was deleted.");
     }
     m_deleted[m_current] = true;
 }

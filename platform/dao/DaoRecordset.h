@@ -118,8 +118,8 @@ private:
     void requireCurrent(const char* what) const;
     void requireUpdatable() const;
     size_t columnOf(const void* member) const;
-    dao::Value memberValue(const Binding& b) const;       // the value to write
-    dao::Value memberSnapshot(const Binding& b) const;    // for telling a change
+    dao::Value memberValue(const Binding& b) const;     // the value to write
+    dao::Value memberSnapshot(const Binding& b) const;  // for telling a change
     void setMemberNull(const Binding& b);
     void setMemberPseudoNull(const Binding& b);
     void setMember(const Binding& b, const dao::Value& value);
@@ -136,7 +136,7 @@ private:
     bool m_updatable = false;
     std::string m_sqlText;  // the query text as given
     dao::TranslatedQuery m_query;
-    std::string m_mappedQuery;                // the query and result columns that the
+    std::string m_mappedQuery;                 // the query and result columns that the
     std::vector<std::string> m_mappedColumns;  // bindings' resultColumn were found for
     std::string m_writeSqlFor;  // the query whose INSERT and UPDATE texts m_writeSql keeps
     std::unordered_map<std::uint64_t, std::string> m_writeSql;  // by written columns

@@ -85,8 +85,7 @@ bool DateFromText(const std::string& text, double* oleDate) {
     if (text.size() < 19 || !ReadDigits(text, 0, 4, &year) || text[4] != '-' ||
         !ReadDigits(text, 5, 2, &month) || text[7] != '-' || !ReadDigits(text, 8, 2, &day) ||
         text[10] != ' ' || !ReadDigits(text, 11, 2, &hour) || text[13] != ':' ||
-        !ReadDigits(text, 14, 2, &minute) || text[16] != ':' ||
-        !ReadDigits(text, 17, 2, &second)) {
+        !ReadDigits(text, 14, 2, &minute) || text[16] != ':' || !ReadDigits(text, 17, 2, &second)) {
         return false;
     }
     if (year < 100 || month < 1 || month > 12 || day < 1 ||

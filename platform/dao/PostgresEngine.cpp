@@ -47,7 +47,8 @@ public:
             ThrowDaoException("PostgreSQL", text);
         }
         // Notices (such as what a DROP ... CASCADE took along) are not errors: keep them quiet.
-        PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
+        PQsetNoticeProcessor(
+            m_conn, [](void*, const char*) {}, nullptr);
         try {
             run("SET DateStyle TO ISO, YMD", {}, nullptr);
         } catch (...) {
@@ -128,11 +129,11 @@ private:
     }
 
     void checked(PGresult* result) {
-        const ExecStatusType status = result != nullptr ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+        const ExecStatusType status =
+            result != nullptr ? PQresultStatus(result) : PGRES_FATAL_ERROR;
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-            ThrowDaoException("PostgreSQL", Trimmed(result != nullptr
-                                                        ? PQresultErrorMessage(result)
-                                                        : PQerrorMessage(m_conn)));
+            ThrowDaoException("PostgreSQL", Trimmed(result != nullptr ? PQresultErrorMessage(result)
+                                                                      : PQerrorMessage(m_conn)));
         }
     }
 

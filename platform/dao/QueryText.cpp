@@ -108,8 +108,8 @@ size_t ReadParameters(const std::vector<Token>& tokens, std::vector<QueryParamet
     }
     for (;;) {
         i = Skip(tokens, i + 1);
-        if (i >= tokens.size() || (tokens[i].kind != Token::Kind::Word &&
-                                   tokens[i].kind != Token::Kind::Bracketed)) {
+        if (i >= tokens.size() ||
+            (tokens[i].kind != Token::Kind::Word && tokens[i].kind != Token::Kind::Bracketed)) {
             SyntaxError("a parameter name is missing");
         }
         QueryParameter p{tokens[i].text, {}};
@@ -175,7 +175,8 @@ TranslatedQuery TranslateQuery(const std::string& text, Dialect dialect) {
 
     // Drop the final ';' and blanks.
     size_t end = tokens.size();
-    while (end > i && (tokens[end - 1].kind == Token::Kind::Space || IsSymbol(tokens[end - 1], ';'))) {
+    while (end > i &&
+           (tokens[end - 1].kind == Token::Kind::Space || IsSymbol(tokens[end - 1], ';'))) {
         --end;
     }
 

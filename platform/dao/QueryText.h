@@ -17,10 +17,10 @@ struct QueryParameter {
 };
 
 struct TranslatedQuery {
-    std::string sql;                          // for the engine
-    std::vector<QueryParameter> parameters;   // in declaration order: placeholder i + 1 is [i]
-    std::string table;                        // the table whose rows it yields; empty if none
-    int identityColumns = 0;                  // leading columns that identify a row of `table`
+    std::string sql;                         // for the engine
+    std::vector<QueryParameter> parameters;  // in declaration order: placeholder i + 1 is [i]
+    std::string table;                       // the table whose rows it yields; empty if none
+    int identityColumns = 0;                 // leading columns that identify a row of `table`
 };
 
 // Throws CDaoException* for a text it cannot read (an open quote or bracket, a bad clause).

@@ -22,8 +22,8 @@ public:
         if (!create && !exists) {
             ThrowDaoException("SQLite", "Could not find file '" + path + "'.");
         }
-        const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) |
-                          SQLITE_OPEN_NOMUTEX;
+        const int flags =
+            SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
         const int rc = sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr);
         if (rc != SQLITE_OK) {
             const std::string text = m_db != nullptr ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
@@ -144,8 +144,7 @@ private:
             case SQLITE_INTEGER:
                 return Value::Integer(sqlite3_column_int64(stmt, column));
             default: {
-                const auto* text =
-                    reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
                 const auto bytes = static_cast<size_t>(sqlite3_column_bytes(stmt, column));
                 std::string value(text, bytes);
                 // Stored dates come back as dates, read once here; a text column that holds

@@ -85,10 +85,14 @@ cairo_pattern_t* HatchPattern(int hatch) {
 // --- Making and ending the context ---
 
 CDC::CDC()
-    : m_pen(CPen::FromStock(BLACK_PEN)), m_brush(CBrush::FromStock(WHITE_BRUSH)),
-      m_font(CFont::FromStock(SYSTEM_FONT)), m_fontState(m_font->Log()) {}
+    : m_pen(CPen::FromStock(BLACK_PEN)),
+      m_brush(CBrush::FromStock(WHITE_BRUSH)),
+      m_font(CFont::FromStock(SYSTEM_FONT)),
+      m_fontState(m_font->Log()) {}
 
-CDC::~CDC() { release(); }
+CDC::~CDC() {
+    release();
+}
 
 void CDC::attach(cairo_surface_t* surface, int width, int height, int dpi, bool vector) {
     if (m_cr != nullptr) {
@@ -414,7 +418,9 @@ void CDC::applyClip() {
 
 // --- Drawing ---
 
-void CDC::SetSourceColor(COLORREF color) { SetSource(m_cr, color); }
+void CDC::SetSourceColor(COLORREF color) {
+    SetSource(m_cr, color);
+}
 
 void CDC::fillPixels(const DeviceRect& r, COLORREF color) {
     if (m_cr == nullptr || r.x1 <= r.x0 || r.y1 <= r.y0) {
@@ -545,9 +551,11 @@ void CDC::strokeDevice(const std::vector<CPoint>& points, bool lastPixel) {
             // Along: the segment's extent; across: its position. Pixels are integers, the
             // path lies `shift` above and left of them.
             const double a0 = std::min(horizontal ? points[i].x : points[i].y,
-                                       horizontal ? points[i + 1].x : points[i + 1].y) - shift;
+                                       horizontal ? points[i + 1].x : points[i + 1].y) -
+                              shift;
             const double a1 = std::max(horizontal ? points[i].x : points[i].y,
-                                       horizontal ? points[i + 1].x : points[i + 1].y) - shift;
+                                       horizontal ? points[i + 1].x : points[i + 1].y) -
+                              shift;
             const double across = (horizontal ? points[i].y : points[i].x) - shift;
             const int first = static_cast<int>(std::ceil(a0 - reach));
             const int last = static_cast<int>(std::floor(a1 + reach));
@@ -660,9 +668,9 @@ BOOL CDC::LineTo(int x, int y) {
     if (m_cr == nullptr) {
         return FALSE;
     }
-    strokeDevice({CPoint(deviceX(m_position.x), deviceY(m_position.y)),
-                  CPoint(deviceX(x), deviceY(y))},
-                 penDeviceWidth() > 1);
+    strokeDevice(
+        {CPoint(deviceX(m_position.x), deviceY(m_position.y)), CPoint(deviceX(x), deviceY(y))},
+        penDeviceWidth() > 1);
     m_position = CPoint(x, y);
     return TRUE;
 }

@@ -164,7 +164,7 @@ private:
         double size = 0;                          // em size in device pixels
         int ascent = 0;
         int descent = 0;
-        int antialias = 0;                        // cairo_antialias_t
+        int antialias = 0;  // cairo_antialias_t
     };
     // The selected font's face and metrics in device pixels, measured once per font and
     // mapping.

@@ -41,7 +41,9 @@ BOOL CGdiObject::DeleteObject() {
     return TRUE;
 }
 
-int CGdiObject::LiveObjectCount() { return g_liveObjects; }
+int CGdiObject::LiveObjectCount() {
+    return g_liveObjects;
+}
 
 BOOL CPen::CreatePen(int style, int width, COLORREF color) {
     if (IsCreated()) {
@@ -142,7 +144,9 @@ CFont* CFont::FromStock(int /*object*/) {
     return &system;
 }
 
-CBitmap::~CBitmap() { release(); }
+CBitmap::~CBitmap() {
+    release();
+}
 
 BOOL CBitmap::CreateCompatibleBitmap(CDC* /*dc*/, int width, int height) {
     if (IsCreated() || width <= 0 || height <= 0) {

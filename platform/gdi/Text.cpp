@@ -143,7 +143,8 @@ int CDC::DrawText(const CString& text, RECT* rect, UINT format) {
     const DeviceRect box = toDevice(rect->left, rect->top, rect->right, rect->bottom);
     const TextFont& font = textFont();
     const int lineHeight = font.ascent + font.descent;
-    const std::vector<std::string> lines = LinesOf(Utf8FromCString(text), (format & DT_SINGLELINE) != 0);
+    const std::vector<std::string> lines =
+        LinesOf(Utf8FromCString(text), (format & DT_SINGLELINE) != 0);
     const int total = lineHeight * static_cast<int>(lines.size());
     if ((format & DT_CALCRECT) != 0) {
         return std::abs(logicalY(total) - logicalY(0));
@@ -167,9 +168,9 @@ int CDC::DrawText(const CString& text, RECT* rect, UINT format) {
         // The glyphs once, for both the measure and the drawing.
         cairo_glyph_t* glyphs = nullptr;
         int count = 0;
-        if (cairo_scaled_font_text_to_glyphs(scaled, 0, 0, line.c_str(), static_cast<int>(line.size()),
-                                             &glyphs, &count, nullptr, nullptr, nullptr) !=
-            CAIRO_STATUS_SUCCESS) {
+        if (cairo_scaled_font_text_to_glyphs(scaled, 0, 0, line.c_str(),
+                                             static_cast<int>(line.size()), &glyphs, &count,
+                                             nullptr, nullptr, nullptr) != CAIRO_STATUS_SUCCESS) {
             top += lineHeight;
             continue;
         }
@@ -183,8 +184,8 @@ int CDC::DrawText(const CString& text, RECT* rect, UINT format) {
             left = box.x1 - width;
         }
         // Clipped to the box unless asked not to; a line well inside needs no clip.
-        const bool inside = left >= box.x0 && left + width <= box.x1 && top >= box.y0 &&
-                            top + lineHeight <= box.y1;
+        const bool inside =
+            left >= box.x0 && left + width <= box.x1 && top >= box.y0 && top + lineHeight <= box.y1;
         if ((format & DT_NOCLIP) == 0 && !inside && !clipped) {
             cairo_rectangle(m_cr, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
             cairo_clip(m_cr);

@@ -71,12 +71,15 @@ TEST_F(WorkcalCli, InitListAndShowTheSampleSet) {
     EXPECT_EQ(list.out, "     1  Standard\n     2  Two shifts\n     3  Night\n");
     const Outcome show = Do({"show", Db(), "Standard"});
     EXPECT_EQ(show.code, 0) << show.err;
-    EXPECT_NE(show.out.find("  Monday     08:00-12:00, 13:00-17:00\n"), std::string::npos) << show.out;
+    EXPECT_NE(show.out.find("  Monday     08:00-12:00, 13:00-17:00\n"), std::string::npos)
+        << show.out;
     EXPECT_NE(show.out.find("  Sunday     -\n"), std::string::npos);
-    EXPECT_NE(show.out.find("  2026-04-03 to 2026-04-06  non-working\n"), std::string::npos) << show.out;
+    EXPECT_NE(show.out.find("  2026-04-03 to 2026-04-06  non-working\n"), std::string::npos)
+        << show.out;
     EXPECT_NE(show.out.find("  2026-03-14                09:00-13:00\n"), std::string::npos);
     const Outcome byId = Do({"show", Db(), "3"});
-    EXPECT_NE(byId.out.find("  Monday     00:00-06:00, 22:00-24:00\n"), std::string::npos) << byId.out;
+    EXPECT_NE(byId.out.find("  Monday     00:00-06:00, 22:00-24:00\n"), std::string::npos)
+        << byId.out;
 }
 
 // The intervals printed are the library's own.
@@ -94,7 +97,8 @@ TEST_F(WorkcalCli, TimesAgreesWithTheWorkingTimeList) {
     };
     const Query queries[] = {
         {"Standard", 1, "2026-03-09", "2026-03-16", Day(2026, 3, 9), Day(2026, 3, 16)},
-        {"Night", 3, "2026-03-08T23:00", "2026-03-11T05:30", Day(2026, 3, 8, 23), Day(2026, 3, 11, 5, 30)},
+        {"Night", 3, "2026-03-08T23:00", "2026-03-11T05:30", Day(2026, 3, 8, 23),
+         Day(2026, 3, 11, 5, 30)},
         {"2", 2, "2026-12-21", "2026-12-28T24:00", Day(2026, 12, 21), Day(2026, 12, 29)},
     };
     for (const Query& q : queries) {
@@ -104,30 +108,36 @@ TEST_F(WorkcalCli, TimesAgreesWithTheWorkingTimeList) {
         std::string expected = "start,end\n";
         int n = 0;
         for (auto* node = times.Head(); node != nullptr; node = node->m_next, ++n) {
-            expected += Utf8FromCString(node->m_value.Format(L"%Y-%m-%dT%H:%M:%S")) + (n % 2 == 0 ? "," : "\n");
+            expected += Utf8FromCString(node->m_value.Format(L"%Y-%m-%dT%H:%M:%S")) +
+                        (n % 2 == 0 ? "," : "\n");
         }
-        const Outcome csv = Do({"times", Db(), q.calendar, "--from", q.from, "--to", q.to, "--format", "csv"});
+        const Outcome csv =
+            Do({"times", Db(), q.calendar, "--from", q.from, "--to", q.to, "--format", "csv"});
         EXPECT_EQ(csv.code, 0) << csv.err;
         EXPECT_EQ(csv.out, expected);
     }
-    const Outcome json = Do({"times", Db(), "Night", "--from=2026-03-09", "--to=2026-03-10", "--format=json"});
+    const Outcome json =
+        Do({"times", Db(), "Night", "--from=2026-03-09", "--to=2026-03-10", "--format=json"});
     EXPECT_EQ(json.out,
               "[\n  {\"start\": \"2026-03-09T00:00:00\", \"end\": \"2026-03-09T06:00:00\"},\n"
               "  {\"start\": \"2026-03-09T22:00:00\", \"end\": \"2026-03-10T00:00:00\"}\n]\n");
-    const Outcome text = Do({"times", Db(), "Standard", "--from", "2026-03-09", "--to", "2026-03-16"});
+    const Outcome text =
+        Do({"times", Db(), "Standard", "--from", "2026-03-09", "--to", "2026-03-16"});
     EXPECT_NE(text.out.find("Mon 2026-03-09 08:00 - 12:00 "), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("Total 44:00 in 11 intervals\n"), std::string::npos) << text.out;
 }
 
 TEST_F(WorkcalCli, RenderWritesTheEditorsGridInThreeForms) {
     InitSample();
-    const Outcome png = Do({"render", Db(), "Standard", "--month", "2026-03", "-o", "march.png", "--select", "3,4,10-12"});
+    const Outcome png = Do({"render", Db(), "Standard", "--month", "2026-03", "-o", "march.png",
+                            "--select", "3,4,10-12"});
     ASSERT_EQ(png.code, 0) << png.err;
     PngImage image(m_dir.File("march.png"));
     ASSERT_TRUE(image.Ok());
     EXPECT_EQ(image.Width(), 564);
     EXPECT_EQ(image.Height(), 488);
-    const Outcome small = Do({"render", Db(), "1", "--month", "2026-03", "-o", "small.png", "--scale", "1"});
+    const Outcome small =
+        Do({"render", Db(), "1", "--month", "2026-03", "-o", "small.png", "--scale", "1"});
     ASSERT_EQ(small.code, 0) << small.err;
     EXPECT_EQ(PngImage(m_dir.File("small.png")).Width(), 282);
     ASSERT_EQ(Do({"render", Db(), "Night", "--month", "2026-12", "-o", "d.pdf"}).code, 0);
@@ -155,18 +165,30 @@ TEST_F(WorkcalCli, BadInputIsAClearErrorWithTheRightExitCode) {
     };
     const Case cases[] = {
         {{"list", "missing.db"}, 1, "missing.db: no such database file"},
-        {{"times", "missing.db", "1", "--from", "2026-01-01", "--to", "2026-01-02"}, 1, "no such database file"},
-        {{"init", Db()}, 1, "already has CalendarSummary, CalendarWorkingTimeSummary, CalendarExceptionSummary"},
+        {{"times", "missing.db", "1", "--from", "2026-01-01", "--to", "2026-01-02"},
+         1,
+         "no such database file"},
+        {{"init", Db()},
+         1,
+         "already has CalendarSummary, CalendarWorkingTimeSummary, CalendarExceptionSummary"},
         {{"list", "damaged.db"}, 1, "lacks the table CalendarWorkingTimeSummary"},
         {{"list", "junk.db"}, 1, "file is not a database"},
         {{"show", Db(), "Nobody"}, 1, "no calendar has the id or name \"Nobody\""},
-        {{"times", Db(), "1", "--from", "2026-02-30", "--to", "2026-03-01"}, 2, "--from \"2026-02-30\" is not a date"},
+        {{"times", Db(), "1", "--from", "2026-02-30", "--to", "2026-03-01"},
+         2,
+         "--from \"2026-02-30\" is not a date"},
         {{"times", Db(), "1", "--from", "2026-03-02", "--to", "2026-03-01"}, 2, "is before --from"},
         {{"times", Db(), "1", "--from", "2026-03-01"}, 2, "--to is required"},
-        {{"times", Db(), "1", "--from", "2026-03-01", "--to", "2026-03-02", "--format", "xml"}, 2, "--format is text, csv or json"},
+        {{"times", Db(), "1", "--from", "2026-03-01", "--to", "2026-03-02", "--format", "xml"},
+         2,
+         "--format is text, csv or json"},
         {{"render", Db(), "1", "--month", "2026-03", "-o", "x.bmp"}, 2, ".png, .pdf or .svg"},
-        {{"render", Db(), "1", "--month", "2026-02", "-o", "x.png", "--select", "29"}, 2, "not a range of days of 2026-02"},
-        {{"render", Db(), "1", "--month", "2026-03", "-o", "no/such/dir/x.png"}, 1, "cannot write the picture"},
+        {{"render", Db(), "1", "--month", "2026-02", "-o", "x.png", "--select", "29"},
+         2,
+         "not a range of days of 2026-02"},
+        {{"render", Db(), "1", "--month", "2026-03", "-o", "no/such/dir/x.png"},
+         1,
+         "cannot write the picture"},
         {{"show", Db()}, 2, "CALENDAR is missing"},
         {{"frobnicate"}, 2, "unknown command"},
     };
@@ -203,10 +225,13 @@ TEST(WorkcalCliPostgres, TheSameCommandsOnASharedServerNeverShowThePassword) {
     EXPECT_EQ(init.out.find("s3cret"), std::string::npos);
     const Outcome list = Workcal({"list", uri}, dir.Path());
     EXPECT_EQ(list.out, "     1  Standard\n     2  Two shifts\n     3  Night\n") << list.err;
-    const Outcome times = Workcal({"times", uri, "Night", "--from", "2026-03-09", "--to", "2026-03-10",
-                               "--format", "csv"}, dir.Path());
-    EXPECT_EQ(times.out, "start,end\n2026-03-09T00:00:00,2026-03-09T06:00:00\n"
-                         "2026-03-09T22:00:00,2026-03-10T00:00:00\n") << times.err;
+    const Outcome times = Workcal(
+        {"times", uri, "Night", "--from", "2026-03-09", "--to", "2026-03-10", "--format", "csv"},
+        dir.Path());
+    EXPECT_EQ(times.out,
+              "start,end\n2026-03-09T00:00:00,2026-03-09T06:00:00\n"
+              "2026-03-09T22:00:00,2026-03-10T00:00:00\n")
+        << times.err;
     const Outcome again = Workcal({"init", uri}, dir.Path());
     EXPECT_EQ(again.code, 1);
     EXPECT_NE(again.err.find("already has"), std::string::npos) << again.err;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <random>
 #include <vector>
@@ -22,8 +22,8 @@ struct HashInspector {
         if (node == nullptr) {
             return 1;
         }
-        if (node->m_red && ((node->m_left && node->m_left->m_red) ||
-                            (node->m_right && node->m_right->m_red))) {
+        if (node->m_red &&
+            ((node->m_left && node->m_left->m_red) || (node->m_right && node->m_right->m_red))) {
             fault = "red node with a red child";
             return -1;
         }
@@ -275,10 +275,10 @@ TEST(HashDateKeys, DatesThatAreNotValidNeverMatchAValidKey) {
     map[nan] = 300;
     EXPECT_EQ(map.GetCount(), 23);
     EXPECT_EQ(map[COleDateTime(2026, 3, 5, 0, 0, 0)], 5);
-    EXPECT_EQ(map.ValueAt(0), 100);   // the null key first,
-    EXPECT_EQ(map.ValueAt(1), 200);   // then invalid ones by day count,
-    EXPECT_EQ(map.ValueAt(2), 300);   // NaN last of them,
-    EXPECT_EQ(map.ValueAt(3), 1);     // then the valid dates
+    EXPECT_EQ(map.ValueAt(0), 100);  // the null key first,
+    EXPECT_EQ(map.ValueAt(1), 200);  // then invalid ones by day count,
+    EXPECT_EQ(map.ValueAt(2), 300);  // NaN last of them,
+    EXPECT_EQ(map.ValueAt(3), 1);    // then the valid dates
     EXPECT_EQ((HashInspector<COleDateTime, int>::Check(map)), "");
 }
 

@@ -100,8 +100,8 @@ TEST(CMultiWorkShift, CapacityGrowsByTen) {
 
 TEST(CMultiWorkShift, EqualityIsPositionalWithTimeTolerance) {
     CMultiWorkShift a = Rows({Shift(8, 12), Shift(13, 17)});
-    CMultiWorkShift b = Rows({Shift(COleDateTime(At(8).m_dt + 0.4 / 86400.0), At(12)),
-                              Shift(13, 17)});
+    CMultiWorkShift b =
+        Rows({Shift(COleDateTime(At(8).m_dt + 0.4 / 86400.0), At(12)), Shift(13, 17)});
     CMultiWorkShift reversed = Rows({Shift(13, 17), Shift(8, 12)});
     EXPECT_TRUE(a == b);
     EXPECT_TRUE(a != reversed);

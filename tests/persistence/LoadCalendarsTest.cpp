@@ -40,11 +40,11 @@ TEST_P(LoadCalendars, ReadsNamesAndWeeklyShiftsAndEndsOnTheLastCalendar) {
 
 TEST_P(LoadCalendars, WeekdayRowsContributeOnlyWorkingCompleteSlotsOfKnownDays) {
     AddCalendar(1, "Odd rows");
-    AddWeekday(1, 2, false, {"08:00-12:00"});                 // not working: no shift
-    AddWeekday(1, 3, true, {"-", "08:00-12:00"});             // slot 1 empty
-    AddWeekday(1, 4, true, {"08:00-", "13:00-17:00"});        // slot 1 half null
-    AddWeekday(1, 9, true, {"08:00-12:00"});                  // no such weekday
-    AddWeekday(1, 5, true, {"06:00-08:00"});                  // two rows for Thursday
+    AddWeekday(1, 2, false, {"08:00-12:00"});           // not working: no shift
+    AddWeekday(1, 3, true, {"-", "08:00-12:00"});       // slot 1 empty
+    AddWeekday(1, 4, true, {"08:00-", "13:00-17:00"});  // slot 1 half null
+    AddWeekday(1, 9, true, {"08:00-12:00"});            // no such weekday
+    AddWeekday(1, 5, true, {"06:00-08:00"});            // two rows for Thursday
     AddWeekday(1, 5, true, {"09:00-10:00", "11:00-12:00"});
     CFacilityCalendar set(&Db());
     set.LoadCalendars();
@@ -75,7 +75,8 @@ TEST_P(LoadCalendars, ExceptionRangesGiveEveryDateItsShifts) {
     Array<COleDateTime> ends;
     for (int day = 24; day <= 26; ++day) {
         bool working = true;
-        set.GetCalendarExceptionTimes(1, working, COleDateTime(2026, 12, day, 0, 0, 0), starts, ends);
+        set.GetCalendarExceptionTimes(1, working, COleDateTime(2026, 12, day, 0, 0, 0), starts,
+                                      ends);
         EXPECT_FALSE(working);
         EXPECT_EQ(starts.GetCount(), 0);
     }
@@ -114,7 +115,8 @@ TEST_P(LoadCalendars, ACalendarWhoseShiftsCannotBeReadIsLeftAsItWasAndTheLoadSto
     StoreStandardAndNight();
     CFacilityCalendar set(&Db());
     Db().SetStatementHook([](const std::string& sql) {
-        if (sql.find("FROM CalendarSummary INNER JOIN CalendarWorkingTimeSummary") != std::string::npos) {
+        if (sql.find("FROM CalendarSummary INNER JOIN CalendarWorkingTimeSummary") !=
+            std::string::npos) {
             ThrowDaoException("test", "the weekly table cannot be read");
         }
     });
@@ -131,7 +133,8 @@ TEST_P(LoadCalendars, AnErrorWhileMovingReachesTheCallerWithNothingLeftOpen) {
     int selects = 0;
     Db().SetStatementHook([&](const std::string& sql) {
         // The second calendar re-runs the weekly query instead of opening it.
-        if (sql.find("INNER JOIN CalendarWorkingTimeSummary") != std::string::npos && ++selects == 2) {
+        if (sql.find("INNER JOIN CalendarWorkingTimeSummary") != std::string::npos &&
+            ++selects == 2) {
             ThrowDaoException("test", "the server went away");
         }
     });
@@ -155,10 +158,11 @@ TEST_P(LoadCalendars, ReadsOneConsistentState) {
             // SQLite makes this writer wait for the reader (and give up); PostgreSQL lets it
             // commit but the load's snapshot does not see it.
             std::string error = DaoErrorOf([&] {
-                other->Execute(L"INSERT INTO CalendarWorkingTimeSummary (CalendarID, DayOfWeek, "
-                               L"Working, FromTime1, ToTime1) VALUES (2, 2, " +
-                               CString(Database().IsSqlite() ? L"1" : L"true") +
-                               L", '1899-12-30 22:00:00', '1899-12-30 23:00:00')");
+                other->Execute(
+                    L"INSERT INTO CalendarWorkingTimeSummary (CalendarID, DayOfWeek, "
+                    L"Working, FromTime1, ToTime1) VALUES (2, 2, " +
+                    CString(Database().IsSqlite() ? L"1" : L"true") +
+                    L", '1899-12-30 22:00:00', '1899-12-30 23:00:00')");
             });
             (void)error;
         }

@@ -43,13 +43,15 @@ protected:
     std::vector<int> CountsOf(int id) {
         const std::string where = " WHERE CalendarID = " + std::to_string(id);
         return {std::stoi(Database().Rows("SELECT count(*) FROM CalendarSummary" + where)[0][0]),
-                std::stoi(Database().Rows("SELECT count(*) FROM CalendarWorkingTimeSummary" + where)[0][0]),
-                std::stoi(Database().Rows("SELECT count(*) FROM CalendarExceptionSummary" + where)[0][0])};
+                std::stoi(Database().Rows("SELECT count(*) FROM CalendarWorkingTimeSummary" +
+                                          where)[0][0]),
+                std::stoi(Database().Rows("SELECT count(*) FROM CalendarExceptionSummary" +
+                                          where)[0][0])};
     }
 };
 
 struct GuardedStep {
-    const char* failing;  // the statement that fails
+    const char* failing;   // the statement that fails
     std::vector<int> one;  // rows of calendar 1 afterwards
     std::vector<int> two;  // rows of calendar 2 afterwards
 };
@@ -65,7 +67,8 @@ TEST_P(PersistenceFaults, AFailedWriteIsReportedAndTheSaveGoesOnAsTheStepAllows)
     };
     for (const GuardedStep& step : cases) {
         SCOPED_TRACE(step.failing);
-        for (const char* table : {"CalendarSummary", "CalendarWorkingTimeSummary", "CalendarExceptionSummary"}) {
+        for (const char* table :
+             {"CalendarSummary", "CalendarWorkingTimeSummary", "CalendarExceptionSummary"}) {
             Database().Exec(std::string("DELETE FROM ") + table);
         }
         m_messages.Clear();
@@ -87,8 +90,8 @@ TEST_P(PersistenceFaults, ExceptionRowsThatCannotBeDeletedStayBesideTheNewOnes) 
     AddException(1, "2026-01-01", "2026-01-01", false, {});
     CFacilityCalendar set(&Db());
     set.LoadCalendars();
-    set.SetCalendarException(1, COleDateTime(2026, 5, 1, 0, 0, 0), COleDateTime(2026, 5, 1, 0, 0, 0),
-                             At(0), At(0));
+    set.SetCalendarException(1, COleDateTime(2026, 5, 1, 0, 0, 0),
+                             COleDateTime(2026, 5, 1, 0, 0, 0), At(0), At(0));
     FailFirst("DELETE FROM CalendarExceptionSummary");
     set.SaveCalendars();
     Db().SetStatementHook(nullptr);
@@ -115,7 +118,11 @@ TEST_P(PersistenceFaults, AnErrorThatPropagatesUndoesTheWholeSave) {
     EXPECT_EQ(AllRows(), before);  // calendar 1's weekly rows were rolled back too
     EXPECT_EQ(Db().GetTransactionDepth(), 0);
     auto other = Database().Connect();
-    EXPECT_EQ(DaoErrorOf([&] { other->BeginTrans(); other->CommitTrans(); }), "");  // no lock left
+    EXPECT_EQ(DaoErrorOf([&] {
+                  other->BeginTrans();
+                  other->CommitTrans();
+              }),
+              "");  // no lock left
 }
 
 TEST_P(PersistenceFaults, ACommitTheEngineDoesNotConfirmLeavesTheTablesAsTheyWere) {
@@ -203,10 +210,10 @@ TEST(SqliteFaults, AReadOnlyFileLoadsButDoesNotSave) {
             set.SetCalendarShift(1, DataCalendar::WeekDay(2), At(8), At(12));
             set.SaveCalendars();
             failures += messages.Count() == 1 ? 0 : 2;
-            failures += messages.Count() == 1 &&
-                                messages.Texts()[0].find("readonly") != std::string::npos
-                            ? 0
-                            : 4;
+            failures +=
+                messages.Count() == 1 && messages.Texts()[0].find("readonly") != std::string::npos
+                    ? 0
+                    : 4;
             failures += db.GetTransactionDepth() == 0 ? 0 : 8;
             if (!root) {
                 EXPECT_EQ(failures, 0) << (messages.Count() ? messages.Texts()[0] : "no message");
@@ -229,21 +236,24 @@ TEST(PostgresFaults, AConnectionEndedDuringASaveLosesNothing) {
     TestDatabase database(TestEngine::Postgres);
     ASSERT_TRUE(CreateCalendarTables(database.Db()));
     database.Exec("INSERT INTO CalendarSummary VALUES (1, 'One')");
-    database.Exec("INSERT INTO CalendarExceptionSummary (CalendarID, FromDate, ToDate, Working) "
-                  "VALUES (1, '2026-01-01', '2026-01-01', false)");
+    database.Exec(
+        "INSERT INTO CalendarExceptionSummary (CalendarID, FromDate, ToDate, Working) "
+        "VALUES (1, '2026-01-01', '2026-01-01', false)");
     CFacilityCalendar set(&database.Db());
     set.LoadCalendars();
     set.SetCalendarShift(1, DataCalendar::WeekDay(2), At(8), At(12));
-    set.SetCalendarException(1, COleDateTime(2026, 5, 1, 0, 0, 0), COleDateTime(2026, 5, 1, 0, 0, 0),
-                             At(0), At(0));
+    set.SetCalendarException(1, COleDateTime(2026, 5, 1, 0, 0, 0),
+                             COleDateTime(2026, 5, 1, 0, 0, 0), At(0), At(0));
     const std::string pid = database.BackendPid();
     auto watcher = database.Connect();
     database.Db().SetStatementHook([&](const std::string& sql) {
         if (sql.rfind("INSERT INTO CalendarExceptionSummary", 0) == 0) {
             database.TerminateMainConnection(pid);
             for (int i = 0; i < 500; ++i) {  // until the server has let it go
-                if (watcher->Run("SELECT 1 FROM pg_stat_activity WHERE pid = CAST($1 AS integer)",
-                                 {dao::Value::Text(pid)}).rows.empty()) {
+                if (watcher
+                        ->Run("SELECT 1 FROM pg_stat_activity WHERE pid = CAST($1 AS integer)",
+                              {dao::Value::Text(pid)})
+                        .rows.empty()) {
                     break;
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -254,13 +264,17 @@ TEST(PostgresFaults, AConnectionEndedDuringASaveLosesNothing) {
     set.SaveCalendars();
     ASSERT_EQ(messages.Count(), 2u);
     EXPECT_NE(messages.Texts()[0].find("terminat"), std::string::npos) << messages.Texts()[0];
-    EXPECT_EQ(messages.Texts()[1], "The calendars were not saved: the database ended the transaction.");
+    EXPECT_EQ(messages.Texts()[1],
+              "The calendars were not saved: the database ended the transaction.");
     EXPECT_EQ(database.Db().GetTransactionDepth(), 0);
     EXPECT_EQ(ShiftsOf(set, 1, 2), (Strings{"08:00-12:00"}));
     // The rows as they were before the save: the old exception deleted in it came back.
     auto check = database.Connect();
-    EXPECT_EQ(check->Run("SELECT count(*) FROM CalendarWorkingTimeSummary", {}).rows[0][0].text, "0");
-    EXPECT_EQ(check->Run("SELECT CAST(FromDate AS text) FROM CalendarExceptionSummary", {}).rows[0][0].text,
+    EXPECT_EQ(check->Run("SELECT count(*) FROM CalendarWorkingTimeSummary", {}).rows[0][0].text,
+              "0");
+    EXPECT_EQ(check->Run("SELECT CAST(FromDate AS text) FROM CalendarExceptionSummary", {})
+                  .rows[0][0]
+                  .text,
               "2026-01-01 00:00:00");
 }
 

@@ -10,8 +10,12 @@ namespace {
 using Strings = std::vector<std::string>;
 
 const std::string N = "NULL";
-std::string T(const std::string& hhmm) { return "1899-12-30 " + hhmm + ":00"; }
-std::string D(const std::string& yyyymmdd) { return yyyymmdd + " 00:00:00"; }
+std::string T(const std::string& hhmm) {
+    return "1899-12-30 " + hhmm + ":00";
+}
+std::string D(const std::string& yyyymmdd) {
+    return yyyymmdd + " 00:00:00";
+}
 
 class SaveCalendars : public CalendarTables {
 protected:
@@ -29,8 +33,8 @@ TEST_P(SaveCalendars, ANewCalendarGetsItsRowAndOneRowPerWorkingWeekday) {
     set.SaveCalendars();
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.Texts()[0];
     EXPECT_EQ(CalendarRows(), (TableRows{{"1", "Standard"}}));
-    EXPECT_EQ(WeekRows(), (TableRows{{"1", "2", "1", T("08:00"), T("12:00"), T("13:00"),
-                                      T("17:00"), N, N, N, N, N, N}}));
+    EXPECT_EQ(WeekRows(), (TableRows{{"1", "2", "1", T("08:00"), T("12:00"), T("13:00"), T("17:00"),
+                                      N, N, N, N, N, N}}));
     EXPECT_TRUE(ExceptionRows().empty());
     EXPECT_EQ(Db().GetTransactionDepth(), 0);
 }
@@ -69,7 +73,8 @@ TEST_P(SaveCalendars, ExceptionRowsAreReplacedByTheRanges) {
                              COleDateTime(2026, 12, 31, 0, 0, 0), At(8), At(12));
     const TableRows expected = {
         {"1", D("2026-12-24"), D("2026-12-26"), "0", N, N, N, N, N, N, N, N, N, N},
-        {"1", D("2026-12-31"), D("2026-12-31"), "1", T("08:00"), T("12:00"), N, N, N, N, N, N, N, N}};
+        {"1", D("2026-12-31"), D("2026-12-31"), "1", T("08:00"), T("12:00"), N, N, N, N, N, N, N,
+         N}};
     EXPECT_EQ(DaoErrorOf([&] { set.SaveCalendars(); }), "");
     EXPECT_EQ(ExceptionRows(), expected);
     EXPECT_EQ(DaoErrorOf([&] { set.SaveCalendars(); }), "");
@@ -111,7 +116,8 @@ TEST_P(SaveCalendars, MessagesAreShownAfterTheTransactionEnds) {
     other->SetBusyTimeout(50);
     std::string writeDuringMessage = "not tried";
     MessageBoxHandler previous = SetMessageBoxHandler([&](const CString&, UINT) {
-        writeDuringMessage = DaoErrorOf([&] { other->Execute(L"DELETE FROM CalendarSummary WHERE CalendarID = 99"); });
+        writeDuringMessage = DaoErrorOf(
+            [&] { other->Execute(L"DELETE FROM CalendarSummary WHERE CalendarID = 99"); });
         return IDOK;
     });
     Db().SetStatementHook([](const std::string& sql) {
@@ -129,8 +135,14 @@ TEST_P(SaveCalendars, MessagesAreShownAfterTheTransactionEnds) {
 // Random sets survive a save and a load into a fresh set; a second save changes nothing.
 TEST_P(SaveCalendars, RandomSetsRoundTrip) {
     std::mt19937 rng(20261222);
-    auto minute = [&](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1)); };
-    auto timeOf = [](int m) { COleDateTime t; t.SetTime(m / 60 % 24, m % 60, 0); return t; };
+    auto minute = [&](int lo, int hi) {
+        return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1));
+    };
+    auto timeOf = [](int m) {
+        COleDateTime t;
+        t.SetTime(m / 60 % 24, m % 60, 0);
+        return t;
+    };
     auto randomShifts = [&](auto&& add) {
         // At most five valid shifts in line order; the last may end at midnight.
         int cursor = 0;
@@ -153,7 +165,8 @@ TEST_P(SaveCalendars, RandomSetsRoundTrip) {
         const int calendars = minute(1, 6);
         for (int c = 0; c < calendars; ++c) {
             const int id = minute(-5, 1000);
-            set.AddNewCalendar(id, CStringFromUtf8("Calendar ‘" + std::to_string(id) + "’ O'Neil"), false);
+            set.AddNewCalendar(id, CStringFromUtf8("Calendar ‘" + std::to_string(id) + "’ O'Neil"),
+                               false);
             for (int day = 1; day <= 7; ++day) {
                 randomShifts([&](COleDateTime a, COleDateTime b) {
                     set.SetCalendarShift(id, static_cast<DataCalendar::WeekDay>(day), a, b);

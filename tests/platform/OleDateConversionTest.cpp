@@ -84,7 +84,8 @@ TEST(VarDateFromStr, MatchesGoldenRowsBitForBit) {
             if (r.hr != expectedHr) {
                 mismatches.Add("'" + input + "' flags " + std::to_string(column.flags) + ": hr " +
                                Hex(r.hr) + ", expected " + Hex(expectedHr));
-            } else if (SUCCEEDED(r.hr) && BitsOf(r.value) != std::stoull(row[column.bits], nullptr, 16)) {
+            } else if (SUCCEEDED(r.hr) &&
+                       BitsOf(r.value) != std::stoull(row[column.bits], nullptr, 16)) {
                 char buffer[64];
                 std::snprintf(buffer, sizeof buffer, "%.17g", r.value);
                 mismatches.Add("'" + input + "' flags " + std::to_string(column.flags) + ": " +
@@ -110,12 +111,23 @@ TEST(VarDateFromStr, AcceptsTheFormsTheTimeBoxesProduce) {
         int hour, minute, second;
     };
     const Case cases[] = {
-        {L"7:0", 7, 0, 0},          {L"7:30 PM", 19, 30, 0},   {L"7 :0 PM", 19, 0, 0},
-        {L"7:30.5", 7, 30, 5},      {L"12:00:00 AM", 0, 0, 0}, {L"12:00 PM", 12, 0, 0},
-        {L"0:30 PM", 12, 30, 0},    {L"13:00 AM", 13, 0, 0},   {L"7.5", 7, 5, 0},
-        {L"  7:00  ", 7, 0, 0},     {L"7:00PM", 19, 0, 0},     {L"007:007", 7, 7, 0},
-        {L"7 PM", 19, 0, 0},        {L"7:00 a", 7, 0, 0},      {L"7:00 p", 19, 0, 0},
-        {L"23:59:59", 23, 59, 59},  {L"\u00a07:05\u3000PM", 19, 5, 0},
+        {L"7:0", 7, 0, 0},
+        {L"7:30 PM", 19, 30, 0},
+        {L"7 :0 PM", 19, 0, 0},
+        {L"7:30.5", 7, 30, 5},
+        {L"12:00:00 AM", 0, 0, 0},
+        {L"12:00 PM", 12, 0, 0},
+        {L"0:30 PM", 12, 30, 0},
+        {L"13:00 AM", 13, 0, 0},
+        {L"7.5", 7, 5, 0},
+        {L"  7:00  ", 7, 0, 0},
+        {L"7:00PM", 19, 0, 0},
+        {L"007:007", 7, 7, 0},
+        {L"7 PM", 19, 0, 0},
+        {L"7:00 a", 7, 0, 0},
+        {L"7:00 p", 19, 0, 0},
+        {L"23:59:59", 23, 59, 59},
+        {L"\u00a07:05\u3000PM", 19, 5, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Utf8FromWide(c.text));
@@ -127,11 +139,10 @@ TEST(VarDateFromStr, AcceptsTheFormsTheTimeBoxesProduce) {
 }
 
 TEST(VarDateFromStr, RejectsTextsOutsideItsGrammarAndLeavesTheOutputAlone) {
-    const wchar_t* const texts[] = {L"",        L"7",         L"24:00",    L"7:60",
-                                    L"7:00:60", L"7.",        L".5",       L"7:30:15.5",
-                                    L"AM 7:00", L"7:00 AM PM", L"a.m.",    L"noon",
-                                    L"7:00Z",   L"2/29/2021", L"0/1/2021", L"3/1/10000",
-                                    L"3/1",     L"7 30",      L"7,5",      L"2021-03-01"};
+    const wchar_t* const texts[] = {
+        L"",          L"7",         L"24:00",      L"7:60", L"7:00:60", L"7.",        L".5",
+        L"7:30:15.5", L"AM 7:00",   L"7:00 AM PM", L"a.m.", L"noon",    L"7:00Z",     L"2/29/2021",
+        L"0/1/2021",  L"3/1/10000", L"3/1",        L"7 30", L"7,5",     L"2021-03-01"};
     for (const wchar_t* text : texts) {
         SCOPED_TRACE(Utf8FromWide(text));
         double value = 1234.5;
@@ -199,15 +210,15 @@ TEST(VarBstrFromDate, SplitsNegativeCountsAndRoundsToTheSecond) {
         {-1.25, 0, "12/29/1899 6:00:00 AM"},
         {-0.5, 0, "12:00:00 PM"},
         {-1.0000115740740741, 0, "12/29/1899 12:00:01 AM"},
-        {1.99999999, 0, "1/1/1900 12:00:00 AM"},          // the carry reaches the next day
+        {1.99999999, 0, "1/1/1900 12:00:00 AM"},  // the carry reaches the next day
         {-2.9999999, 0, "12/29/1899 12:00:00 AM"},
-        {0.999999, 0, "12:00:00 AM"},                     // no date: the day part is 0
-        {0.5 + 0.5 / 86400.0, 0, "12:00:01 PM"},          // half a second rounds up
+        {0.999999, 0, "12:00:00 AM"},             // no date: the day part is 0
+        {0.5 + 0.5 / 86400.0, 0, "12:00:01 PM"},  // half a second rounds up
         {0.5 + 0.49 / 86400.0, 0, "12:00:00 PM"},
         {1.0, 0, "12/31/1899"},
         {-657434.0, 0, "1/1/100"},
-        {0.25, VAR_DATEVALUEONLY, "12/30/1899"},          // the platform's date of day 0
-        {2.0, VAR_TIMEVALUEONLY, ""},                     // a whole day has no time of day
+        {0.25, VAR_DATEVALUEONLY, "12/30/1899"},  // the platform's date of day 0
+        {2.0, VAR_TIMEVALUEONLY, ""},             // a whole day has no time of day
         {44256.6, VAR_TIMEVALUEONLY, "2:24:00 PM"},
     };
     for (const Case& c : cases) {
@@ -239,7 +250,8 @@ TEST(SystemTimeToVariantTime, MatchesGoldenRows) {
         st.wMilliseconds = static_cast<WORD>(std::stoul(row["ms"]));
         double value = 1234.5678;  // the golden probe's sentinel: left alone on failure
         int ret = SystemTimeToVariantTime(&st, &value);
-        if (ret != std::stoi(row["ret"]) || BitsOf(value) != std::stoull(row["bits"], nullptr, 16)) {
+        if (ret != std::stoi(row["ret"]) ||
+            BitsOf(value) != std::stoull(row["bits"], nullptr, 16)) {
             char buffer[64];
             std::snprintf(buffer, sizeof buffer, "%.17g", value);
             mismatches.Add("line " + std::to_string(row.Line()) + ": ret " + std::to_string(ret) +

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "support/Printers.h"
 #include "platform/Clock.h"
 #include "platform/OleDateTime.h"
+#include "support/Printers.h"
 
 namespace {
 

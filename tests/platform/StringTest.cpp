@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "support/Printers.h"
 #include "platform/String.h"
+#include "support/Printers.h"
 
 namespace {
 
@@ -24,7 +24,9 @@ TEST(CString, FormatReadsPercentSAsAWideString) {
 TEST(CString, Utf8RoundTripsAndReplacesBrokenBytes) {
     const std::string text = "Nacht – 夜勤 🌙 O'Brien \"x\"; DROP";
     EXPECT_EQ(Utf8FromCString(CStringFromUtf8(text)), text);
-    EXPECT_EQ(CStringFromUtf8("a\xff" "b"), CString(L"a\uFFFDb"));
+    EXPECT_EQ(CStringFromUtf8("a\xff"
+                              "b"),
+              CString(L"a\uFFFDb"));
     EXPECT_EQ(CStringFromUtf8("\xe2\x82"), CString(L"\uFFFD\uFFFD"));
     EXPECT_EQ(CStringFromUtf8("\xc0\xaf"), CString(L"\uFFFD\uFFFD"));  // overlong
 }

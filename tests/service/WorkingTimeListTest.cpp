@@ -14,9 +14,15 @@ namespace {
 using Strings = std::vector<std::string>;
 
 // Monday 2 March 2026 and the days after it.
-COleDateTime Mon(int hour = 0, int minute = 0) { return Day(2026, 3, 2, hour, minute); }
-COleDateTime Tue(int hour = 0, int minute = 0) { return Day(2026, 3, 3, hour, minute); }
-COleDateTime Wed(int hour = 0, int minute = 0) { return Day(2026, 3, 4, hour, minute); }
+COleDateTime Mon(int hour = 0, int minute = 0) {
+    return Day(2026, 3, 2, hour, minute);
+}
+COleDateTime Tue(int hour = 0, int minute = 0) {
+    return Day(2026, 3, 3, hour, minute);
+}
+COleDateTime Wed(int hour = 0, int minute = 0) {
+    return Day(2026, 3, 4, hour, minute);
+}
 
 class WorkingTimeListTest : public testing::Test {
 protected:
@@ -49,9 +55,9 @@ TEST_F(WorkingTimeListTest, WeeklyPatternCutToThePeriod) {
     Shift(DataCalendar::Monday, 8, 12);
     Shift(DataCalendar::Monday, 13, 17);
     EXPECT_EQ(Query(Mon(), Tue()), (Strings{"2026-03-02 08:00:00", "2026-03-02 12:00:00",
-                                             "2026-03-02 13:00:00", "2026-03-02 17:00:00"}));
+                                            "2026-03-02 13:00:00", "2026-03-02 17:00:00"}));
     EXPECT_EQ(Query(Mon(10), Mon(14)), (Strings{"2026-03-02 10:00:00", "2026-03-02 12:00:00",
-                                                 "2026-03-02 13:00:00", "2026-03-02 14:00:00"}));
+                                                "2026-03-02 13:00:00", "2026-03-02 14:00:00"}));
     EXPECT_EQ(Query(Tue(), Mon()), Strings{});  // from after to
 }
 
@@ -131,7 +137,9 @@ struct MinuteShift {
 };
 using MinuteList = std::vector<MinuteShift>;
 
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 // Minute m since the epoch as a date value, built as the platform builds one from fields.
 COleDateTime MomentOfMinute(std::int64_t m) {
@@ -191,7 +199,7 @@ CMultiWorkShift ShiftsOf(const MinuteList& list) {
 }
 
 struct Model {
-    MinuteList week[7];                        // 0 = Sunday
+    MinuteList week[7];                             // 0 = Sunday
     std::map<std::int64_t, MinuteList> exceptions;  // by day number
 
     const MinuteList& ListOf(std::int64_t day) const {
@@ -272,7 +280,8 @@ TEST(WorkingTimeListReference, MatchesAMinuteByMinuteReference) {
             set.Calendar(1).Exception(COleDateTime(static_cast<double>(day))) = ShiftsOf(list);
         }
         for (int q = 0; q < 4; ++q) {
-            std::int64_t from = baseDay * kMinutesPerDay + static_cast<int>(rng() % (10 * kMinutesPerDay));
+            std::int64_t from =
+                baseDay * kMinutesPerDay + static_cast<int>(rng() % (10 * kMinutesPerDay));
             std::int64_t length = static_cast<int>(rng() % (60 * kMinutesPerDay + 1));
             if (q == 0) {
                 length -= length % kMinutesPerDay;  // a period of whole days
@@ -284,8 +293,8 @@ TEST(WorkingTimeListReference, MatchesAMinuteByMinuteReference) {
             for (auto* n = times.Head(); n != nullptr; n = n->m_next) {
                 got.push_back(MinuteOfMoment(n->m_value));
             }
-            ASSERT_EQ(got, model.Reference(from, to)) << "query " << q << ": minutes " << from
-                                                      << " to " << to;
+            ASSERT_EQ(got, model.Reference(from, to))
+                << "query " << q << ": minutes " << from << " to " << to;
         }
     }
 }

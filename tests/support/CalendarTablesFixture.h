@@ -44,11 +44,11 @@ protected:
     }
     void AddException(int id, const std::string& from, const std::string& to, bool working,
                       const std::vector<std::string>& slots) {
-        Database().Exec("INSERT INTO CalendarExceptionSummary (CalendarID, FromDate, ToDate, "
-                        "Working" +
-                        SlotColumns(slots.size()) + ") VALUES (" + std::to_string(id) + ", " +
-                        Date(from) + ", " + Date(to) + ", " + Bool(working) + SlotValues(slots) +
-                        ")");
+        Database().Exec(
+            "INSERT INTO CalendarExceptionSummary (CalendarID, FromDate, ToDate, "
+            "Working" +
+            SlotColumns(slots.size()) + ") VALUES (" + std::to_string(id) + ", " + Date(from) +
+            ", " + Date(to) + ", " + Bool(working) + SlotValues(slots) + ")");
     }
 
     // The weekly rows as (CalendarID, DayOfWeek, Working, FromTime1..ToTime5), sorted.

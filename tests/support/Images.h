@@ -80,7 +80,8 @@ inline InkBox DarkInk(CDC& dc) {
     for (int y = 0; y < size.cy; ++y) {
         for (int x = 0; x < size.cx; ++x) {
             const COLORREF c = DevicePixel(dc, x, y);
-            const int luminance = (GetRValue(c) * 299 + GetGValue(c) * 587 + GetBValue(c) * 114) / 1000;
+            const int luminance =
+                (GetRValue(c) * 299 + GetGValue(c) * 587 + GetBValue(c) * 114) / 1000;
             if (luminance < 128) {
                 box.x0 = std::min(box.x0, x);
                 box.y0 = std::min(box.y0, y);

@@ -12,6 +12,6 @@ inline void PrintTo(const CString& text, std::ostream* os) {
 
 inline void PrintTo(const COleDateTime& date, std::ostream* os) {
     static const char* const kStatus[] = {"valid", "invalid", "null"};
-    *os << Utf8FromCString(date.Format()) << " (" << date.m_dt << ", "
-        << kStatus[date.m_status % 3] << ")";
+    *os << Utf8FromCString(date.Format()) << " (" << date.m_dt << ", " << kStatus[date.m_status % 3]
+        << ")";
 }

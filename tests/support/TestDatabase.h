@@ -24,7 +24,9 @@ inline void PrintTo(TestEngine engine, std::ostream* os) {
     *os << (engine == TestEngine::Sqlite ? "SQLite" : "PostgreSQL");
 }
 
-inline const char* PostgresTestUri() { return std::getenv("WORKCAL_TEST_PG_URI"); }
+inline const char* PostgresTestUri() {
+    return std::getenv("WORKCAL_TEST_PG_URI");
+}
 
 // A folder under /tmp, removed with everything in it.
 class TempDir {
@@ -79,9 +81,8 @@ public:
     ~TestDatabase() {
         m_db.Close();
         if (m_engine == TestEngine::Postgres && m_admin.IsOpen()) {
-            std::string error = DaoErrorOf([&] {
-                m_admin.Execute(CStringFromUtf8("DROP SCHEMA " + m_schema + " CASCADE"));
-            });
+            std::string error = DaoErrorOf(
+                [&] { m_admin.Execute(CStringFromUtf8("DROP SCHEMA " + m_schema + " CASCADE")); });
             (void)error;
         }
     }
@@ -104,8 +105,7 @@ public:
     std::string BackendPid() { return Rows("SELECT pg_backend_pid()").at(0).at(0); }
     // Ends the main connection from the server side, as an administrator would.
     void TerminateMainConnection(const std::string& pid) {
-        m_admin.Run("SELECT pg_terminate_backend(CAST($1 AS integer))",
-                    {dao::Value::Text(pid)});
+        m_admin.Run("SELECT pg_terminate_backend(CAST($1 AS integer))", {dao::Value::Text(pid)});
     }
 
     void Exec(const std::string& sql) { m_db.Run(sql, {}); }
@@ -164,7 +164,6 @@ private:
     std::unique_ptr<TestDatabase> m_database;
 };
 
-#define WORKCAL_BOTH_ENGINES(Suite)                                                       \
-    INSTANTIATE_TEST_SUITE_P(Engines, Suite,                                              \
-                             testing::Values(TestEngine::Sqlite, TestEngine::Postgres),   \
-                             EngineName)
+#define WORKCAL_BOTH_ENGINES(Suite) \
+    INSTANTIATE_TEST_SUITE_P(       \
+        Engines, Suite, testing::Values(TestEngine::Sqlite, TestEngine::Postgres), EngineName)

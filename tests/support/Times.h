@@ -25,4 +25,6 @@ inline CWorkShift Shift(COleDateTime start, COleDateTime end) {
     return s;
 }
 
-inline CWorkShift Shift(int fromHour, int toHour) { return Shift(At(fromHour), At(toHour % 24)); }
+inline CWorkShift Shift(int fromHour, int toHour) {
+    return Shift(At(fromHour), At(toHour % 24));
+}

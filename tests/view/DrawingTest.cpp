@@ -100,19 +100,19 @@ protected:
 };
 
 TEST_F(MonthDrawing, CellFillsTellTheDaysApart) {
-    set.SelectCell(CellOf(17), true);   // a working Tuesday
-    set.SelectCell(CellOf(21), true);   // a free Saturday
-    set.SelectCell(CellOf(14), true);   // the working exception
+    set.SelectCell(CellOf(17), true);  // a working Tuesday
+    set.SelectCell(CellOf(21), true);  // a free Saturday
+    set.SelectCell(CellOf(14), true);  // the working exception
     CDC dc;
     ASSERT_TRUE(dc.CreateImage(kWidth, kHeight));
     Render(dc);
-    EXPECT_EQ(Fill(dc, CellOf(2)), kWhite);    // working
-    EXPECT_EQ(Fill(dc, CellOf(1)), kSilver);   // Sunday: not working
-    EXPECT_EQ(Fill(dc, 41), kGrey);            // no date
-    EXPECT_TRUE(IsHatch(dc, CellOf(10), kSilver));  // a free exception
-    EXPECT_EQ(Fill(dc, CellOf(17)), kBlack);             // selected, working
-    EXPECT_EQ(Fill(dc, CellOf(21)), RGB(48, 48, 48));    // selected, not working
-    EXPECT_TRUE(IsHatch(dc, CellOf(14), kBlack));        // selected working exception
+    EXPECT_EQ(Fill(dc, CellOf(2)), kWhite);            // working
+    EXPECT_EQ(Fill(dc, CellOf(1)), kSilver);           // Sunday: not working
+    EXPECT_EQ(Fill(dc, 41), kGrey);                    // no date
+    EXPECT_TRUE(IsHatch(dc, CellOf(10), kSilver));     // a free exception
+    EXPECT_EQ(Fill(dc, CellOf(17)), kBlack);           // selected, working
+    EXPECT_EQ(Fill(dc, CellOf(21)), RGB(48, 48, 48));  // selected, not working
+    EXPECT_TRUE(IsHatch(dc, CellOf(14), kBlack));      // selected working exception
     // The border: grey, on the cell's left and top device edges.
     const CRect r = CellRect(dc, CellOf(2));
     EXPECT_EQ(DevicePixel(dc, r.left, (r.top + r.bottom) / 2), kGrey);

@@ -37,8 +37,8 @@ TEST_F(MonthGridTest, AugustTwentyFifteenStartsOnSaturday) {
     for (int i : {0, 5, 37, 41}) {
         EXPECT_EQ(cell(i).GetDayOfMonth(), 0) << i;
     }
-    EXPECT_TRUE(cell(9).m_working);    // Tuesday 4 August
-    EXPECT_FALSE(cell(6).m_working);   // a Saturday
+    EXPECT_TRUE(cell(9).m_working);   // Tuesday 4 August
+    EXPECT_FALSE(cell(6).m_working);  // a Saturday
     EXPECT_FALSE(cell(6).m_exception);
 }
 
@@ -47,9 +47,9 @@ TEST_F(MonthGridTest, ExceptionsShowInTheirCells) {
     set.SetCalendarException(1, Day(2015, 8, 8), Day(2015, 8, 8), At(9), At(11));
     set.SetDate(Day(2015, 8, 1));
     EXPECT_TRUE(cell(9).m_exception);
-    EXPECT_FALSE(cell(9).m_working);   // non-working although a Tuesday
+    EXPECT_FALSE(cell(9).m_working);  // non-working although a Tuesday
     EXPECT_TRUE(cell(13).m_exception);
-    EXPECT_TRUE(cell(13).m_working);   // a working Saturday
+    EXPECT_TRUE(cell(13).m_working);  // a working Saturday
 }
 
 TEST_F(MonthGridTest, SetDateKeepsTheDayAndTimeAndIncrementDateResetsThem) {
@@ -71,9 +71,9 @@ TEST_F(MonthGridTest, IncrementDateStaysWithinNineteenNinetyToTwentyTwentyNine) 
         COleDateTime expected;
     };
     const Case cases[] = {
-        {Day(1990, 1, 1), -1, Day(1990, 1, 1)},   {Day(2029, 12, 1), 1, Day(2029, 12, 1)},
-        {Day(1995, 3, 1), -13, Day(1994, 2, 1)},  {Day(2028, 12, 1), 12, Day(2029, 12, 1)},
-        {Day(2026, 12, 15), 1, Day(2027, 1, 1)},  {Day(2026, 1, 15), -1, Day(2025, 12, 1)},
+        {Day(1990, 1, 1), -1, Day(1990, 1, 1)},    {Day(2029, 12, 1), 1, Day(2029, 12, 1)},
+        {Day(1995, 3, 1), -13, Day(1994, 2, 1)},   {Day(2028, 12, 1), 12, Day(2029, 12, 1)},
+        {Day(2026, 12, 15), 1, Day(2027, 1, 1)},   {Day(2026, 1, 15), -1, Day(2025, 12, 1)},
         {Day(2026, 6, 15), -30, Day(2023, 12, 1)},
     };
     for (const Case& c : cases) {
@@ -92,7 +92,7 @@ TEST_F(MonthGridTest, HitTestsOnTheHimetricBands) {
     EXPECT_EQ(set.GetCell(CPoint(0, -42), client), -1);  // the common edge is the header's
     EXPECT_EQ(set.GetCell(CPoint(0, -43), client), 0);
     EXPECT_EQ(set.GetCell(CPoint(699, -599), client), 41);
-    EXPECT_EQ(set.GetDay(CPoint(0, 0), client), -1);      // the top edge is no band's
+    EXPECT_EQ(set.GetDay(CPoint(0, 0), client), -1);        // the top edge is no band's
     EXPECT_EQ(set.GetCell(CPoint(350, -600), client), 45);  // the lower boundary: row 6
     EXPECT_EQ(set.GetCell(CPoint(350, -601), client), -1);
     EXPECT_EQ(set.GetCell(CPoint(700, -300), client), -1);

@@ -147,7 +147,8 @@ TEST_F(Selection, AnInvalidListIsRefusedAndChangesNothing) {
     set.SelectCell(1, true);
     SetBoxes({{8, 12}, {-1, -1}, {13, 17}});
     set.UpdateDaysAndCells();
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Line 3 may not be preceded by an empty line\n"});
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{"Line 3 may not be preceded by an empty line\n"});
     EXPECT_EQ(ExceptionOf(2), nullptr);
     EXPECT_FALSE(set.IsCalendarUpdateNeeded());
     EXPECT_FALSE(set.IsCalendarModified(1));
@@ -173,7 +174,7 @@ TEST_F(Selection, ApplyMakesRemovesAndReplacesExceptions) {
     ASSERT_NE(ExceptionOf(2), nullptr);
     EXPECT_EQ(ExceptionOf(2)->Number(), 1);
     EXPECT_EQ(SelectedCells(), (std::vector<int>{0, 1}));  // still selected
-    EXPECT_EQ(Boxes()[0], "07:00-11:00");                   // the boxes keep their values
+    EXPECT_EQ(Boxes()[0], "07:00-11:00");                  // the boxes keep their values
 
     SetBoxes({{8, 12}, {13, 17}});
     set.ClearAllSelections();
@@ -192,7 +193,7 @@ TEST_F(Selection, ApplyToAHeaderAndItsCellSetsThePatternFirst) {
     set.GetCalendarShifts(1, DataCalendar::Monday, starts, ends);
     ASSERT_EQ(starts.GetCount(), 1);
     EXPECT_EQ(starts[0], At(6));
-    EXPECT_EQ(ExceptionOf(9), nullptr);  // equal to the new pattern
+    EXPECT_EQ(ExceptionOf(9), nullptr);               // equal to the new pattern
     EXPECT_TRUE(set.Calendar(1).Grid(15).m_working);  // Monday 16th follows the new pattern
 }
 

@@ -20,7 +20,9 @@ protected:
         set.m_CalendarName = CStringFromUtf8(name);
         set.Update();
     }
-    void AddWeekRow(int id, int day, const std::string& shift) { AddWeekday(id, day, true, {shift}); }
+    void AddWeekRow(int id, int day, const std::string& shift) {
+        AddWeekday(id, day, true, {shift});
+    }
 };
 
 TEST_P(DaoLayer, CalendarQuerySelectsOneOrAllCalendarsAndRequeriesOnANewId) {
@@ -76,8 +78,9 @@ TEST_P(DaoLayer, DuplicateRowsAreEditedAndDeletedOneByOne) {
     week.Update();
     week.MoveNext();
     week.Delete();
-    EXPECT_EQ(Database().Rows("SELECT FromTime1, ToTime1 FROM CalendarWorkingTimeSummary"),
-              (std::vector<std::vector<std::string>>{{"1899-12-30 09:00:00", "1899-12-30 13:00:00"}}));
+    EXPECT_EQ(
+        Database().Rows("SELECT FromTime1, ToTime1 FROM CalendarWorkingTimeSummary"),
+        (std::vector<std::vector<std::string>>{{"1899-12-30 09:00:00", "1899-12-30 13:00:00"}}));
 }
 
 TEST_P(DaoLayer, AKeyedWriteToARowThatVanishedFails) {
@@ -95,9 +98,9 @@ TEST_P(DaoLayer, AKeyedWriteToARowThatVanishedFails) {
 }
 
 TEST_P(DaoLayer, NamesRoundTripExactlyAndLongNamesAreRefused) {
-    const std::vector<std::string> names = {"O'Brien \"night\"", "x'); DROP TABLE CalendarSummary; --",
-                                            "Zürich — 早班 ✓", "[pCalendarID] ? $1 %s",
-                                            "2026-12-24 00:00:00"};
+    const std::vector<std::string> names = {
+        "O'Brien \"night\"", "x'); DROP TABLE CalendarSummary; --", "Zürich — 早班 ✓",
+        "[pCalendarID] ? $1 %s", "2026-12-24 00:00:00"};
     for (size_t i = 0; i < names.size(); ++i) {
         AddCalendarRow(static_cast<int>(i + 1), names[i]);
     }
@@ -122,7 +125,8 @@ TEST_P(DaoLayer, NamesRoundTripExactlyAndLongNamesAreRefused) {
 TEST_P(DaoLayer, DatesKeepTheirDayTimeAndMilliseconds) {
     AddCalendarRow(1, "One");
     CCalendarExceptionSet set;
-    const std::vector<double> dates = {46088.0, -1.25, -657434.0, 2958465.999988426, 0.5 + 1.0 / 86400000 * 7};
+    const std::vector<double> dates = {46088.0, -1.25, -657434.0, 2958465.999988426,
+                                       0.5 + 1.0 / 86400000 * 7};
     for (double d : dates) {
         ASSERT_TRUE(set.OpenForCalendar(&Db(), 1));
         set.AddNew();
@@ -162,9 +166,8 @@ TEST_P(DaoLayer, AnUnopenedDatabaseIsReportedOncePerCall) {
     EXPECT_FALSE(set.OpenForCalendar(&closed, -1));
     EXPECT_FALSE(set.OpenForCalendar(&closed, 3));
     EXPECT_FALSE(set.OpenForCalendar(nullptr, 3));
-    EXPECT_EQ(m_messages.Texts(),
-              (std::vector<std::string>{"Database file is not opend yet!",
-                                        "Database file is not opend yet!"}));
+    EXPECT_EQ(m_messages.Texts(), (std::vector<std::string>{"Database file is not opend yet!",
+                                                            "Database file is not opend yet!"}));
     EXPECT_FALSE(set.IsOpen());
 }
 
@@ -173,9 +176,9 @@ TEST_P(DaoLayer, AnOpenErrorIsShownWithTheEngineText) {
     CCalendarExceptionSet set;
     EXPECT_FALSE(set.OpenForCalendar(&Db(), 1));
     ASSERT_EQ(m_messages.Count(), 1u);
-    EXPECT_NE(m_messages.Texts()[0].find(Database().IsSqlite() ? "no such table"
-                                                               : "does not exist"),
-              std::string::npos)
+    EXPECT_NE(
+        m_messages.Texts()[0].find(Database().IsSqlite() ? "no such table" : "does not exist"),
+        std::string::npos)
         << m_messages.Texts()[0];
     EXPECT_FALSE(set.IsOpen());
 }
@@ -212,8 +215,9 @@ TEST(PostgresDynaset, NoticesARowThatChangedSinceItWasRead) {
     TestDatabase database(TestEngine::Postgres);
     ASSERT_TRUE(CreateCalendarTables(database.Db()));
     database.Exec("INSERT INTO CalendarSummary VALUES (7, 'Seven')");
-    database.Exec("INSERT INTO CalendarWorkingTimeSummary (CalendarID, DayOfWeek, Working, "
-                  "FromTime1, ToTime1) VALUES (7, 2, true, '1899-12-30 08:00', '1899-12-30 12:00')");
+    database.Exec(
+        "INSERT INTO CalendarWorkingTimeSummary (CalendarID, DayOfWeek, Working, "
+        "FromTime1, ToTime1) VALUES (7, 2, true, '1899-12-30 08:00', '1899-12-30 12:00')");
     CCalendarWorkingTimesSet week;
     ASSERT_TRUE(week.OpenForCalendar(&database.Db(), 7, 2));
     database.Connect()->Execute(L"UPDATE CalendarWorkingTimeSummary SET DayOfWeek = 2");
@@ -245,8 +249,9 @@ TEST(SqliteFiles, AFileThatIsNotADatabaseIsRefusedAtOpen) {
         junk << std::string(4096, 'x');
     }
     CDaoDatabase db;
-    EXPECT_NE(DaoErrorOf([&] { db.Open(CStringFromUtf8(dir.File("junk.db"))); }).find("not a database"),
-              std::string::npos);
+    EXPECT_NE(
+        DaoErrorOf([&] { db.Open(CStringFromUtf8(dir.File("junk.db"))); }).find("not a database"),
+        std::string::npos);
     EXPECT_FALSE(db.IsOpen());
 }
 

@@ -85,18 +85,21 @@ TEST(CalendarRecordsets, DeclareTheirQueriesCountsAndInitialValues) {
     EXPECT_EQ(Utf8FromCString(calendars.GetDefaultSQL()),
               "PARAMETERS pCalendarID Long; SELECT * FROM CalendarSummary WHERE "
               "pCalendarID=CalendarSummary.CalendarID OR pCalendarID=-1; ");
-    EXPECT_EQ(Utf8FromCString(week.GetDefaultSQL()),
-              "PARAMETERS pCalendarID Long, pDay Long; SELECT CalendarWorkingTimeSummary.* FROM "
-              "CalendarSummary INNER JOIN CalendarWorkingTimeSummary ON CalendarSummary.CalendarID "
-              "= CalendarWorkingTimeSummary.CalendarID WHERE CalendarSummary.CalendarID=pCalendarID "
-              "and (CalendarWorkingTimeSummary.DayOfWeek=pDay OR pDay = -1);");
+    EXPECT_EQ(
+        Utf8FromCString(week.GetDefaultSQL()),
+        "PARAMETERS pCalendarID Long, pDay Long; SELECT CalendarWorkingTimeSummary.* FROM "
+        "CalendarSummary INNER JOIN CalendarWorkingTimeSummary ON CalendarSummary.CalendarID "
+        "= CalendarWorkingTimeSummary.CalendarID WHERE CalendarSummary.CalendarID=pCalendarID "
+        "and (CalendarWorkingTimeSummary.DayOfWeek=pDay OR pDay = -1);");
     EXPECT_EQ(Utf8FromCString(exceptions.GetDefaultSQL()),
               "PARAMETERS pCalendarID Long; SELECT CalendarExceptionSummary.*  FROM "
               "CalendarExceptionSummary INNER JOIN CalendarSummary ON "
               "CalendarExceptionSummary.CalendarID = CalendarSummary.CalendarID WHERE "
               "pCalendarID=CalendarSummary.CalendarID; ");
-    for (CDaoRecordset* set : std::initializer_list<CDaoRecordset*>{&calendars, &week, &exceptions}) {
-        EXPECT_EQ(Utf8FromCString(set->GetDefaultDBName()), "D:\\DEVELOP\\Database\\New\\Project.tmp");
+    for (CDaoRecordset* set :
+         std::initializer_list<CDaoRecordset*>{&calendars, &week, &exceptions}) {
+        EXPECT_EQ(Utf8FromCString(set->GetDefaultDBName()),
+                  "D:\\DEVELOP\\Database\\New\\Project.tmp");
         EXPECT_EQ(set->m_nDefaultType, dbOpenDynaset);
         EXPECT_EQ(set->m_pDatabase, nullptr);
         EXPECT_FALSE(set->IsOpen());

@@ -141,8 +141,11 @@ TEST(GoldenGdi, TextInkLandsWhereTheReferenceHasIt) {
     const TextCase cases[] = {
         {"text_h-10_default_center", -10, DEFAULT_QUALITY, DT_CENTER, {19, 12, 29, 18}},
         {"text_h-10_nonaa_center", -10, NONANTIALIASED_QUALITY, DT_CENTER, {19, 12, 29, 18}},
-        {"text_h-10_nonaa_center_vcenter", -10, NONANTIALIASED_QUALITY,
-         DT_CENTER | DT_VCENTER | DT_SINGLELINE, {19, 14, 29, 20}},
+        {"text_h-10_nonaa_center_vcenter",
+         -10,
+         NONANTIALIASED_QUALITY,
+         DT_CENTER | DT_VCENTER | DT_SINGLELINE,
+         {19, 14, 29, 20}},
         {"text_h10_nonaa_center", 10, NONANTIALIASED_QUALITY, DT_CENTER, {20, 11, 28, 17}},
     };
     for (const TextCase& c : cases) {
