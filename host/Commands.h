@@ -15,4 +15,12 @@ struct Command {
     int (*run)(const Arguments& args);
 };
 
+// Every command, in the order `workcal --help` lists them. Each is defined in the file named
+// after it (InitCommand.cpp, ...).
 const std::vector<Command>& Commands();
+
+extern const Command kInitCommand;
+extern const Command kListCommand;
+extern const Command kShowCommand;
+extern const Command kTimesCommand;
+extern const Command kRenderCommand;

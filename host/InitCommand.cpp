@@ -1,0 +1,94 @@
+// workcal init: create the calendar tables in a new or empty database.
+#include "host/Commands.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <iostream>
+
+#include "host/Options.h"
+#include "host/SampleCalendars.h"
+#include "host/Session.h"
+#include "host/TextOutput.h"
+#include "persistence/CalendarTables.h"
+
+namespace {
+
+int Run(const Arguments& args) {
+    Options options(args, {}, {"sample"});
+    options.ExpectPositional({"DB"});
+    const std::string db = options.Positional()[0];
+    CDaoDatabase database;
+    struct stat info {};
+    const bool created = !IsPostgresUri(db) && ::stat(db.c_str(), &info) != 0;
+    try {
+        if (created) {
+            database.Create(CStringFromUtf8(db));
+        } else {
+            database.Open(CStringFromUtf8(db));
+        }
+    } catch (CDaoException* e) {
+        Fail(ShownName(db) + ": cannot " + (created ? "create" : "open") +
+             " the database: " + TakeText(e));
+    }
+    // Whatever fails from here on, a file made by this command does not stay half made.
+    struct Cleanup {
+        CDaoDatabase& database;
+        std::string path;
+        bool armed;
+        ~Cleanup() {
+            if (armed) {
+                database.Close();
+                ::unlink(path.c_str());
+            }
+        }
+    } cleanup{database, db, created};
+
+    try {
+        const std::vector<CString> existing = ExistingCalendarTables(database);
+        if (!existing.empty()) {
+            std::string has;
+            std::string lacks;
+            for (const CString& table : CalendarTableNames()) {
+                const bool there =
+                    std::find(existing.begin(), existing.end(), table) != existing.end();
+                std::string& list = there ? has : lacks;
+                list += (list.empty() ? "" : ", ") + Text(table);
+            }
+            Fail(ShownName(db) + ": already has " + has +
+                 (lacks.empty() ? "" : " (but not " + lacks + ")") + "; nothing was changed");
+        }
+        CreateCalendarTables(database);
+    } catch (CDaoException* e) {
+        Fail(ShownName(db) + ": cannot create the calendar tables: " + TakeText(e));
+    }
+    std::string what = "the calendar tables";
+    if (options.Flag("sample")) {
+        CFacilityCalendar set(&database);
+        AddSampleCalendars(set);
+        MessageCollector messages;
+        try {
+            set.SaveCalendars();
+        } catch (CDaoException* e) {
+            Fail(ShownName(db) + ": saving the sample calendars failed: " + TakeText(e));
+        }
+        if (!messages.Texts().empty()) {
+            Fail(ShownName(db) + ": saving the sample calendars failed: " + messages.Joined());
+        }
+        what += " and the sample calendars Standard, Two shifts and Night";
+    }
+    cleanup.armed = false;
+    std::cout << "Created " << what << " in " << ShownName(db) << "\n";
+    return 0;
+}
+
+}  // namespace
+
+const Command kInitCommand = {
+    "init", "DB [--sample]", "create the calendar tables in a new or empty database",
+    "Creates CalendarSummary, CalendarWorkingTimeSummary and CalendarExceptionSummary (with\n"
+    "their indexes) in DB, a SQLite file (created when missing) or a postgresql:// URI.\n"
+    "A database that already has any of the tables is left alone.\n\n"
+    "  --sample   also add the calendars Standard, Two shifts and Night\n",
+    Run};

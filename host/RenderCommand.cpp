@@ -1,0 +1,142 @@
+// workcal render: draw a month of a calendar as the editor shows it.
+#include "host/Commands.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+
+#include "host/IsoTime.h"
+#include "host/Options.h"
+#include "host/Session.h"
+#include "platform/gdi/DC.h"
+#include "view/GridPaint.h"
+
+namespace {
+
+// "3,4,10-12" as days of the month.
+std::vector<int> ParseDays(const std::string& text, int daysInMonth, const std::string& month) {
+    std::vector<int> days;
+    std::stringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        int first = 0;
+        int last = 0;
+        char dash = 0;
+        std::stringstream one(item);
+        if (!(one >> first)) {
+            UsageError("--select \"" + text + "\" is not a list of days like 3,4,10-12");
+        }
+        last = first;
+        if (one >> dash) {
+            if (dash != '-' || !(one >> last)) {
+                UsageError("--select \"" + text + "\" is not a list of days like 3,4,10-12");
+            }
+        }
+        std::string rest;
+        if (one >> rest) {
+            UsageError("--select \"" + text + "\" is not a list of days like 3,4,10-12");
+        }
+        if (first < 1 || last > daysInMonth || first > last) {
+            UsageError("--select: " + item + " is not a range of days of " + month);
+        }
+        for (int d = first; d <= last; ++d) {
+            days.push_back(d);
+        }
+    }
+    return days;
+}
+
+int Run(const Arguments& args) {
+    Options options(args, {"month", "output", "select", "scale"}, {});
+    options.ExpectPositional({"DB", "CALENDAR"});
+    const std::string db = options.Positional()[0];
+    const std::string monthText = options.Required("month");
+    const std::string file = options.Required("output");
+    const auto month = ParseIsoMonth(monthText);
+    if (!month) {
+        UsageError("--month \"" + monthText + "\" is not a month like 2026-03");
+    }
+    int scale = 2;
+    if (auto s = options.Value("scale")) {
+        char* end = nullptr;
+        const long value = std::strtol(s->c_str(), &end, 10);
+        if (s->empty() || *end != '\0' || value < 1 || value > 8) {
+            UsageError("--scale is a whole number from 1 to 8, not \"" + *s + "\"");
+        }
+        scale = static_cast<int>(value);
+    }
+    const size_t dot = file.rfind('.');
+    const std::string extension = dot == std::string::npos ? "" : file.substr(dot + 1);
+    if (extension != "png" && extension != "pdf" && extension != "svg") {
+        UsageError("-o " + file + ": the file name ends in .png, .pdf or .svg");
+    }
+
+    auto database = OpenExisting(db);
+    CFacilityCalendar set(database.get());
+    LoadCalendars(*database, set, db);
+    const int id = ResolveCalendar(set, options.Positional()[1], db);
+    set.SetCurrentCalendar(id);
+    set.SetDate(*month);
+    set.SetFocus(false);
+    if (auto select = options.Value("select")) {
+        COleDateTime next = *month + COleDateTimeSpan(31, 0, 0, 0);
+        next.SetDate(next.GetYear(), next.GetMonth(), 1);
+        const int daysInMonth = static_cast<int>(std::lround(next.m_dt - month->m_dt));
+        for (int day : ParseDays(*select, daysInMonth, monthText)) {
+            for (int cell = 0; cell < 42; ++cell) {
+                if (set.Calendar(id).Grid(cell).GetDayOfMonth() == day) {
+                    set.SelectCell(cell, true);
+                }
+            }
+        }
+    }
+
+    // The editor's grid: 188 x 150 dialog units of an 8-point dialog font (6 x 13 pixel base
+    // units) on a 96-dpi screen, times the scale.
+    const int width = 188 * 6 / 4 * scale;
+    const int height = (150 * 13 + 7) / 8 * scale;
+    const int dpi = 96 * scale;
+    const CString path = CStringFromUtf8(file);
+    const CRect client(0, 0, width, height);
+    bool ok = false;
+    if (extension == "png") {
+        CDC dc;
+        ok = dc.CreateImage(width, height, dpi);
+        if (ok) {
+            PaintCalendarGrid(&set, &dc, client);
+            ok = dc.SavePng(path);
+        }
+    } else if (extension == "pdf") {
+        CDC dc;
+        ok = dc.CreatePrinter(path, width, height, dpi);
+        if (ok) {
+            PaintCalendarGrid(&set, &dc, client);
+            dc.DeleteDC();
+        }
+    } else {
+        CMetaFileDC dc;
+        ok = dc.CreateSvg(path, width, height, dpi);
+        if (ok) {
+            PaintCalendarGrid(&set, &dc, client);
+            dc.DeleteDC();
+        }
+    }
+    if (!ok) {
+        Fail(file + ": cannot write the picture there");
+    }
+    std::cout << "Wrote " << file << " (" << width << " x " << height << ")\n";
+    return 0;
+}
+
+}  // namespace
+
+const Command kRenderCommand = {
+    "render", "DB CALENDAR --month YYYY-MM -o FILE [--select DAYS] [--scale N]",
+    "draw a month of a calendar as the editor shows it",
+    "FILE ends in .png (an image), .pdf (the printed form) or .svg.\n\n"
+    "  --month YYYY-MM   the month shown\n"
+    "  -o, --output FILE the picture to write\n"
+    "  --select DAYS     days shown selected, e.g. 3,4,10-12\n"
+    "  --scale N         N times the editor's size on a 96-dpi screen (1 to 8; default 2)\n",
+    Run};

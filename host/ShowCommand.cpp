@@ -1,0 +1,51 @@
+// workcal show: show a calendar's weekly pattern and exceptions.
+#include "host/Commands.h"
+
+#include <cstdio>
+
+#include "host/IsoTime.h"
+#include "host/Options.h"
+#include "host/Session.h"
+#include "host/TextOutput.h"
+
+namespace {
+
+int Run(const Arguments& args) {
+    Options options(args, {}, {});
+    options.ExpectPositional({"DB", "CALENDAR"});
+    const std::string db = options.Positional()[0];
+    auto database = OpenExisting(db);
+    CFacilityCalendar set(database.get());
+    LoadCalendars(*database, set, db);
+    const int id = ResolveCalendar(set, options.Positional()[1], db);
+
+    std::printf("Calendar %d \"%s\"\n\nWeekly pattern:\n", id,
+                Text(set.Calendar(id).GetName()).c_str());
+    Array<COleDateTime> starts;
+    Array<COleDateTime> ends;
+    for (int day = 1; day <= 7; ++day) {
+        set.GetCalendarShifts(id, static_cast<DataCalendar::WeekDay>(day), starts, ends);
+        std::printf("  %-10s %s\n", kWeekdays[day - 1], ShiftsText(starts, ends).c_str());
+    }
+    Array<COleDateTime> from;
+    Array<COleDateTime> to;
+    set.GetCalendarExceptionDates(id, from, to);
+    std::printf("\nExceptions:%s\n", from.GetCount() == 0 ? " none" : "");
+    for (int r = 0; r < from.GetCount(); ++r) {
+        bool working = false;
+        set.GetCalendarExceptionTimes(id, working, from[r], starts, ends);
+        std::string range = IsoDate(from[r]);
+        if (!(to[r] == from[r])) {
+            range += " to " + IsoDate(to[r]);
+        }
+        std::printf("  %-25s %s\n", range.c_str(),
+                    working ? ShiftsText(starts, ends).c_str() : "non-working");
+    }
+    return 0;
+}
+
+}  // namespace
+
+const Command kShowCommand = {"show", "DB CALENDAR",
+                              "show a calendar's weekly pattern and exceptions",
+                              "CALENDAR is the id of a calendar, or else its name.\n", Run};

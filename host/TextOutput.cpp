@@ -1,0 +1,32 @@
+#include "host/TextOutput.h"
+
+#include "host/IsoTime.h"
+
+const char* const kWeekdays[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                  "Thursday", "Friday", "Saturday"};
+
+std::string Text(const CString& s) {
+    return Utf8FromCString(s);
+}
+
+std::string ShiftsText(const Array<COleDateTime>& starts, const Array<COleDateTime>& ends) {
+    if (starts.GetCount() == 0) {
+        return "-";
+    }
+    std::string text;
+    for (int i = 0; i < starts.GetCount(); ++i) {
+        text += (i > 0 ? ", " : "") + ClockTime(starts[i]) + "-" + ClockTime(ends[i], true);
+    }
+    return text;
+}
+
+std::string JsonString(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+        }
+        out += c;
+    }
+    return out + "\"";
+}
