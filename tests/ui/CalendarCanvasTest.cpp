@@ -180,6 +180,15 @@ TEST_F(GridControl, ADragAcrossHeadersSelectsWeekdaysAndNoCells) {
     EXPECT_EQ(Box(0), "8:00:00 AM-12:00:00 PM") << "Monday to Thursday share the office week";
 }
 
+TEST_F(GridControl, ADragOverCellsThatReachesTheHeadersKeepsItsCells) {
+    Press(canvas(), cellPoint[10]);
+    MoveTo(canvas(), cellPoint[12]);
+    MoveTo(canvas(), headerPoint[5]);
+    Release(canvas(), headerPoint[5]);
+    EXPECT_EQ(SelectedCells(), (std::set<int>{10, 11, 12}));
+    EXPECT_EQ(SelectedHeaders(), std::set<int>{});
+}
+
 TEST_F(GridControl, ADragThatLeavesTheControlKeepsItsRangeAndStillFillsTheBoxes) {
     Press(canvas(), cellPoint[15]);
     MoveTo(canvas(), cellPoint[17]);

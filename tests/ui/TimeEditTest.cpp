@@ -122,6 +122,10 @@ struct Example {
     COleDateTime stored;
 };
 
+void PrintTo(const Example& e, std::ostream* os) {
+    *os << e.name;
+}
+
 class WorkedExample : public TimeBoxes, public testing::WithParamInterface<Example> {};
 
 TEST_P(WorkedExample, TheBoxShowsAndStoresTheTimeWhenTheFocusLeavesIt) {
@@ -184,6 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "12:00:00 AM", kValid, At(0)},
         Example{"TwelveAmEndsTheDay", 1, 1, Before::valid, At(16), "12a", "12:00:00 AM", kValid,
                 At(0)},
+        Example{"MidnightEndsAMorningShiftsDayToo", 0, 1, Before::valid, At(8), "12a",
+                "12:00:00 AM", kValid, At(0)},
         Example{"ZeroEndsTheDay", 1, 1, Before::valid, At(16), "0", "12:00:00 AM", kValid, At(0)},
         Example{"NothingStartsAfterTheEndOfTheDay",
                 2,

@@ -333,13 +333,14 @@ protected:
 TEST_F(ScrollBarInput, ArrowsAndPageAreasArriveAsScrollCodes) {
     dialog.m_scroll.SetScrollPos(100);
     EXPECT_EQ(MessageLog(), Strings{}) << "SetScrollPos notifies no one";
-    ClickPart(QStyle::SC_ScrollBarAddLine);
-    ClickPart(QStyle::SC_ScrollBarSubLine);
-    ClickPart(QStyle::SC_ScrollBarAddPage);
-    ClickPart(QStyle::SC_ScrollBarSubPage);
+    for (QStyle::SubControl part : {QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine,
+                                    QStyle::SC_ScrollBarAddPage, QStyle::SC_ScrollBarSubPage}) {
+        ClickPart(part);
+        EXPECT_EQ(dialog.m_scroll.GetScrollPos(), 100)
+            << "the thumb stays where the handler left it";
+    }
     EXPECT_EQ(MessageLog(), (Strings{"scroll 1 0", "scroll 8 0", "scroll 0 0", "scroll 8 0",
                                      "scroll 3 0", "scroll 8 0", "scroll 2 0", "scroll 8 0"}));
-    EXPECT_EQ(dialog.m_scroll.GetScrollPos(), 100) << "the thumb stays where the handler left it";
 }
 
 TEST_F(ScrollBarInput, TheThumbMovesOnlyWhenTheHandlerSetsThePosition) {
@@ -456,7 +457,7 @@ TEST(ModalDialog, ADialogWithoutParentIsOwnedByTheMainWindowOrElseTheModalDialog
     outer.DoModal();
     EXPECT_EQ(owner, outerWidget);
     EXPECT_EQ(ownerWithMain, main.m_hWnd);
-    EXPECT_EQ(MessageLog().front(), "help") << "F1 goes to the innermost modal dialog";
+    EXPECT_EQ(MessageLog().front(), "help") << "F1 asks the dialog for help";
 }
 
 // --- Message boxes ---
