@@ -263,22 +263,23 @@ TEST_F(GridControl, WithoutACalendarAClickTakesTheFocusAndChangesNothing) {
     EXPECT_EQ(SelectedCells(), std::set<int>{});
 }
 
-// The control's client pixels in a grab of the whole dialog.
-COLORREF Pixel(const QImage& shot, CWnd& control, int x, int y) {
-    const QPoint p = InWindow(control, CPoint(x, y));
-    const QRgb c = shot.pixel(p);
-    return RGB(qRed(c), qGreen(c), qBlue(c));
-}
-
+// Compares the control's client pixels in a grab of the whole dialog with a reference drawing.
+// On a screen with a device pixel ratio r the grid keeps its 96-dpi pixels and each becomes an
+// r x r block of the same colour (no smoothing).
 PixelDiff Compare(const QImage& shot, CWnd& control, CDC& reference) {
     PixelDiff diff;
+    const int ratio = static_cast<int>(shot.devicePixelRatio());
     const CSize size = reference.GetDeviceSize();
     for (int y = 0; y < size.cy; ++y) {
         for (int x = 0; x < size.cx; ++x) {
-            const COLORREF ours = Pixel(shot, control, x, y);
+            const QPoint p = InWindow(control, CPoint(x, y)) * ratio;
             const COLORREF theirs = DevicePixel(reference, x, y);
-            if (ours != theirs && diff.count++ == 0) {
-                diff = PixelDiff{1, x, y, ours, theirs};
+            for (int i = 0; i < ratio * ratio; ++i) {
+                const QRgb c = shot.pixel(p + QPoint(i % ratio, i / ratio));
+                const COLORREF ours = RGB(qRed(c), qGreen(c), qBlue(c));
+                if (ours != theirs && diff.count++ == 0) {
+                    diff = PixelDiff{1, x, y, ours, theirs};
+                }
             }
         }
     }
