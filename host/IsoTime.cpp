@@ -6,7 +6,7 @@ namespace {
 
 std::optional<COleDateTime> MakeMoment(int year, int month, int day, int hour, int minute,
                                        int second) {
-    if (year < 100 || year > 9999) {
+    if (year < kOleDateFirstYear || year > kOleDateLastYear) {
         return std::nullopt;
     }
     bool endOfDay = false;
