@@ -3,10 +3,10 @@
 
 #include <cstdio>
 
-#include "host/IsoTime.h"
 #include "host/Options.h"
 #include "host/Session.h"
 #include "host/TextOutput.h"
+#include "platform/IsoTime.h"
 
 namespace {
 

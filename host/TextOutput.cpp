@@ -1,7 +1,7 @@
 #include "host/TextOutput.h"
 
-#include "host/IsoTime.h"
 #include "platform/DateConstants.h"
+#include "platform/IsoTime.h"
 
 std::string WeekdayName(int day) {
     return Utf8FromCString(CString(kWeekdayNames[day - 1]));

@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "host/IsoTime.h"
 #include "host/Options.h"
 #include "host/Session.h"
 #include "host/TextOutput.h"
+#include "platform/IsoTime.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "platform/Object.h"
 #include "platform/String.h"
 #include "platform/dao/DaoException.h"
+#include "platform/dao/DatabaseName.h"
 
 namespace dao {
 class Engine;
@@ -26,9 +27,6 @@ enum class Dialect;
 // BEGIN IMMEDIATE; a transaction-level advisory lock on PostgreSQL), so two writers are
 // serialised; a read transaction sees one consistent state (PostgreSQL REPEATABLE READ).
 enum class DaoTransaction { read, write };
-
-// A database name fit to show: a PostgreSQL URI loses its password.
-CString RedactDatabaseName(const CString& name);
 
 class CDaoDatabase : public CObject {
     DECLARE_DYNAMIC(CDaoDatabase)
