@@ -8,6 +8,7 @@
 #include "support/CalendarTestAccess.h"
 #include "support/Images.h"
 #include "support/TestData.h"
+#include "support/TestDatabase.h"
 #include "view/GridPaint.h"
 
 namespace {
@@ -250,8 +251,9 @@ TEST_F(MonthDrawing, LegendSwatchesExplainTheFills) {
     EXPECT_EQ(dc.GetPixel(10, 10), kBlack);
 }
 
-// The sample month as a reviewer sees it: written next to the test, and compared with the
-// reference picture wherever no text is drawn. WORKCAL_UPDATE_PICTURES=1 renews the reference.
+// The sample month as a reviewer sees it: written as a PNG file, and compared with the reference
+// picture wherever no text is drawn. WORKCAL_UPDATE_PICTURES=1 renews the reference in
+// tests/data/; otherwise the test writes only into its temporary folder.
 TEST_F(MonthDrawing, TheSampleMonthLooksAsBefore) {
     set.SelectCell(CellOf(17), true);
     set.SelectToCell(CellOf(20), true);
@@ -260,7 +262,9 @@ TEST_F(MonthDrawing, TheSampleMonthLooksAsBefore) {
     CDC dc;
     ASSERT_TRUE(dc.CreateImage(kWidth, kHeight));
     Render(dc);
-    ASSERT_TRUE(dc.SavePng(L"sample_month.png"));
+    TempDir dir;
+    ASSERT_TRUE(dc.SavePng(CStringFromUtf8(dir.File("sample_month.png"))));
+    EXPECT_TRUE(PngImage(dir.File("sample_month.png")).Ok());
     const std::string reference = TestDataPath("sample_month.png");
     if (std::getenv("WORKCAL_UPDATE_PICTURES") != nullptr) {
         ASSERT_TRUE(dc.SavePng(CStringFromUtf8(reference)));
