@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "host/TextOutput.h"
 #include "persistence/CalendarTables.h"
 
 void Fail(const std::string& message) {
@@ -16,21 +17,11 @@ void UsageError(const std::string& message) {
     throw CliError{kExitUsage, message};
 }
 
-std::string TakeText(CDaoException* e) {
-    std::string text = Utf8FromCString(e->m_pErrorInfo->m_strDescription);
-    e->Delete();
-    return text;
-}
-
 MessageCollector::MessageCollector()
-    : m_previous(SetMessageBoxHandler([this](const CString& text, UINT type) {
+    : m_handler([this](const CString& text, UINT type) {
           m_texts.push_back(Utf8FromCString(text));
-          return (type & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
-      })) {}
-
-MessageCollector::~MessageCollector() {
-    SetMessageBoxHandler(std::move(m_previous));
-}
+          return UnattendedAnswer(type);
+      }) {}
 
 std::string MessageCollector::Joined(const std::string& except) const {
     std::string joined;
@@ -69,7 +60,7 @@ std::unique_ptr<CDaoDatabase> OpenExisting(const std::string& db) {
     try {
         database->Open(CStringFromUtf8(db));
     } catch (CDaoException* e) {
-        Fail(ShownName(db) + ": cannot open the database: " + TakeText(e));
+        Fail(ShownName(db) + ": cannot open the database: " + Text(TakeDaoExceptionText(e)));
     }
     return database;
 }
@@ -79,7 +70,7 @@ void LoadCalendars(CDaoDatabase& database, CFacilityCalendar& set, const std::st
     try {
         existing = ExistingCalendarTables(database);
     } catch (CDaoException* e) {
-        Fail(ShownName(db) + ": cannot read the database: " + TakeText(e));
+        Fail(ShownName(db) + ": cannot read the database: " + Text(TakeDaoExceptionText(e)));
     }
     if (existing.size() != CalendarTableNames().size()) {
         std::string missing;
@@ -95,7 +86,7 @@ void LoadCalendars(CDaoDatabase& database, CFacilityCalendar& set, const std::st
     try {
         set.LoadCalendars();
     } catch (CDaoException* e) {
-        Fail(ShownName(db) + ": loading the calendars failed: " + TakeText(e));
+        Fail(ShownName(db) + ": loading the calendars failed: " + Text(TakeDaoExceptionText(e)));
     }
     const std::string errors = messages.Joined("No Calendar.");
     if (!errors.empty()) {

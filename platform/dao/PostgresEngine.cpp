@@ -2,6 +2,7 @@
 // per connection.
 #include <libpq-fe.h>
 
+#include <cstdlib>
 #include <string>
 #include <unordered_map>
 
@@ -157,7 +158,8 @@ public:
         }
         if (changes != nullptr) {
             const char* tuples = PQcmdTuples(result.get());
-            *changes = tuples != nullptr && *tuples != '\0' ? std::stoll(tuples) : 0;
+            // Read without std::stoll, which throws: nothing but CDaoException* leaves here.
+            *changes = tuples != nullptr ? std::strtoll(tuples, nullptr, 10) : 0;
         }
         return rows;
     }

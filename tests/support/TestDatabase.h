@@ -56,8 +56,7 @@ std::string DaoErrorOf(Call&& call) {
     try {
         call();
     } catch (CDaoException* e) {
-        std::string text = Utf8FromCString(e->m_pErrorInfo->m_strDescription);
-        e->Delete();
+        const std::string text = Utf8FromCString(TakeDaoExceptionText(e));
         return text.empty() ? "(empty text)" : text;
     }
     return "";
