@@ -6,9 +6,9 @@
 #include <iostream>
 #include <sstream>
 
-#include "host/IsoTime.h"
 #include "host/Options.h"
 #include "host/Session.h"
+#include "platform/IsoTime.h"
 #include "platform/gdi/DC.h"
 #include "view/GridPaint.h"
 

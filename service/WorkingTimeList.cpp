@@ -23,11 +23,6 @@
 
 namespace {
 
-// One day and one second: the step from a visited date (at 00:00) to the next one, which lands
-// at 00:00:01 of the next date. Also the step from a date to the end of a shift that ends at
-// midnight.
-constexpr double kDayStep = 1.0000115740740741;
-
 // The fields of a time of day, as the fractions of a day that build a moment from them.
 struct TimeParts {
     double hours;    // hour / 24
@@ -309,6 +304,6 @@ void CCalendar::GetCalendarTimeList(int calendarId, COleDateTime from, COleDateT
                 week.Append(weekday, dayNumber, from, to, positive, times);
             }
         }
-        day.m_dt = FromContinuousDays(ToContinuousDays(day.m_dt) + kDayStep);
+        day.m_dt = FromContinuousDays(ToContinuousDays(day.m_dt) + kDayAndASecond);
     }
 }
