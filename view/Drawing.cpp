@@ -6,6 +6,7 @@
 #include "platform/Color.h"
 #include "platform/gdi/DC.h"
 #include "service/Calendar.h"
+#include "view/MonthGridGeometry.h"
 
 namespace {
 
@@ -103,33 +104,28 @@ void CCalendar::Draw(CDC* dc, const CRect& rect) {
 }
 
 void CCalendar::drawDays(CDC* dc, const CRect& rect) {
-    const CRect band = getBarRect(rect, 0.0, 0.07);
-    const int w = (band.right - band.left) / 7;
-    CRect box(band.left, band.top, band.left + w, band.bottom);
     CSingleCalendar* calendar = currentCalendarOrNull();
     CSingleCalendar& shown = calendar != nullptr ? *calendar : EmptyCalendar();
 
     const int oldMode = dc->SetBkMode(TRANSPARENT);
-    for (int k = 0; k < 7; ++k) {
+    for (int k = 0; k < MonthGrid::kColumns; ++k) {
+        const CRect box = MonthGrid::HeaderBox(rect, k);
         drawHeaderBox(dc, box, shown.GetDay(k).IsSelected());
         CRect text(box);
         dc->DrawText(kHeaderLabels[static_cast<size_t>(k)], &text, DT_CENTER);
-        box.OffsetRect(w, 0);
     }
     dc->SetBkMode(oldMode);
 }
 
 void CCalendar::drawGrid(CDC* dc, const CRect& rect) {
-    const CRect band = getBarRect(rect, 0.07, 0.93);
-    const int w = (band.right - band.left) / 7;
-    const int h = (band.bottom - band.top) / 6;  // negative under MM_HIMETRIC
     CSingleCalendar* calendar = currentCalendarOrNull();
     CSingleCalendar& shown = calendar != nullptr ? *calendar : EmptyCalendar();
 
-    CRect cell(band.left, band.top, band.left + w, band.top + h);
-    for (int row = 0; row < 6; ++row) {
-        for (int column = 0; column < 7; ++column) {
-            const int i = row * 7 + column;
+    // Row by row, left to right: a later cell paints over what an earlier one drew into it.
+    for (int row = 0; row < MonthGrid::kRows; ++row) {
+        for (int column = 0; column < MonthGrid::kColumns; ++column) {
+            const int i = row * MonthGrid::kColumns + column;
+            CRect cell = MonthGrid::CellBox(rect, i);
             CGridCell& c = shown.Grid(i);
             const bool valid = c.GetDayOfMonth() > 0;
             // A selected weekday header makes its whole column look selected.
@@ -137,9 +133,7 @@ void CCalendar::drawGrid(CDC* dc, const CRect& rect) {
             const bool current = selected && m_focus && i == m_currentItem;
             drawGridCell(dc, cell, c.GetText(), valid, selected, current, c.m_exception,
                          c.m_working);
-            cell.OffsetRect(w, 0);
         }
-        cell.OffsetRect(-7 * w, h);
     }
 }
 
