@@ -1,10 +1,12 @@
 // The month view of the current calendar: seven weekday header boxes over the 6 x 7 grid of day
 // cells, and the legend swatches. Every GDI object is made for one call and the device context
-// is left as it was found (DrawLegend's exception swatch alone leaves the background white).
+// is left as it was found (DrawLegend's exception swatch alone leaves the background white):
+// each change goes through a scoped selector or setter that undoes it at the end of its block.
 #include <array>
 
 #include "platform/Color.h"
 #include "platform/gdi/DC.h"
+#include "platform/gdi/ScopedSelect.h"
 #include "service/Calendar.h"
 #include "view/MonthGridGeometry.h"
 
@@ -29,11 +31,9 @@ CRect OnePixelInside(CDC* dc, const CRect& rect) {
 void drawFlatBox(CDC* dc, const CRect& rect) {
     CBrush brush(kWhite);
     CPen pen(PS_SOLID, 1, kGrey);
-    CBrush* oldBrush = dc->SelectObject(&brush);
-    CPen* oldPen = dc->SelectObject(&pen);
+    ScopedSelect<CBrush> useBrush(dc, &brush);
+    ScopedSelect<CPen> usePen(dc, &pen);
     dc->Rectangle(&rect);
-    dc->SelectObject(oldBrush);
-    dc->SelectObject(oldPen);
 }
 
 // A push-button box: face fill, outline, outer left and top edges in the face colour again, and
@@ -44,11 +44,11 @@ void drawButtonBox(CDC* dc, const CRect& rect, bool sunken) {
     CPen face(PS_SOLID, 1, GetSysColor(COLOR_BTNFACE));
     CPen highlight(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
     CPen shadow(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
-    CBrush* oldBrush = dc->SelectObject(&brush);
-    CPen* oldPen = dc->SelectObject(sunken ? &highlight : &shadow);
+    ScopedSelect<CBrush> useBrush(dc, &brush);
+    ScopedSelect<CPen> usePen(dc, sunken ? &highlight : &shadow);
     dc->Rectangle(&rect);
 
-    dc->SelectObject(&face);
+    usePen.Select(&face);
     dc->MoveTo(rect.left, rect.bottom);
     dc->LineTo(rect.left, rect.top);
     dc->LineTo(rect.right, rect.top);
@@ -59,13 +59,10 @@ void drawButtonBox(CDC* dc, const CRect& rect, bool sunken) {
     } else {
         inner = OnePixelInside(dc, rect);
     }
-    dc->SelectObject(sunken ? &shadow : &highlight);
+    usePen.Select(sunken ? &shadow : &highlight);
     dc->MoveTo(inner.left, inner.bottom);
     dc->LineTo(inner.left, inner.top);
     dc->LineTo(inner.right, inner.top);
-
-    dc->SelectObject(oldBrush);
-    dc->SelectObject(oldPen);
 }
 
 void drawRaisedBox(CDC* dc, const CRect& rect) {
@@ -96,25 +93,22 @@ CSingleCalendar& EmptyCalendar() {
 void CCalendar::Draw(CDC* dc, const CRect& rect) {
     CFont font;
     font.CreateFontIndirect(&m_font);
-    CFont* oldFont = dc->SelectObject(&font);
+    ScopedSelect<CFont> useFont(dc, &font);
     drawDays(dc, rect);
     drawGrid(dc, rect);
-    dc->SelectObject(oldFont);
-    font.DeleteObject();
 }
 
 void CCalendar::drawDays(CDC* dc, const CRect& rect) {
     CSingleCalendar* calendar = currentCalendarOrNull();
     CSingleCalendar& shown = calendar != nullptr ? *calendar : EmptyCalendar();
 
-    const int oldMode = dc->SetBkMode(TRANSPARENT);
+    ScopedBkMode transparent(dc, TRANSPARENT);
     for (int k = 0; k < MonthGrid::kColumns; ++k) {
         const CRect box = MonthGrid::HeaderBox(rect, k);
         drawHeaderBox(dc, box, shown.GetDay(k).IsSelected());
         CRect text(box);
         dc->DrawText(kHeaderLabels[static_cast<size_t>(k)], &text, DT_CENTER);
     }
-    dc->SetBkMode(oldMode);
 }
 
 void CCalendar::drawGrid(CDC* dc, const CRect& rect) {
@@ -137,22 +131,22 @@ void CCalendar::drawGrid(CDC* dc, const CRect& rect) {
     }
 }
 
-void CCalendar::drawGridCell(CDC* dc, CRect& rect, const CString& text, bool valid, bool selected,
+void CCalendar::drawGridCell(CDC* dc, CRect& rect, const CString& label, bool valid, bool selected,
                              bool current, bool exception, bool working) {
-    const int oldMode = dc->SetBkMode(OPAQUE);
-    const COLORREF oldBackground = dc->SetBkColor(kWhite);
-    const COLORREF oldText = dc->SetTextColor(kBlack);
+    ScopedBkMode mode(dc, OPAQUE);
+    ScopedBkColor background(dc, kWhite);
+    ScopedTextColor textColor(dc, kBlack);
 
     CPen border(PS_SOLID, 1, kGrey);
     CPen frame(PS_SOLID, 100, kBlack);  // 1 mm under MM_HIMETRIC
 
     // The fill: the current item is drawn in the colours of an unselected cell.
     CBrush brush;
-    COLORREF textColor = kBlack;
+    COLORREF text = kBlack;
     if (!selected || current) {
         if (working && exception) {
             brush.CreateHatchBrush(HS_BDIAGONAL, kGrey);
-            dc->SetBkColor(kWhite);
+            background.Set(kWhite);
         } else if (working) {
             brush.CreateSolidBrush(kWhite);
         } else if (!valid) {
@@ -161,21 +155,21 @@ void CCalendar::drawGridCell(CDC* dc, CRect& rect, const CString& text, bool val
             brush.CreateSolidBrush(kSilver);
         } else {
             brush.CreateHatchBrush(HS_BDIAGONAL, kGrey);
-            dc->SetBkColor(kSilver);
+            background.Set(kSilver);
         }
     } else {
         const COLORREF base = working ? kBlack : valid ? RGB(48, 48, 48) : RGB(24, 24, 24);
         if (exception) {
             brush.CreateHatchBrush(HS_BDIAGONAL, kGrey);
-            dc->SetBkColor(base);
+            background.Set(base);
         } else {
             brush.CreateSolidBrush(base);
         }
-        textColor = kWhite;
+        text = kWhite;
     }
 
-    CPen* oldPen = dc->SelectObject(&border);
-    CBrush* oldBrush = dc->SelectObject(&brush);
+    ScopedSelect<CPen> usePen(dc, &border);
+    ScopedSelect<CBrush> useBrush(dc, &brush);
     dc->Rectangle(&rect);
 
     if (current) {
@@ -185,23 +179,14 @@ void CCalendar::drawGridCell(CDC* dc, CRect& rect, const CString& text, bool val
                                   {inner.right, inner.bottom},
                                   {inner.left, inner.bottom},
                                   {inner.left, inner.top}};
-        dc->SelectObject(&frame);
+        usePen.Select(&frame);
         dc->Polyline(outline, 5);
     }
 
-    dc->SetBkMode(TRANSPARENT);
-    dc->SetTextColor(textColor);
+    mode.Set(TRANSPARENT);
+    textColor.Set(text);
     CRect textRect(rect);
-    dc->DrawText(text, &textRect, DT_CENTER);
-
-    dc->SelectObject(oldPen);
-    dc->SelectObject(oldBrush);
-    dc->SetBkMode(oldMode);
-    dc->SetTextColor(oldText);
-    dc->SetBkColor(oldBackground);
-    border.DeleteObject();
-    frame.DeleteObject();
-    brush.DeleteObject();
+    dc->DrawText(label, &textRect, DT_CENTER);
 }
 
 void CCalendar::DrawLegend(CDC* dc, const CRect& rect, DataCalendar::LegendType type) {
@@ -225,11 +210,7 @@ void CCalendar::DrawLegend(CDC* dc, const CRect& rect, DataCalendar::LegendType 
             dc->Rectangle(&rect);  // with what the context has selected
             return;
     }
-    CBrush* oldBrush = dc->SelectObject(&brush);
-    CPen* oldPen = dc->SelectObject(&pen);
+    ScopedSelect<CBrush> useBrush(dc, &brush);
+    ScopedSelect<CPen> usePen(dc, &pen);
     dc->Rectangle(&rect);
-    dc->SelectObject(oldBrush);
-    dc->SelectObject(oldPen);
-    brush.DeleteObject();
-    pen.DeleteObject();
 }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/gdi/ScopedSelect.h"
 #include "support/Images.h"
 #include "support/TestDatabase.h"
 
@@ -70,6 +71,42 @@ TEST(DeviceContext, SelectingReturnsThePreviousObjectAndMemoryContextsCopy) {
     memory.SelectObject(old);
     memory.DeleteDC();
     EXPECT_EQ(bitmap.Width(), 10);  // the bitmap outlives the context
+}
+
+TEST(DeviceContext, ScopedChangesAreUndoneAtTheEndOfTheirScope) {
+    CDC dc;
+    ASSERT_TRUE(dc.CreateImage(30, 30));
+    CPen outerPen(PS_SOLID, 1, kRed);
+    CBrush outerBrush(kRed);
+    dc.SelectObject(&outerPen);
+    dc.SelectObject(&outerBrush);
+    dc.SetBkColor(RGB(1, 2, 3));
+    dc.SetViewportOrg(4, 5);
+    {
+        CPen pen(PS_SOLID, 3, kBlack);
+        CPen other(PS_SOLID, 1, kWhite);
+        CBrush brush(kBlack);
+        ScopedSelect<CPen> usePen(&dc, &pen);
+        ScopedSelect<CBrush> useBrush(&dc, &brush);
+        ScopedBkMode mode(&dc, TRANSPARENT);
+        ScopedBkColor background(&dc, kWhite);
+        ScopedTextColor text(&dc, kRed);
+        const ScopedMapping mapping(&dc);
+        usePen.Select(&other);
+        background.Set(kBlack);
+        dc.SetMapMode(MM_HIMETRIC);
+        dc.SetViewportOrg(0, 0);
+        EXPECT_EQ(dc.GetBkMode(), TRANSPARENT);
+        EXPECT_EQ(dc.GetBkColor(), kBlack);
+        EXPECT_EQ(dc.GetTextColor(), kRed);
+    }
+    EXPECT_EQ(dc.SelectObject(&outerPen), &outerPen);
+    EXPECT_EQ(dc.SelectObject(&outerBrush), &outerBrush);
+    EXPECT_EQ(dc.GetBkMode(), OPAQUE);
+    EXPECT_EQ(dc.GetBkColor(), RGB(1, 2, 3));
+    EXPECT_EQ(dc.GetTextColor(), kBlack);
+    EXPECT_EQ(dc.GetMapMode(), MM_TEXT);
+    EXPECT_EQ(dc.GetViewportOrg(), CPoint(4, 5));
 }
 
 TEST(DeviceContext, MappingsConvertBothWays) {
