@@ -39,26 +39,6 @@ int Scale(int value, int num, int den) {
     return static_cast<int>(FloorDiv(n, d));
 }
 
-// The 8 x 8 hatch patterns, as masks: pixel (x, y) of the pattern is the hatch colour when set.
-bool HatchPixel(int hatch, int x, int y) {
-    switch (hatch) {
-        case HS_HORIZONTAL:
-            return y == 7;
-        case HS_VERTICAL:
-            return x == 7;
-        case HS_FDIAGONAL:
-            return x == y;
-        case HS_BDIAGONAL:
-            return (x + y) % 8 == 7;
-        case HS_CROSS:
-            return x == 7 || y == 7;
-        case HS_DIAGCROSS:
-            return x == y || (x + y) % 8 == 7;
-        default:
-            return false;
-    }
-}
-
 // One mask per hatch style, made once and kept for the life of the program.
 cairo_pattern_t* HatchPattern(int hatch) {
     static cairo_pattern_t* patterns[HS_DIAGCROSS + 1] = {};
@@ -69,7 +49,7 @@ cairo_pattern_t* HatchPattern(int hatch) {
         const int stride = cairo_image_surface_get_stride(mask);
         for (int y = 0; y < 8; ++y) {
             for (int x = 0; x < 8; ++x) {
-                data[y * stride + x] = HatchPixel(hatch, x, y) ? 255 : 0;
+                data[y * stride + x] = Raster::HatchPixel(hatch, x, y) ? 255 : 0;
             }
         }
         cairo_surface_mark_dirty(mask);
@@ -149,6 +129,7 @@ BOOL CDC::CreatePrinter(const CString& pdfPath, int width, int height, int dpi) 
     }
     attach(std::move(surface), width, height, dpi, true);
     m_printing = true;
+    m_hatchAsRectangles = true;
     return TRUE;
 }
 
@@ -436,6 +417,12 @@ void CDC::fillDevice(const DeviceRect& r, const BrushState& brush) {
             if (m_bkMode == OPAQUE) {
                 fillPixels(r, m_bkColor);
             }
+            if (m_hatchAsRectangles) {
+                m_spans.clear();
+                Raster::AppendHatch({r.x0, r.y0, r.x1, r.y1}, brush.hatch, m_brushOrg, m_spans);
+                fillSpans(brush.color);
+                return;
+            }
             cairo_save(m_cr);
             cairo_rectangle(m_cr, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
             cairo_clip(m_cr);
@@ -465,10 +452,14 @@ void CDC::strokeDevice(const std::vector<CPoint>& points, bool lastPixel) {
     }
     m_spans.clear();
     Raster::AppendPenPath(points, penDeviceWidth(), lastPixel, m_spans);
+    fillSpans(m_penState.color);
+}
+
+void CDC::fillSpans(COLORREF color) {
     if (m_spans.empty()) {
         return;
     }
-    SetSource(m_cr, m_penState.color);
+    SetSource(m_cr, color);
     for (const Raster::Span& span : m_spans) {
         cairo_rectangle(m_cr, span.x0, span.y0, span.x1 - span.x0, span.y1 - span.y0);
     }

@@ -158,6 +158,8 @@ private:
     int penDeviceWidth() const;
     void fillDevice(const DeviceRect& r, const BrushState& brush);
     void fillPixels(const DeviceRect& r, COLORREF color);
+    // Fills m_spans in the colour.
+    void fillSpans(COLORREF color);
     // Strokes device points with the selected pen (the pixels of platform/gdi/Raster.h);
     // `lastPixel` false leaves a one-pixel pen's last point out.
     void strokeDevice(const std::vector<CPoint>& points, bool lastPixel);
@@ -178,6 +180,9 @@ private:
     CairoSurface m_surface;  // the surface m_cr draws on
     bool m_vector = false;
     bool m_printing = false;
+    // A PDF page loses a repeated mask pattern (the hatch is placed at the page origin and
+    // clipped away), so a printer draws each hatch line pixel as a rectangle instead.
+    bool m_hatchAsRectangles = false;
     int m_width = 0;
     int m_height = 0;
     int m_dpi = 96;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/gdi/GdiObjects.h"
+
 namespace Raster {
 
 namespace {
@@ -159,6 +161,46 @@ void AppendWidePath(const std::vector<CPoint>& points, int width, Spans& out) {
                 runStart = x;
                 inRun = true;
             } else if (!hit && inRun) {
+                Append(out, runStart, y, x, y + 1);
+                inRun = false;
+            }
+        }
+    }
+}
+
+bool HatchPixel(int hatch, int x, int y) {
+    switch (hatch) {
+        case HS_HORIZONTAL:
+            return y == 7;
+        case HS_VERTICAL:
+            return x == 7;
+        case HS_FDIAGONAL:
+            return x == y;
+        case HS_BDIAGONAL:
+            return (x + y) % 8 == 7;
+        case HS_CROSS:
+            return x == 7 || y == 7;
+        case HS_DIAGCROSS:
+            return x == y || (x + y) % 8 == 7;
+        default:
+            return false;
+    }
+}
+
+void AppendHatch(const Span& area, int hatch, CPoint origin, Spans& out) {
+    // Pattern coordinates of a pixel: its offset from the origin, modulo 8 (in 0..7 for
+    // negative offsets too).
+    auto phase = [](int v, int o) { return ((v - o) % 8 + 8) % 8; };
+    for (int y = area.y0; y < area.y1; ++y) {
+        const int py = phase(y, origin.y);
+        int runStart = 0;
+        bool inRun = false;
+        for (int x = area.x0; x <= area.x1; ++x) {
+            const bool on = x < area.x1 && HatchPixel(hatch, phase(x, origin.x), py);
+            if (on && !inRun) {
+                runStart = x;
+                inRun = true;
+            } else if (!on && inRun) {
                 Append(out, runStart, y, x, y + 1);
                 inRun = false;
             }

@@ -37,4 +37,12 @@ void AppendWideStraightPath(const std::vector<CPoint>& points, int width, Spans&
 // straight bands or the general wide path, whichever applies.
 void AppendPenPath(const std::vector<CPoint>& points, int width, bool lastPixel, Spans& out);
 
+// Whether pixel (x, y) of the 8 x 8 pattern of hatch style `hatch` (HS_...) is a hatch line
+// pixel; x and y in 0..7.
+bool HatchPixel(int hatch, int x, int y);
+
+// The hatch line pixels of `area` for a hatch pattern whose pixel (0, 0) lies at `origin` (the
+// brush origin) and repeats every 8 pixels; the gaps are left out.
+void AppendHatch(const Span& area, int hatch, CPoint origin, Spans& out);
+
 }  // namespace Raster

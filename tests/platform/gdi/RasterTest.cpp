@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Raster.h"
 
 namespace {
@@ -157,6 +158,29 @@ TEST(Raster, StraightBandsPaintWhatTheGeneralWidePenPaints) {
     }
     EXPECT_FALSE(Raster::IsStraight({{0, 0}, {3, 4}}));
     EXPECT_FALSE(Raster::IsStraight({{0, 0}}));
+}
+
+// Hatch lines are placed by the brush origin, also for areas that begin left of or above it.
+TEST(Raster, HatchesRepeatEveryEightPixelsFromTheBrushOrigin) {
+    Raster::Spans diagonal;
+    Raster::AppendHatch({0, 0, 10, 3}, HS_BDIAGONAL, CPoint(2, 0), diagonal);
+    EXPECT_EQ(Covered(diagonal), Picture({".x.......x", "x.......x.", ".......x.."}));
+    Raster::Spans cross;
+    Raster::AppendHatch({0, 0, 9, 9}, HS_CROSS, CPoint(0, 0), cross);
+    EXPECT_EQ(Covered(cross).size(), 17u);  // row 7 and column 7
+    EXPECT_EQ(cross.size(), 9u);            // the row as one span
+    for (int hatch = HS_HORIZONTAL; hatch <= HS_DIAGCROSS; ++hatch) {
+        SCOPED_TRACE(hatch);
+        const Raster::Span area{-5, -3, 13, 11};
+        Raster::Spans at;
+        Raster::AppendHatch(area, hatch, CPoint(3, -2), at);
+        Raster::Spans shifted;
+        Raster::AppendHatch(area, hatch, CPoint(3 - 16, -2 + 8), shifted);
+        EXPECT_EQ(Covered(at), Covered(shifted));
+        for (const auto& [x, y] : Covered(at)) {
+            EXPECT_TRUE(x >= area.x0 && x < area.x1 && y >= area.y0 && y < area.y1);
+        }
+    }
 }
 
 }  // namespace
