@@ -32,6 +32,8 @@ TEST(CMultiWorkShift, IsValidReportsEachFaultByLine) {
          L"Line 2 is before line 1\n"},
         {"nothing may follow midnight", Rows({Shift(22, 24), Shift(0, 6)}), false,
          L"Line 2 is before line 1\n"},
+        {"nothing may follow midnight, even a shift after 00:00",
+         Rows({Shift(22, 24), Shift(At(23), At(23, 30))}), false, L"Line 2 is before line 1\n"},
         {"gap in the rows", Rows({Shift(8, 12), kEmpty, Shift(13, 17)}), false,
          L"Line 3 may not be preceded by an empty line\n"},
         {"trailing empty rows", Rows({Shift(8, 12), kEmpty, kEmpty, kEmpty, kEmpty}), true, L""},
