@@ -4,6 +4,7 @@
 
 #include "model/MultiWorkShift.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/SelfAssignment.h"
 #include "support/Times.h"
 
 namespace {
@@ -125,7 +126,7 @@ TEST(CMultiWorkShift, CopiesAreDeepAndSelfAssignmentChangesNothing) {
     CMultiWorkShift b(a);
     b.Add(At(13), At(17));
     EXPECT_EQ(a.Number(), 1);
-    a = a;
+    ASSIGN_TO_ITSELF(a);
     EXPECT_EQ(a.Number(), 1);
     a = b;
     EXPECT_EQ(a.Number(), 2);
