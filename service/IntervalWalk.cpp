@@ -54,7 +54,8 @@ bool SameList(const CMultiWorkShift& a, const CMultiWorkShift& b) {
 // day step on the continuous scale, is at or before `to`.
 bool VisitsDayAfter(std::int64_t dayNumber, const COleDateTime& to) {
     COleDateTime next;
-    next.m_dt = FromContinuousDays(ToContinuousDays(static_cast<double>(dayNumber)) + kDayAndASecond);
+    next.m_dt =
+        FromContinuousDays(ToContinuousDays(static_cast<double>(dayNumber)) + kDayAndASecond);
     return next < to || next == to;
 }
 
