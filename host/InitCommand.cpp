@@ -27,7 +27,7 @@ int Run(const Arguments& args) {
         }
     } catch (CDaoException* e) {
         Fail(ShownName(db) + ": cannot " + (created ? "create" : "open") +
-             " the database: " + TakeText(e));
+             " the database: " + Text(TakeDaoExceptionText(e)));
     }
     // Whatever fails from here on, a file made by this command does not stay half made.
     struct Cleanup {
@@ -58,7 +58,8 @@ int Run(const Arguments& args) {
         }
         CreateCalendarTables(database);
     } catch (CDaoException* e) {
-        Fail(ShownName(db) + ": cannot create the calendar tables: " + TakeText(e));
+        Fail(ShownName(db) +
+             ": cannot create the calendar tables: " + Text(TakeDaoExceptionText(e)));
     }
     std::string what = "the calendar tables";
     if (options.Flag("sample")) {
@@ -68,7 +69,8 @@ int Run(const Arguments& args) {
         try {
             set.SaveCalendars();
         } catch (CDaoException* e) {
-            Fail(ShownName(db) + ": saving the sample calendars failed: " + TakeText(e));
+            Fail(ShownName(db) +
+                 ": saving the sample calendars failed: " + Text(TakeDaoExceptionText(e)));
         }
         if (!messages.Texts().empty()) {
             Fail(ShownName(db) + ": saving the sample calendars failed: " + messages.Joined());

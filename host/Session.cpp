@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "host/TextOutput.h"
 #include "persistence/CalendarTables.h"
 #include "platform/File.h"
 
@@ -15,21 +16,11 @@ void UsageError(const std::string& message) {
     throw CliError{kExitUsage, message};
 }
 
-std::string TakeText(CDaoException* e) {
-    std::string text = Utf8FromCString(e->m_pErrorInfo->m_strDescription);
-    e->Delete();
-    return text;
-}
-
 MessageCollector::MessageCollector()
-    : m_previous(SetMessageBoxHandler([this](const CString& text, UINT type) {
+    : m_handler([this](const CString& text, UINT type) {
           m_texts.push_back(Utf8FromCString(text));
-          return (type & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
-      })) {}
-
-MessageCollector::~MessageCollector() {
-    SetMessageBoxHandler(std::move(m_previous));
-}
+          return UnattendedAnswer(type);
+      }) {}
 
 std::string MessageCollector::Joined(const std::string& except) const {
     std::string joined;
@@ -63,7 +54,7 @@ std::unique_ptr<CDaoDatabase> OpenExisting(const std::string& db) {
     try {
         database->Open(CStringFromUtf8(db));
     } catch (CDaoException* e) {
-        Fail(ShownName(db) + ": cannot open the database: " + TakeText(e));
+        Fail(ShownName(db) + ": cannot open the database: " + Text(TakeDaoExceptionText(e)));
     }
     return database;
 }
@@ -73,7 +64,7 @@ void LoadCalendars(CDaoDatabase& database, CFacilityCalendar& set, const std::st
     try {
         existing = ExistingCalendarTables(database);
     } catch (CDaoException* e) {
-        Fail(ShownName(db) + ": cannot read the database: " + TakeText(e));
+        Fail(ShownName(db) + ": cannot read the database: " + Text(TakeDaoExceptionText(e)));
     }
     if (existing.size() != CalendarTableNames().size()) {
         std::string missing;
@@ -89,7 +80,7 @@ void LoadCalendars(CDaoDatabase& database, CFacilityCalendar& set, const std::st
     try {
         set.LoadCalendars();
     } catch (CDaoException* e) {
-        Fail(ShownName(db) + ": loading the calendars failed: " + TakeText(e));
+        Fail(ShownName(db) + ": loading the calendars failed: " + Text(TakeDaoExceptionText(e)));
     }
     const std::string errors = messages.Joined("No Calendar.");
     if (!errors.empty()) {

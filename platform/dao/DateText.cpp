@@ -121,9 +121,4 @@ bool DateFromText(const std::string& text, double* oleDate) {
     *oleDate = date;
     return true;
 }
-
-std::string Placeholder(Dialect dialect, int index) {
-    return (dialect == Dialect::Sqlite ? "?" : "$") + std::to_string(index);
-}
-
 }  // namespace dao

@@ -177,6 +177,7 @@ TEST(VarDateFromStr, ReadsDatesWithTwoDigitYearsAndNegativeDayCounts) {
 
 TEST(VarBstrFromDate, MatchesGoldenRows) {
     TsvFile file("format.tsv");
+    ASSERT_GT(file.Rows().size(), 3400u);
     Mismatches mismatches;
     struct Column {
         ULONG flags;
@@ -241,6 +242,7 @@ TEST(VarBstrFromDate, SplitsNegativeCountsAndRoundsToTheSecond) {
 
 TEST(SystemTimeToVariantTime, MatchesGoldenRows) {
     TsvFile file("st2vt.tsv");
+    ASSERT_GT(file.Rows().size(), 80u);
     Mismatches mismatches;
     for (const TsvRow& row : file.Rows()) {
         SYSTEMTIME st{};
@@ -266,6 +268,7 @@ TEST(SystemTimeToVariantTime, MatchesGoldenRows) {
 
 TEST(VariantTimeToSystemTime, MatchesGoldenRows) {
     TsvFile file("vt2st.tsv");
+    ASSERT_GT(file.Rows().size(), 190u);
     Mismatches mismatches;
     for (const TsvRow& row : file.Rows()) {
         SYSTEMTIME st;
