@@ -127,6 +127,38 @@ TEST_F(WorkcalCli, TimesAgreesWithTheWorkingTimeList) {
     EXPECT_NE(text.out.find("Total 44:00 in 11 intervals\n"), std::string::npos) << text.out;
 }
 
+// Shifts that the editor would refuse can still be stored: show says so, and the total of times
+// counts time that two shifts share once.
+TEST_F(WorkcalCli, BadStoredShiftsAreMarkedAndCountedOnce) {
+    ASSERT_EQ(Do({"init", Db()}).code, 0);
+    {
+        CDaoDatabase database;
+        database.Open(CStringFromUtf8(Db()));
+        CFacilityCalendar set(&database);
+        set.AddNewCalendar(1, L"Bad", false);
+        set.SetCalendarShift(1, DataCalendar::Monday, At(8), At(12));
+        set.SetCalendarShift(1, DataCalendar::Monday, At(10), At(17));
+        set.SetCalendarShift(1, DataCalendar::Tuesday, At(17), At(8));
+        set.SetCalendarShift(1, DataCalendar::Tuesday, At(9), At(10));
+        set.SetCalendarShift(1, DataCalendar::Wednesday, At(22), At(0));
+        set.SetCalendarShift(1, DataCalendar::Wednesday, At(23), At(0));
+        set.SaveCalendars();
+    }
+    const Outcome show = Do({"show", Db(), "Bad"});
+    EXPECT_EQ(show.code, 0) << show.err;
+    for (const char* line : {
+             "  Monday     08:00-12:00, 10:00-17:00 (overlaps 08:00-12:00)\n",
+             "  Tuesday    17:00-08:00 (ends before it starts), 09:00-10:00\n",
+             "  Wednesday  22:00-24:00, 23:00-24:00 (overlaps 22:00-24:00)\n",
+             "  Thursday   -\n",
+         }) {
+        EXPECT_NE(show.out.find(line), std::string::npos) << line << show.out;
+    }
+    const Outcome times = Do({"times", Db(), "Bad", "--from", "2026-03-02", "--to", "2026-03-05"});
+    EXPECT_EQ(times.code, 0) << times.err;
+    EXPECT_NE(times.out.find("Total 12:00 in 5 intervals\n"), std::string::npos) << times.out;
+}
+
 TEST_F(WorkcalCli, RenderWritesTheEditorsGridInThreeForms) {
     InitSample();
     const Outcome png = Do({"render", Db(), "Standard", "--month", "2026-03", "-o", "march.png",
