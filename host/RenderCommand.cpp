@@ -1,16 +1,16 @@
 // workcal render: draw a month of a calendar as the editor shows it.
 #include "host/Commands.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
 
-#include "host/IsoTime.h"
 #include "host/Options.h"
 #include "host/Session.h"
+#include "platform/IsoTime.h"
 #include "platform/gdi/DC.h"
 #include "view/GridPaint.h"
+#include "view/MonthGridGeometry.h"
 
 namespace {
 
@@ -80,22 +80,17 @@ int Run(const Arguments& args) {
     set.SetDate(*month);
     set.SetFocus(false);
     if (auto select = options.Value("select")) {
-        COleDateTime next = *month + COleDateTimeSpan(31, 0, 0, 0);
-        next.SetDate(next.GetYear(), next.GetMonth(), 1);
-        const int daysInMonth = static_cast<int>(std::lround(next.m_dt - month->m_dt));
-        for (int day : ParseDays(*select, daysInMonth, monthText)) {
-            for (int cell = 0; cell < 42; ++cell) {
-                if (set.Calendar(id).Grid(cell).GetDayOfMonth() == day) {
-                    set.SelectCell(cell, true);
-                }
-            }
+        for (int day : ParseDays(*select, MonthGrid::DaysInMonth(*month), monthText)) {
+            const COleDateTime date(month->GetYear(), month->GetMonth(), day, 0, 0, 0);
+            set.SelectCell(MonthGrid::CellOfDate(*month, date), true);
         }
     }
 
-    // The editor's grid: 188 x 150 dialog units of an 8-point dialog font (6 x 13 pixel base
-    // units) on a 96-dpi screen, times the scale.
-    const int width = 188 * 6 / 4 * scale;
-    const int height = (150 * 13 + 7) / 8 * scale;
+    // The editor's grid control with an 8-point dialog font (6 x 13 pixel base units) on a
+    // 96-dpi screen, times the scale.
+    const CSize control = MonthGrid::ControlPixels(CSize(6, 13));
+    const int width = control.cx * scale;
+    const int height = control.cy * scale;
     const int dpi = 96 * scale;
     const CString path = CStringFromUtf8(file);
     const CRect client(0, 0, width, height);

@@ -16,7 +16,9 @@
 #include "platform/Object.h"
 #include "platform/String.h"
 #include "platform/Win32Types.h"
+#include "platform/gdi/CairoSurface.h"
 #include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/Raster.h"
 
 // Mapping modes.
 constexpr int MM_TEXT = 1;
@@ -130,7 +132,7 @@ protected:
     void setPrinting(bool printing) { m_printing = printing; }
     // Starts drawing on `surface` of `width` x `height` device pixels; a PDF or SVG surface
     // is measured in points and scaled to pixels at `dpi`.
-    void attach(_cairo_surface* surface, int width, int height, int dpi, bool vector);
+    void attach(CairoSurface surface, int width, int height, int dpi, bool vector);
 
 private:
     struct DeviceRect {
@@ -156,8 +158,10 @@ private:
     int penDeviceWidth() const;
     void fillDevice(const DeviceRect& r, const BrushState& brush);
     void fillPixels(const DeviceRect& r, COLORREF color);
-    // Strokes device points with the selected pen; `lastPixel` false leaves a one-pixel pen's
-    // last point out.
+    // Fills m_spans in the colour.
+    void fillSpans(COLORREF color);
+    // Strokes device points with the selected pen (the pixels of platform/gdi/Raster.h);
+    // `lastPixel` false leaves a one-pixel pen's last point out.
     void strokeDevice(const std::vector<CPoint>& points, bool lastPixel);
     struct TextFont {
         struct _cairo_font_face* face = nullptr;  // referenced while cached
@@ -173,9 +177,12 @@ private:
     void SetSourceColor(COLORREF color);
 
     _cairo* m_cr = nullptr;
-    _cairo_surface* m_surface = nullptr;  // the surface m_cr draws on (referenced)
+    CairoSurface m_surface;  // the surface m_cr draws on
     bool m_vector = false;
     bool m_printing = false;
+    // A PDF page loses a repeated mask pattern (the hatch is placed at the page origin and
+    // clipped away), so a printer draws each hatch line pixel as a rectangle instead.
+    bool m_hatchAsRectangles = false;
     int m_width = 0;
     int m_height = 0;
     int m_dpi = 96;
@@ -206,6 +213,7 @@ private:
     CPoint m_position;
     bool m_clipped = false;
     DeviceRect m_clip{0, 0, 0, 0};
+    Raster::Spans m_spans;  // the pixels of the stroke being drawn, kept to reuse its memory
 
     friend class CMetaFileDC;
 };

@@ -109,6 +109,20 @@ TEST_F(CalendarSetTest, ReAddingADeletedCalendarRevivesItsContent) {
     EXPECT_TRUE(set.Calendar(7).IsUsed());
 }
 
+TEST_F(CalendarSetTest, FindCalendarSeesOnlyLiveCalendarsAndCreatesNothing) {
+    CCalendar set;
+    set.AddNewCalendar(7, L"A", false);
+    set.AddNewCalendar(3, L"B", false);
+    set.DeleteCalendar(3);
+    const CCalendar& reader = set;
+    ASSERT_NE(reader.FindCalendar(7), nullptr);
+    EXPECT_EQ(reader.FindCalendar(7)->GetName(), CString(L"A"));
+    EXPECT_EQ(reader.FindCalendar(3), nullptr);  // deleted: not revived
+    EXPECT_EQ(reader.FindCalendar(5), nullptr);  // unknown: not created
+    EXPECT_EQ(set.GetNumCalendars(), 1);
+    EXPECT_FALSE(set.Calendars().Contains(5));
+}
+
 TEST_F(CalendarSetTest, CopyCalendarTakesContentButKeepsNameAndFlags) {
     CCalendar set;
     set.AddNewCalendar(3, L"Source", false);

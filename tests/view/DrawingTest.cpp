@@ -5,10 +5,10 @@
 #include <cstdlib>
 
 #include "support/CalendarFixtures.h"
-#include "support/CalendarTestAccess.h"
 #include "support/Images.h"
 #include "support/TestData.h"
 #include "view/GridPaint.h"
+#include "view/MonthGridGeometry.h"
 
 namespace {
 
@@ -42,37 +42,25 @@ protected:
     }
 
     int CellOf(int dayOfMonth) {
-        for (int i = 0; i < 42; ++i) {
-            if (set.Calendar(1).Grid(i).GetDayOfMonth() == dayOfMonth) {
-                return i;
-            }
-        }
-        return -1;
+        return MonthGrid::CellOfDate(set.GetCurrentDate(), Day(2026, 3, dayOfMonth));
     }
 
     void Render(CDC& dc) { PaintCalendarGrid(&set, &dc, CRect(0, 0, kWidth, kHeight)); }
 
-    // Column `column`, row `row` of a band of getBarRect(client, start, height) split into
-    // `rows` rows of 7 columns, in device pixels, as the drawing lays it out.
-    CRect BandCell(CDC& dc, double start, double height, int rows, int column, int row) {
+    // A box of the layout (in the logical units of the grid control's MM_HIMETRIC painting) in
+    // device pixels.
+    CRect InPixels(CDC& dc, CRect (*box)(const CRect&, int), int index) {
         const int mode = dc.SetMapMode(MM_HIMETRIC);
         CRect client(0, 0, kWidth, kHeight);
         dc.DPtoLP(&client);
-        const CRect band = CCalendarTestAccess::BarRect(set, client, start, height);
-        const int w = (band.right - band.left) / 7;
-        const int h = (band.bottom - band.top) / rows;
-        CRect cell(band.left + column * w, band.top + row * h, band.left + (column + 1) * w,
-                   band.top + (row + 1) * h);
-        if (rows == 1) {
-            cell.bottom = band.bottom;
-        }
+        CRect cell = box(client, index);
         dc.LPtoDP(&cell);
         dc.SetMapMode(mode);
         cell.NormalizeRect();
         return cell;
     }
-    CRect CellRect(CDC& dc, int i) { return BandCell(dc, 0.07, 0.93, 6, i % 7, i / 7); }
-    CRect HeaderRect(CDC& dc, int k) { return BandCell(dc, 0.0, 0.07, 1, k, 0); }
+    CRect CellRect(CDC& dc, int i) { return InPixels(dc, MonthGrid::CellBox, i); }
+    CRect HeaderRect(CDC& dc, int k) { return InPixels(dc, MonthGrid::HeaderBox, k); }
     // Below the day number, in the middle of the cell.
     COLORREF Fill(CDC& dc, int i) {
         const CRect r = CellRect(dc, i);
