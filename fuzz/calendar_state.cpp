@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "fuzz/FuzzInput.h"
+#include "platform/DateConstants.h"
 #include "platform/OleAuto.h"
 #include "platform/String.h"
 #include "service/Calendar.h"
 
 namespace {
 
-constexpr std::int64_t kSecondsPerDay = 86400;
 constexpr int kQuantaPerDay = 216000;  // 0.4 s each
 constexpr int kQuantaPerMinute = 150;
 
@@ -123,16 +123,17 @@ public:
         return -1;
     }
 
-    // The working-time list, as the service's rules give it, one visited day at a time.
-    // False when a shift of the period starts at a time that rounds up to 24:00 (see Query).
-    bool TimeList(int id, const Moment& from, const Moment& to, std::vector<Moment>* out) const {
+    // The working-time list, as the service's rules give it, one visited day at a time. Sets
+    // `startAtEndOfDay` when a visited shift starts at a time that rounds up to 24:00.
+    void TimeList(int id, const Moment& from, const Moment& to, std::vector<Moment>* out,
+                  bool* startAtEndOfDay) const {
         if (!Live(id)) {
             out->push_back(from);
             out->push_back(to);
-            return true;
+            return;
         }
         if (from.status != COleDateTime::valid || to.status != COleDateTime::valid) {
-            return true;
+            return;
         }
         const ModelCalendar& c = calendars.at(id);
         std::int64_t day = FloorDiv(from.seconds, kSecondsPerDay);
@@ -149,8 +150,11 @@ public:
                 if (s.start.status != COleDateTime::valid || s.end.status != COleDateTime::valid) {
                     continue;
                 }
+                // A start that rounds up to 24:00 (23:59:59.6 or later) is the end of the day:
+                // the shift contributes nothing.
                 if (RoundedSeconds(s.start) == kSecondsPerDay) {
-                    return false;
+                    *startAtEndOfDay = true;
+                    continue;
                 }
                 const std::int64_t base = day * kSecondsPerDay;
                 std::int64_t start = base + RoundedSeconds(s.start);
@@ -173,7 +177,6 @@ public:
                 out->push_back({COleDateTime::valid, end});
             }
         }
-        return true;
     }
 };
 
@@ -200,14 +203,13 @@ Time TimeFrom(FuzzInput& in) {
     return t;
 }
 
-Moment MomentFrom(FuzzInput& in, std::int64_t baseDay, std::int64_t after, bool wholeDay) {
+// A moment up to two weeks after `origin` (or a day before it), in whole seconds, sometimes at
+// 00:00, rarely null.
+Moment MomentFrom(FuzzInput& in, std::int64_t origin, bool wholeDay) {
     if (in.Byte() % 32 == 0) {
         return {COleDateTime::null, 0};
     }
-    std::int64_t seconds = after + in.Between(-kSecondsPerDay, 14 * kSecondsPerDay);
-    if (after == 0) {
-        seconds += baseDay * kSecondsPerDay;
-    }
+    std::int64_t seconds = origin + in.Between(-kSecondsPerDay, 14 * kSecondsPerDay);
     if (wholeDay) {
         seconds = FloorDiv(seconds, kSecondsPerDay) * kSecondsPerDay;
     }
@@ -375,8 +377,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             default: {
                 const bool wholeDays = in.Bit();
-                const Moment from = MomentFrom(in, baseDay, 0, wholeDays);
-                const Moment to = MomentFrom(in, baseDay, from.seconds, wholeDays);
+                const Moment from = MomentFrom(in, baseDay * kSecondsPerDay, wholeDays);
+                const Moment to = MomentFrom(in, from.seconds, wholeDays);
                 List<COleDateTime> times;
                 std::vector<Moment> expected;
                 if (in.Bit() && from.status == COleDateTime::valid) {
@@ -385,10 +387,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     times.AddTail(OleMoment(last));
                     expected.push_back(last);
                 }
-                // A shift that starts at a time that rounds up to 24:00 (23:59:59.6 or later)
-                // is skipped until the rule holds that such a start is the end of its day and
-                // the shift contributes nothing; then model that rule and remove this skip.
-                if (!model.TimeList(id, from, to, &expected)) {
+                bool startAtEndOfDay = false;
+                model.TimeList(id, from, to, &expected, &startAtEndOfDay);
+                // The service still lets such a start round to 00:00 of its own date, making a
+                // whole day of the shift. Skipped until the rule above (a start that rounds up to
+                // 24:00 is the end of the day, and the shift contributes nothing) holds; then
+                // remove this skip.
+                if (startAtEndOfDay) {
                     return -1;
                 }
                 set->GetCalendarTimeList(id, OleMoment(from), OleMoment(to), times);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "fuzz/FuzzInput.h"
-#include "host/IsoTime.h"
+#include "platform/IsoTime.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 64) {

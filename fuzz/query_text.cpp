@@ -38,7 +38,7 @@ struct Translation {
     dao::TranslatedQuery query;
 };
 
-Translation Translate(const std::string& text, dao::Dialect dialect) {
+Translation Translate(const std::string& text, const dao::SqlDialect& dialect) {
     Translation t;
     try {
         t.query = dao::TranslateQuery(text, dialect);
@@ -57,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return -1;
     }
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const Translation sqlite = Translate(text, dao::Dialect::Sqlite);
-    const Translation postgres = Translate(text, dao::Dialect::Postgres);
+    const Translation sqlite = Translate(text, dao::SqliteDialect());
+    const Translation postgres = Translate(text, dao::PostgresDialect());
     FUZZ_CHECK(sqlite.refused == postgres.refused, "both engines refuse the same texts");
     if (sqlite.refused) {
         return 0;
@@ -78,27 +78,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(
         s.table.empty() == (s.identityColumns == 0) && p.table.empty() == (p.identityColumns == 0),
         "a row identity exactly when the rows come from one table");
+    std::string sqliteIdentity, postgresIdentity;
     if (!s.table.empty()) {
         const std::string table = dao::Identifier(s.table);
         FUZZ_CHECK(ReadsAsName(table, s.table), "the table's identifier reads as its name");
-        FUZZ_CHECK(s.sql.find(table + ".rowid") != std::string::npos,
-                   "SQLite's row identity is selected");
-        FUZZ_CHECK(p.sql.find(table + ".ctid, " + table + ".xmin") != std::string::npos,
-                   "PostgreSQL's row identity is selected");
+        sqliteIdentity = dao::SqliteDialect().rowIdentityColumns(table);
+        postgresIdentity = dao::PostgresDialect().rowIdentityColumns(table);
+        FUZZ_CHECK(s.sql.find(sqliteIdentity) != std::string::npos &&
+                       p.sql.find(postgresIdentity) != std::string::npos,
+                   "the row identity is selected");
     }
     // Single quotes belong to quoted texts and names (identifiers are quoted with double
     // quotes): every one of the text survives but those of the parameter names, which the
-    // clause drops, and the table's name comes once more per identity column.
+    // clause drops, and the table's name comes once more in the row identity.
     const auto quotes = [](const std::string& t) {
         return static_cast<std::size_t>(std::count(t.begin(), t.end(), '\''));
     };
     const std::size_t kept = quotes(text) - quotesInNames;
-    FUZZ_CHECK(
-        quotes(s.sql) == kept + quotes(s.table) * static_cast<std::size_t>(s.identityColumns),
-        "quoted texts pass whole (SQLite)");
-    FUZZ_CHECK(
-        quotes(p.sql) == kept + quotes(p.table) * static_cast<std::size_t>(p.identityColumns),
-        "quoted texts pass whole (PostgreSQL)");
+    FUZZ_CHECK(quotes(s.sql) == kept + quotes(sqliteIdentity), "quoted texts pass whole (SQLite)");
+    FUZZ_CHECK(quotes(p.sql) == kept + quotes(postgresIdentity),
+               "quoted texts pass whole (PostgreSQL)");
 
     // Any name, as an identifier, reads back as itself.
     const std::string name = text.substr(0, std::min<std::size_t>(text.size(), 40));
