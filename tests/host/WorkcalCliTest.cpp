@@ -146,6 +146,53 @@ TEST_F(WorkcalCli, RenderWritesTheEditorsGridInThreeForms) {
     EXPECT_NE(ReadFile(m_dir.File("d.svg")).find("<svg"), std::string::npos);
 }
 
+// A picture that cannot be written whole is an error with the system's reason, never "Wrote";
+// and the picture never goes over the database.
+TEST_F(WorkcalCli, RenderReportsWriteErrorsAndSparesTheDatabase) {
+    InitSample();
+    for (const char* name : {"full.png", "full.pdf", "full.svg"}) {
+        std::filesystem::create_symlink("/dev/full", m_dir.File(name));
+    }
+    std::filesystem::create_symlink(Db(), m_dir.File("link.png"));
+    ASSERT_EQ(Do({"init", m_dir.File("calendars.pdf")}).code, 0);
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"render", Db(), "1", "--month", "2026-03", "-o", "full.png"},
+         1,
+         "full.png: cannot write the picture there: No space left on device"},
+        {{"render", Db(), "1", "--month", "2026-03", "-o", "full.pdf"},
+         1,
+         "full.pdf: cannot write the picture there: No space left on device"},
+        {{"render", Db(), "1", "--month", "2026-03", "-o", "full.svg"},
+         1,
+         "full.svg: cannot write the picture there: No space left on device"},
+        {{"render", Db(), "1", "--month", "2026-03", "-o", "no/such/dir/x.pdf"},
+         1,
+         "cannot write the picture there: No such file or directory"},
+        {{"render", Db(), "1", "--month", "2026-03", "-o", "link.png"},
+         2,
+         "-o link.png: that is the database itself"},
+        {{"render", "calendars.pdf", "1", "--month", "2026-03", "-o", "./calendars.pdf"},
+         2,
+         "that is the database itself"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[6]);
+        const Outcome r = Do(c.args);
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    const Outcome list = Do({"list", Db()});
+    EXPECT_EQ(list.code, 0) << list.err;
+    EXPECT_NE(list.out.find("Standard"), std::string::npos);
+    EXPECT_EQ(Do({"list", m_dir.File("calendars.pdf")}).code, 0);
+}
+
 TEST_F(WorkcalCli, BadInputIsAClearErrorWithTheRightExitCode) {
     InitSample();
     std::filesystem::copy_file(Db(), m_dir.File("damaged.db"));
