@@ -11,7 +11,9 @@
 #include "persistence/FacilityCalendar.h"
 #include "support/CalendarFixtures.h"
 #include "support/Images.h"
+#include "support/PrintedPage.h"
 #include "support/TestDatabase.h"
+#include "view/MonthGridGeometry.h"
 
 namespace {
 
@@ -125,6 +127,78 @@ TEST_F(WorkcalCli, TimesAgreesWithTheWorkingTimeList) {
         Do({"times", Db(), "Standard", "--from", "2026-03-09", "--to", "2026-03-16"});
     EXPECT_NE(text.out.find("Mon 2026-03-09 08:00 - 12:00 "), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("Total 44:00 in 11 intervals\n"), std::string::npos) << text.out;
+}
+
+// Cell `cell` of a picture that render drew at `scale`, in the picture's pixels: the grid
+// control's client area under MM_HIMETRIC at 96 dpi times the scale.
+CRect RenderedCell(int cell, int scale) {
+    const CSize size = MonthGrid::ControlPixels(CSize(6, 13));
+    CDC dc;
+    dc.CreateImage(size.cx * scale, size.cy * scale, 96 * scale);
+    dc.SetMapMode(MM_HIMETRIC);
+    CRect client(0, 0, size.cx * scale, size.cy * scale);
+    dc.DPtoLP(&client);
+    CRect box = MonthGrid::CellBox(client, cell);
+    dc.LPtoDP(&box);
+    box.NormalizeRect();
+    return box;
+}
+
+// March 2026 of the sample's Standard calendar (the 1st is a Sunday, in cell 0; the 14th a
+// working exception) with the 3rd, 4th and 10th to 12th selected, as the picture shows it.
+template <class Picture>
+void ExpectTheSampleMarch(const Picture& picture, int scale) {
+    constexpr COLORREF kBlack = RGB(0, 0, 0);
+    constexpr COLORREF kWhite = RGB(255, 255, 255);
+    constexpr COLORREF kSilver = RGB(192, 192, 192);
+    constexpr COLORREF kGrey = RGB(128, 128, 128);
+    struct Case {
+        int day;
+        const char* what;
+        COLORREF fill;  // 0x1000000: the grey hatch on white
+    };
+    const Case cases[] = {
+        {3, "selected", kBlack},  {4, "selected", kBlack},  {10, "selected", kBlack},
+        {12, "selected", kBlack}, {5, "working", kWhite},   {13, "working", kWhite},
+        {1, "Sunday", kSilver},   {7, "Saturday", kSilver}, {14, "exception", 0x1000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.day) + " March: " + c.what);
+        const CRect r = RenderedCell(c.day - 1, scale);
+        // A block of 8 x 8 pixels in the lower half of the cell, away from the day number.
+        const int x0 = (r.left + r.right) / 2 - 4;
+        const int y0 = (r.top + r.bottom) / 2 + 4;
+        int wrong = 0;
+        for (int y = y0; y < y0 + 8; ++y) {
+            for (int x = x0; x < x0 + 8; ++x) {
+                const COLORREF want = c.fill != 0x1000000 ? c.fill
+                                      : (x + y) % 8 == 7  ? kGrey
+                                                          : kWhite;
+                wrong += picture.At(x, y) != want;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "at " << x0 << "," << y0 << ": " << std::hex << picture.At(x0, y0);
+    }
+}
+
+TEST_F(WorkcalCli, RenderDrawsTheSelectionAndTheExceptionsOnScreenAndOnPaper) {
+    InitSample();
+    for (const char* file : {"march.png", "march.pdf"}) {
+        const Outcome r = Do({"render", Db(), "Standard", "--month", "2026-03", "-o", file,
+                              "--select", "3,4,10-12"});
+        ASSERT_EQ(r.code, 0) << r.err;
+    }
+    {
+        SCOPED_TRACE("PNG");
+        const PngImage png(m_dir.File("march.png"));
+        ASSERT_TRUE(png.Ok());
+        ExpectTheSampleMarch(png, 2);
+    }
+    SCOPED_TRACE("PDF");
+    const PrintedPage page(m_dir.File("march.pdf"), 192, m_dir.File("march-page"));
+    ASSERT_TRUE(page.Ok()) << page.Error();
+    EXPECT_EQ(page.Width(), 564);
+    ExpectTheSampleMarch(page, 2);
 }
 
 TEST_F(WorkcalCli, RenderWritesTheEditorsGridInThreeForms) {
