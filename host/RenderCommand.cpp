@@ -2,14 +2,13 @@
 #include "host/Commands.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <sstream>
-#include <system_error>
 
-#include "host/IsoTime.h"
 #include "host/Options.h"
 #include "host/Session.h"
+#include "platform/File.h"
+#include "platform/IsoTime.h"
 #include "platform/gdi/DC.h"
 #include "view/GridPaint.h"
 #include "view/MonthGridGeometry.h"
@@ -75,10 +74,7 @@ int Run(const Arguments& args) {
     }
 
     // Writing the picture over the database would destroy it.
-    std::error_code notTheSame;
-    if (!IsPostgresUri(db) &&
-        std::filesystem::equivalent(std::filesystem::u8path(file), std::filesystem::u8path(db),
-                                    notTheSame)) {
+    if (!IsPostgresUri(db) && IsSameFile(file, db)) {
         UsageError("-o " + file + ": that is the database itself; name another file");
     }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/DateConstants.h"
 #include "platform/Win32Types.h"
 
 // Text to date. Understands times of day ("H:M", "H:M:S", with ':' or '.' between the fields,
@@ -30,11 +31,6 @@ int SystemTimeToVariantTime(const SYSTEMTIME* fields, DATE* result);
 // Date to fields, rounded to the nearest second (milliseconds 0). FALSE out of range, output
 // unchanged.
 int VariantTimeToSystemTime(DATE date, SYSTEMTIME* fields);
-
-// Dates strictly between these bounds are representable: 1 January 100 00:00 to
-// 31 December 9999 23:59:59.999.
-inline constexpr double kOleDateLowerBound = -657435.0;
-inline constexpr double kOleDateUpperBound = 2958466.0;
 
 // Rounds a time of day in [0, 1) to whole seconds: successive truncations after a tiny nudge,
 // so that values a hair below a whole second (the usual result of adding h/24 + m/1440 + s/86400
@@ -67,8 +63,8 @@ inline bool SplitOleDate(DATE date, std::int64_t* dayNumber, int* secondOfDay) {
     double timeOfDay = std::fabs(date - dayPart);  // [0, 1)
     auto day = static_cast<std::int64_t>(dayPart);
     int second = RoundedSecondOfDay(timeOfDay);
-    if (second >= 86400) {
-        second -= 86400;
+    if (second >= kSecondsPerDay) {
+        second -= kSecondsPerDay;
         ++day;
     }
     *dayNumber = day;

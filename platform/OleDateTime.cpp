@@ -139,8 +139,6 @@ CString COleDateTime::Format(const wchar_t* format) const {
     if (format == nullptr || !GetAsSystemTime(st)) {
         return CString(L"Invalid DateTime");
     }
-    static const wchar_t* const kDayNames[] = {L"Sunday",   L"Monday", L"Tuesday", L"Wednesday",
-                                               L"Thursday", L"Friday", L"Saturday"};
     static const wchar_t* const kMonthNames[] = {
         L"January", L"February", L"March",     L"April",   L"May",      L"June",
         L"July",    L"August",   L"September", L"October", L"November", L"December"};
@@ -184,10 +182,10 @@ CString COleDateTime::Format(const wchar_t* format) const {
                 field.Format(L"%03d", GetDayOfYear());
                 break;
             case L'A':
-                field = kDayNames[st.wDayOfWeek];
+                field = kWeekdayNames[st.wDayOfWeek];
                 break;
             case L'a':
-                field = CString(kDayNames[st.wDayOfWeek]).Left(3);
+                field = CString(kWeekdayNames[st.wDayOfWeek]).Left(3);
                 break;
             case L'B':
                 field = kMonthNames[st.wMonth - 1];
@@ -263,7 +261,7 @@ namespace {
 // Whole seconds of the part of a span below one day, rounded to the nearest second.
 long SecondsOfDay(double span) {
     double fraction = std::fabs(span - std::trunc(span));
-    return std::lround(fraction * 86400.0) % 86400;
+    return std::lround(fraction * kSecondsPerDay) % kSecondsPerDay;
 }
 
 }  // namespace

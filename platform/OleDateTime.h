@@ -14,14 +14,12 @@
 
 #include <cmath>
 
+#include "platform/DateConstants.h"
 #include "platform/OleAuto.h"
 #include "platform/String.h"
 #include "platform/Win32Types.h"
 
 class COleDateTimeSpan;
-
-// Half a second, as a fraction of a day: the tolerance of time equality.
-inline constexpr double kHalfSecond = 1.0 / 172800.0;
 
 // The continuous day scale, on which negative day counts are ordered like positive ones:
 // a value at or below minus half a second, v, stands for 2*ceil(v) - v.

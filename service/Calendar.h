@@ -80,6 +80,9 @@ public:
     // m_calendars[id]: creates the calendar, or revives a deleted one, when needed.
     CSingleCalendar& Calendar(int id) { return m_calendars[id]; }
     Hash<int, CSingleCalendar>& Calendars() { return m_calendars; }
+    // The calendar of `id` if it is live, else null: a plain search that changes nothing (not
+    // even the map's search cursor), for readers that must not modify the set.
+    const CSingleCalendar* FindCalendar(int id) const { return m_calendars.Find(id); }
     int GetNumCalendars() const { return m_calendars.GetCount(); }
     // Creates (or finds, or revives) calendar `id`, names it, marks it not modified, sets its
     // in-use mark and makes it current, without refilling the grid.
@@ -188,6 +191,7 @@ private:
     CSingleCalendar* currentCalendarOrNull() { return m_calendars.Find(m_currentCalendar); }
     // The calendar of `id` if it is live, else null; never creates one.
     CSingleCalendar* liveCalendar(int id) { return m_calendars.Find(id); }
+    const CSingleCalendar* liveCalendar(int id) const { return m_calendars.Find(id); }
     WorkShiftBox* box(int index);
     const WorkShiftBox* box(int index) const;
 

@@ -11,8 +11,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <system_error>
 #include <utility>
+
+#include "platform/File.h"
 
 IMPLEMENT_DYNAMIC(CDC, CObject)
 IMPLEMENT_DYNAMIC(CMetaFileDC, CDC)
@@ -117,7 +118,7 @@ public:
 private:
     void keep(int error) {
         if (m_error.IsEmpty()) {
-            m_error = CStringFromUtf8(std::generic_category().message(error != 0 ? error : EIO));
+            m_error = CStringFromUtf8(SystemErrorText(error != 0 ? error : EIO));
         }
     }
 

@@ -174,6 +174,7 @@ TEST(VarDateFromStr, ReadsDatesWithTwoDigitYearsAndNegativeDayCounts) {
 
 TEST(VarBstrFromDate, MatchesGoldenRows) {
     TsvFile file("format.tsv");
+    ASSERT_GT(file.Rows().size(), 3400u);
     Mismatches mismatches;
     struct Column {
         ULONG flags;
@@ -238,6 +239,7 @@ TEST(VarBstrFromDate, SplitsNegativeCountsAndRoundsToTheSecond) {
 
 TEST(SystemTimeToVariantTime, MatchesGoldenRows) {
     TsvFile file("st2vt.tsv");
+    ASSERT_GT(file.Rows().size(), 80u);
     Mismatches mismatches;
     for (const TsvRow& row : file.Rows()) {
         SYSTEMTIME st{};
@@ -263,6 +265,7 @@ TEST(SystemTimeToVariantTime, MatchesGoldenRows) {
 
 TEST(VariantTimeToSystemTime, MatchesGoldenRows) {
     TsvFile file("vt2st.tsv");
+    ASSERT_GT(file.Rows().size(), 190u);
     Mismatches mismatches;
     for (const TsvRow& row : file.Rows()) {
         SYSTEMTIME st;
