@@ -14,13 +14,12 @@ CWindowImageDC::CWindowImageDC(CWnd* wnd) : m_wnd(wnd) {
     wnd->GetClientRect(&client);
     const int width = client.Width() > 0 ? client.Width() : 1;
     const int height = client.Height() > 0 ? client.Height() : 1;
-    m_image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    attach(m_image, width, height, 96, false);
+    m_image = CairoSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    attach(CairoSurface::Share(m_image.get()), width, height, 96, false);
 }
 
 CWindowImageDC::~CWindowImageDC() {
     DeleteDC();
-    cairo_surface_destroy(m_image);
 }
 
 CPaintDC::CPaintDC(CWnd* wnd) : CWindowImageDC(wnd) {

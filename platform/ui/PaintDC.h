@@ -9,6 +9,7 @@
 // it by the ratio (without smoothing), so the drawing keeps the platform's pixel geometry.
 #pragma once
 
+#include "platform/gdi/CairoSurface.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/Wnd.h"
 
@@ -21,11 +22,11 @@ public:
 protected:
     explicit CWindowImageDC(CWnd* wnd);
     // The image's pixels, flushed, as a surface the caller does not own.
-    _cairo_surface* image() const { return m_image; }
+    _cairo_surface* image() const { return m_image.get(); }
     CWnd* m_wnd;
 
 private:
-    _cairo_surface* m_image = nullptr;
+    CairoSurface m_image;  // the pixels the window shows
 };
 
 class CPaintDC : public CWindowImageDC {

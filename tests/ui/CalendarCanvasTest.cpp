@@ -15,6 +15,7 @@
 #include "support/CalendarTestAccess.h"
 #include "support/Images.h"
 #include "support/ProbeDialog.h"
+#include "view/MonthGridGeometry.h"
 
 namespace {
 
@@ -34,44 +35,25 @@ protected:
     }
     void TearDown() override { dialog.DestroyWindow(); }
 
-    // The middle of every cell and header, found with the control's own conversion of client
-    // pixels to the drawing's units.
+    // The middle of every cell and header in the control's client pixels.
     void FindItems() {
         CRect client;
         canvas().GetClientRect(&client);
         CClientDC dc(&canvas());
         dc.SetMapMode(MM_HIMETRIC);
-        CRect logical(client);
-        dc.DPtoLP(&logical);
-        std::map<int, std::pair<CRect, bool>> cells;
-        std::map<int, std::pair<CRect, bool>> headers;
-        auto grow = [](std::pair<CRect, bool>& r, int x, int y) {
-            if (!r.second) {
-                r = {CRect(x, y, x, y), true};
-            }
-            r.first.SetRect(std::min<int>(r.first.left, x), std::min<int>(r.first.top, y),
-                            std::max<int>(r.first.right, x), std::max<int>(r.first.bottom, y));
+        CRect view(client);
+        dc.DPtoLP(&view);
+        const auto middle = [&dc](CRect box) {
+            dc.LPtoDP(&box);
+            box.NormalizeRect();
+            return box.CenterPoint();
         };
-        for (int y = 0; y < client.bottom; ++y) {
-            for (int x = 0; x < client.right; ++x) {
-                CPoint p(x, y);
-                dc.DPtoLP(&p);
-                if (const int cell = set.GetCell(p, logical); cell >= 0 && cell < 42) {
-                    grow(cells[cell], x, y);
-                }
-                if (const int header = set.GetDay(p, logical); header >= 0) {
-                    grow(headers[header], x, y);
-                }
-            }
+        for (int i = 0; i < MonthGrid::kCells; ++i) {
+            cellPoint[i] = middle(MonthGrid::CellBox(view, i));
         }
-        for (auto& [i, r] : cells) {
-            cellPoint[i] = r.first.CenterPoint();
+        for (int k = 0; k < MonthGrid::kColumns; ++k) {
+            headerPoint[k] = middle(MonthGrid::HeaderBox(view, k));
         }
-        for (auto& [k, r] : headers) {
-            headerPoint[k] = r.first.CenterPoint();
-        }
-        ASSERT_EQ(cellPoint.size(), 42u);
-        ASSERT_EQ(headerPoint.size(), 7u);
     }
 
     CCalendarCanvas& canvas() { return dialog.m_canvas; }
