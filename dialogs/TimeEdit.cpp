@@ -12,7 +12,6 @@ END_MESSAGE_MAP()
 namespace {
 
 constexpr short kFromColumn = 0;
-constexpr short kToColumn = 1;
 
 COleDateTime NullTime() {
     COleDateTime time(0.0);
