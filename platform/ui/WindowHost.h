@@ -24,7 +24,6 @@ struct WindowState {
     int order = 0;                   // the place in its dialog's template (the tab order)
     int kind = -1;                   // the template's DialogItemKind, -1 for other windows
     DWORD style = 0;                 // the platform's style bits
-    int dispatchDepth = 0;           // messages of this window being handled now
     std::map<int, UINT_PTR> timers;  // Qt timer id -> the platform's timer id
 };
 

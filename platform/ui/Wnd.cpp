@@ -214,10 +214,6 @@ LRESULT WindowDispatch::Call(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lPar
                              bool* defaulted) {
     CurrentMessage current{wnd, message, event, false, false, g_current};
     g_current = &current;
-    WindowHostBase* host = HostOf(wnd->m_hWnd);
-    if (host != nullptr) {
-        ++host->state.dispatchDepth;
-    }
     LRESULT result = 0;
     try {
         result = wnd->WindowProc(message, wParam, lParam);
@@ -227,11 +223,6 @@ LRESULT WindowDispatch::Call(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lPar
         ReportException(text);
     } catch (const std::exception& e) {
         ReportException(CStringFromUtf8(e.what()));
-    }
-    // The window may have gone while its message was handled.
-    host = HostOf(Widget(wnd));
-    if (host != nullptr) {
-        --host->state.dispatchDepth;
     }
     g_current = current.outer;
     if (defaulted != nullptr) {
@@ -363,7 +354,9 @@ BOOL CWnd::DestroyWindow() {
         return TRUE;
     }
     WindowHostBase* host = HostOf(widget);
-    const bool busy = host != nullptr && host->state.dispatchDepth > 0;
+    // While any message is being handled, the window (or a child of it) may be the one whose
+    // event is on the stack: it goes once the event loop comes back.
+    const bool busy = g_current != nullptr;
     if (host != nullptr) {
         WindowDispatch::Detach(*host);
     }

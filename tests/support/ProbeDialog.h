@@ -155,7 +155,8 @@ public:
     CButton m_check;
     CScrollProbe m_scroll;
     CCalendar* m_calendar;
-    int m_checked = 0;  // exchanged with the check box
+    int m_checked = 0;               // exchanged with the check box
+    bool m_destroyOnCancel = false;  // Cancel destroys the window, as a modeless dialog does
 
 protected:
     void DoDataExchange(CDataExchange* dx) override {
@@ -186,6 +187,10 @@ protected:
     }
     void OnCancel() override {
         Log("cancel");
+        if (m_destroyOnCancel) {
+            DestroyWindow();
+            return;
+        }
         CDialog::OnCancel();
     }
     void OnApply() { Log("clicked 104"); }

@@ -388,6 +388,15 @@ TEST_F(WindowLayer, ADatabaseErrorFromAHandlerIsShownOnceAndDeleted) {
     EXPECT_TRUE(dialog.IsWindow()) << "the event loop goes on";
 }
 
+TEST_F(WindowLayer, AHandlerMayDestroyItsOwnWindow) {
+    dialog.m_destroyOnCancel = true;
+    Click(*dialog.GetDlgItem(IDCANCEL), CPoint(3, 3));
+    EXPECT_FALSE(dialog.IsWindow());
+    EXPECT_EQ(dialog.GetDlgItem(kApply), nullptr);
+    EXPECT_EQ(MessageLog(), (Strings{"cancel", "destroy"}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // --- Modal loops ---
 
 TEST(ModalDialog, DoModalReturnsTheCodeOfEndDialogAfterDestroyingTheWindow) {
