@@ -1,6 +1,7 @@
 // The windowing layer on real Qt widgets, offscreen, driven with real input through Qt Test:
 // message maps, focus order, timers, tab order and the dialog keys, the controls' rules, the
 // modal loop, layout in dialog units, exceptions from handlers and the real message box.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -427,6 +428,17 @@ TEST(ModalDialog, DoModalReturnsTheCodeOfEndDialogAfterDestroyingTheWindow) {
         EXPECT_EQ(MessageLog().back(), "destroy");
         EXPECT_FALSE(dialog.IsWindow());
     }
+}
+
+TEST(ModalDialog, TheWatchdogEndsALoopThatWouldNotEnd) {
+    RegisterProbeTemplate();
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ModalWatchdog watchdog(50);
+            CProbeDialog dialog;
+            EXPECT_EQ(dialog.DoModal(), -1);
+        },
+        "a modal loop did not end");
 }
 
 TEST(ModalDialog, AnUnknownTemplateGivesMinusOne) {
