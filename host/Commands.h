@@ -24,3 +24,5 @@ extern const Command kListCommand;
 extern const Command kShowCommand;
 extern const Command kTimesCommand;
 extern const Command kRenderCommand;
+extern const Command kExportCommand;
+extern const Command kImportHolidaysCommand;
