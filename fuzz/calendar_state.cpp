@@ -6,6 +6,7 @@
 // exactly half a second past a whole second (where rounding turns).
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
