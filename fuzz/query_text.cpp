@@ -67,14 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const dao::TranslatedQuery& p = postgres.query;
     FUZZ_CHECK(s.table == p.table, "both engines read the same table");
     FUZZ_CHECK(s.parameters.size() == p.parameters.size(), "both engines read the parameters");
-    // "PARAMETERS [] Long;" declares a parameter without a name, which the translation still
-    // accepts. Skipped until the rule holds that a parameter's name may not be empty (the
-    // clause is then refused as missing a name); then remove this skip.
-    for (const dao::QueryParameter& parameter : s.parameters) {
-        if (parameter.name.empty()) {
-            return -1;
-        }
-    }
     std::size_t quotesInNames = 0;
     for (std::size_t i = 0; i < s.parameters.size(); ++i) {
         FUZZ_CHECK(!s.parameters[i].name.empty() && !s.parameters[i].type.empty(),
