@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DatabaseAccess.h"
@@ -186,10 +187,33 @@ void CDaoRecordset::run() {
         m_mappedColumns = result.columns;
     }
     m_in->rows = std::move(result.rows);
+    dropRepeatedRows();
     m_deleted.assign(m_in->rows.size(), false);
     m_null.assign(m_columns.size(), false);
     m_current = 0;
     loadCurrent();
+}
+
+// A join can yield one stored row several times (its partner row is stored twice); the dynaset
+// holds each row of its table once, so that it is read, changed and deleted once.
+void CDaoRecordset::dropRepeatedRows() {
+    const auto identity = static_cast<size_t>(m_in->query.identityColumns);
+    if (identity == 0 || m_in->rows.size() < 2) {
+        return;
+    }
+    std::unordered_set<std::string> seen;
+    std::vector<dao::Row> kept;
+    kept.reserve(m_in->rows.size());
+    for (dao::Row& row : m_in->rows) {
+        std::string key;  // SQLite's identity is an integer, PostgreSQL's are texts
+        for (size_t i = 0; i < identity; ++i) {
+            key += std::to_string(row[i].integer) + ":" + row[i].text + '\0';
+        }
+        if (seen.insert(std::move(key)).second) {
+            kept.push_back(std::move(row));
+        }
+    }
+    m_in->rows = std::move(kept);
 }
 
 void CDaoRecordset::Close() {
@@ -245,6 +269,10 @@ void CDaoRecordset::setMember(const Binding& b, const Value& v) {
             if (v.type == Value::Type::Integer || v.type == Value::Type::Bool) {
                 integer = v.integer;
             } else if (v.type != Value::Type::Text || !ParseInteger(v.text, &integer)) {
+                ConversionError(b.name);
+            }
+            // A Long holds 32 bits: a larger stored number would be read as another one.
+            if (integer < INT32_MIN || integer > INT32_MAX) {
                 ConversionError(b.name);
             }
             *static_cast<long*>(b.member) = static_cast<long>(integer);
@@ -330,6 +358,19 @@ void CDaoRecordset::MoveNext() {
     do {
         ++m_current;
     } while (m_current < m_in->rows.size() && m_deleted[m_current]);
+    loadCurrent();
+}
+
+void CDaoRecordset::SetAbsolutePosition(long position) {
+    if (!m_open) {
+        Fail("The recordset is not open.");
+    }
+    if (position < 0 || static_cast<size_t>(position) >= m_in->rows.size() ||
+        m_deleted[static_cast<size_t>(position)]) {
+        Fail("SetAbsolutePosition: no such record.");
+    }
+    m_editMode = EditMode::none;
+    m_current = static_cast<size_t>(position);
     loadCurrent();
 }
 

@@ -39,6 +39,7 @@ TEST_P(LoadCalendars, ReadsNamesAndWeeklyShiftsAndEndsOnTheLastCalendar) {
 }
 
 TEST_P(LoadCalendars, WeekdayRowsContributeOnlyWorkingCompleteSlotsOfKnownDays) {
+    DropCalendarKeys();
     AddCalendar(1, "Odd rows");
     AddWeekday(1, 2, false, {"08:00-12:00"});           // not working: no shift
     AddWeekday(1, 3, true, {"-", "08:00-12:00"});       // slot 1 empty
