@@ -12,8 +12,8 @@ const std::vector<CString>& CalendarTableNames();
 
 // Creates the three tables and their indexes in one transaction: CalendarID is unique in
 // CalendarSummary, CalendarID and DayOfWeek together in CalendarWorkingTimeSummary, and the
-// exception rows are indexed by CalendarID. False when the database is not open; an engine error (a table that is
-// there already, say) throws CDaoException* and leaves the database as it was.
+// exception rows are indexed by CalendarID. False when the database is not open; an engine error (a
+// table that is there already, say) throws CDaoException* and leaves the database as it was.
 bool CreateCalendarTables(CDaoDatabase& database);
 
 // True when all three tables are there.

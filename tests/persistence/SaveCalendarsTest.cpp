@@ -1,6 +1,7 @@
 // Saving calendars into the three tables, on both engines, and the save-load round trip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 
@@ -132,6 +133,34 @@ TEST_P(SaveCalendars, MessagesAreShownAfterTheTransactionEnds) {
     during.reset();
     EXPECT_EQ(writeDuringMessage, "");
     EXPECT_EQ(CalendarRows(), (TableRows{{"1", "Standard"}}));
+}
+
+// A database made without our keys may hold a calendar row twice, or two rows for one weekday.
+// The load appends both rows' shifts; the save writes the merged list into the first row and
+// leaves the other free, so load and save cycles neither multiply rows nor shifts.
+TEST_P(SaveCalendars, DuplicateRowsDoNotMultiplyOverLoadAndSaveCycles) {
+    DropCalendarKeys();
+    AddCalendar(1, "Standard");
+    AddCalendar(1, "Standard");
+    AddWeekday(1, 5, true, {"06:00-08:00"});
+    AddWeekday(1, 5, true, {"09:00-10:00"});
+    AddException(1, "2026-12-24", "2026-12-24", true, {"08:00-12:00"});
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        SCOPED_TRACE("cycle " + std::to_string(cycle));
+        CFacilityCalendar set(&Db());
+        set.LoadCalendars();
+        EXPECT_EQ(ShiftsOf(set, 1, 5), (Strings{"06:00-08:00", "09:00-10:00"}));
+        set.SaveCalendars();
+        EXPECT_EQ(m_messages.Count(), 0u) << m_messages.Texts()[0];
+        EXPECT_EQ(Database().Count("CalendarSummary"), 2);
+        TableRows week = WeekRows();
+        std::sort(week.begin(), week.end());  // the free row first
+        EXPECT_EQ(week, (TableRows{{"1", "5", "0", N, N, N, N, N, N, N, N, N, N},
+                                   {"1", "5", "1", T("06:00"), T("08:00"), T("09:00"), T("10:00"),
+                                    N, N, N, N, N, N}}));
+        EXPECT_EQ(ExceptionRows(), (TableRows{{"1", D("2026-12-24"), D("2026-12-24"), "1",
+                                               T("08:00"), T("12:00"), N, N, N, N, N, N, N, N}}));
+    }
 }
 
 // Random sets survive a save and a load into a fresh set; a second save changes nothing.
