@@ -156,7 +156,7 @@ void CFacilityCalendar::loadCalendars() {
         return;
     }
     m_loadNotes.clear();
-    std::map<int, std::vector<std::string>> calendarRows;  // each id's CalendarSummary rows
+    std::map<int, std::pair<int, RowsDigest>> calendarRows;  // each id's CalendarSummary rows
     for (; !m_calendarSet->IsEOF(); m_calendarSet->MoveNext()) {
         const long id = m_calendarSet->m_CalendarID;
         const CString name = m_calendarSet->m_CalendarName;
@@ -166,8 +166,9 @@ void CFacilityCalendar::loadCalendars() {
                 {false, 0, L"CalendarSummary row \"" + name + L"\"", L"CalendarID is null", true});
             continue;
         }
-        std::vector<std::string>& texts = calendarRows[static_cast<int>(id)];
-        texts.push_back(StoredRowText(*m_calendarSet));
+        auto& [count, digest] = calendarRows[static_cast<int>(id)];
+        ++count;
+        digest.Add(StoredRow(*m_calendarSet));
         // A calendar stored twice is read twice, each time completely: the notes of the first
         // reading go.
         const int calendar = static_cast<int>(id);
@@ -175,17 +176,16 @@ void CFacilityCalendar::loadCalendars() {
             return note.hasCalendar && note.calendar == calendar;
         });
         CCalendar fresh;
-        std::vector<std::string> rows = texts;
+        RowsDigest rows = digest;
         if (!readCalendar(id, name, fresh, &rows)) {
             break;  // this calendar stays as it was; the later ones are not read
         }
         adoptCalendar(calendar, name, fresh.Calendar(calendar));
-        std::sort(rows.begin(), rows.end());
-        m_snapshots[calendar] = {std::move(rows), MemoryText(*this, calendar)};
-        if (texts.size() > 1) {
+        m_snapshots[calendar] = {rows, MemoryDigest(*this, calendar)};
+        if (count > 1) {
             m_loadNotes.push_back(
                 {true, calendar, L"CalendarSummary",
-                 CStringFromUtf8(std::to_string(texts.size())) +
+                 CStringFromUtf8(std::to_string(count)) +
                      L" rows for this calendar: it is read once for each, with the same shifts",
                  false});
         }
@@ -197,7 +197,7 @@ void CFacilityCalendar::noteSkipped(int id, const CString& row, const CString& r
 }
 
 bool CFacilityCalendar::readCalendar(long id, const CString& name, CCalendar& into,
-                                     std::vector<std::string>* texts) {
+                                     RowsDigest* rows) {
     const int calendar = static_cast<int>(id);
     into.AddNewCalendar(calendar, name, false);
     if (!m_workingTimesSet->OpenForCalendar(m_database, id, -1) ||
@@ -208,7 +208,7 @@ bool CFacilityCalendar::readCalendar(long id, const CString& name, CCalendar& in
     CCalendarWorkingTimesSet& week = *m_workingTimesSet;
     int rowsOfDay[8] = {};
     for (; !week.IsEOF(); week.MoveNext()) {
-        texts->push_back(StoredRowText(week));
+        rows->Add(StoredRow(week));
         const bool known = week.m_DayOfWeek >= 1 && week.m_DayOfWeek <= 7;
         if (known) {
             ++rowsOfDay[week.m_DayOfWeek];
@@ -253,19 +253,21 @@ bool CFacilityCalendar::readCalendar(long id, const CString& name, CCalendar& in
     CCalendarExceptionSet& exceptions = *m_exceptionSet;
     const COleDateTime midnight(0.0);
     for (; !exceptions.IsEOF(); exceptions.MoveNext()) {
-        texts->push_back(StoredRowText(exceptions));
+        rows->Add(StoredRow(exceptions));
         const bool fromNull = exceptions.IsFieldNull(&exceptions.m_FromDate);
         const bool toNull = exceptions.IsFieldNull(&exceptions.m_ToDate);
         const COleDateTime from = exceptions.m_FromDate;
         const COleDateTime to = exceptions.m_ToDate;
-        const CString row = L"CalendarExceptionSummary row " + DateName(from, fromNull) + L" to " +
-                            DateName(to, toNull);
+        const auto row = [&] {  // only for a note: formatting every row costs a load dearly
+            return L"CalendarExceptionSummary row " + DateName(from, fromNull) + L" to " +
+                   DateName(to, toNull);
+        };
         if (fromNull || toNull) {
-            noteSkipped(calendar, row, fromNull ? L"FromDate is null" : L"ToDate is null");
+            noteSkipped(calendar, row(), fromNull ? L"FromDate is null" : L"ToDate is null");
             continue;
         }
         if (from > to) {
-            noteSkipped(calendar, row, L"FromDate is after ToDate");  // a range of no date
+            noteSkipped(calendar, row(), L"FromDate is after ToDate");  // a range of no date
             continue;
         }
         // Equal times give every date of the range an entry, non-working until a shift comes.
@@ -277,7 +279,7 @@ bool CFacilityCalendar::readCalendar(long id, const CString& name, CCalendar& in
             if (hasFrom && hasTo) {
                 into.SetCalendarException(calendar, from, to, *s.from, *s.to);
             } else if (hasFrom != hasTo) {
-                noteSkipped(calendar, row, HalfSlotReason(slot, hasFrom));
+                noteSkipped(calendar, row(), HalfSlotReason(slot, hasFrom));
             }
         }
     }

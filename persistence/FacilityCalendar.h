@@ -47,13 +47,15 @@ public:
     const std::vector<LoadNote>& GetLoadNotes() const { return m_loadNotes; }
 
 private:
-    // What the save read of one calendar: its rows' texts, and where its weekday and exception
-    // rows are in the recordsets opened on every row.
+    // One calendar's stored rows as the save read them (each row's place in the recordset
+    // opened on every row, and its text), or as the save leaves them.
     struct StoredCalendar {
-        int calendarRows = 0;
-        std::vector<std::string> texts;
-        std::vector<long> weekRows[7];  // by weekday 1 (Sunday) to 7, in the order read
-        std::vector<long> exceptionRows;
+        using Row = std::pair<long, RowDigest>;  // position (-1: added by this save), digest
+        std::vector<RowDigest> calendarRows;
+        std::vector<Row> weekRows[7];          // by weekday 1 (Sunday) to 7, in the order read
+        std::vector<RowDigest> otherWeekRows;  // with a DayOfWeek outside 1 to 7
+        std::vector<Row> exceptionRows;
+        RowsDigest Digest() const;
     };
     using StoredCalendars = std::map<int, StoredCalendar>;
 
@@ -62,25 +64,26 @@ private:
     void createRecordsets();
     void closeRecordsets();
     // Reads the rows of the calendar the calendar recordset stands on into `into`; false when
-    // one of the shift recordsets cannot be opened.
-    bool readCalendar(long id, const CString& name, CCalendar& into,
-                      std::vector<std::string>* texts);
+    // one of the shift recordsets cannot be opened. `rows` receives the rows read.
+    bool readCalendar(long id, const CString& name, CCalendar& into, RowsDigest* rows);
     void noteSkipped(int id, const CString& row, const CString& reason);
     // Gives calendar `id` of this set the content read into `fresh`.
     void adoptCalendar(int id, const CString& name, CSingleCalendar& fresh);
     // Opens the three recordsets on every stored row and sorts them by calendar; false (the
     // error shown) when a table cannot be read.
     bool readStored(StoredCalendars* stored);
-    // Decides calendar by calendar and writes; the ids written go to `written`.
-    void saveAll(const StoredCalendars& stored, std::vector<int>* written);
-    // Saves one calendar in its three steps; false when the save must stop.
-    bool saveCalendar(int id, const CString& name, const StoredCalendar& stored);
+    // Decides calendar by calendar and writes; `written` receives the calendars written, each
+    // with its rows as the save leaves them.
+    void saveAll(const StoredCalendars& stored, StoredCalendars* written);
+    // Saves one calendar in its three steps, keeping `rows` up to date with each write; false
+    // when the save must stop.
+    bool saveCalendar(int id, const CString& name, StoredCalendar* rows);
     // Adds the calendar's row if it has none; false when that fails.
-    bool saveCalendarRow(int id, const CString& name, const StoredCalendar& stored);
+    bool saveCalendarRow(int id, const CString& name, StoredCalendar* rows);
     // Writes the weekday rows; a failed write skips the remaining weekdays.
-    void saveWeeklyPattern(int id, const StoredCalendar& stored);
+    void saveWeeklyPattern(int id, StoredCalendar* rows);
     // Replaces the stored exception ranges, all or none.
-    void saveExceptions(int id, const CString& name, const StoredCalendar& stored);
+    void saveExceptions(int id, const CString& name, StoredCalendar* rows);
 
     CDaoDatabase* m_database;
     CCalendarSet* m_calendarSet;

@@ -189,8 +189,7 @@ void CFacilityCalendar::saveCalendars() {
             return;
         }
     }
-    std::vector<int> written;
-    StoredCalendars after;
+    StoredCalendars written;
     try {
         StoredCalendars stored;
         if (!readStored(&stored)) {
@@ -198,13 +197,6 @@ void CFacilityCalendar::saveCalendars() {
             return;
         }
         saveAll(stored, &written);
-        // What is stored now, to compare with at the next save.
-        if (transaction.IsOpen() && !written.empty() && !readStored(&after)) {
-            closeRecordsets();
-            transaction.Rollback();
-            AfxMessageBox(kNotSaved, MB_OK);
-            return;
-        }
     } catch (SaveAborted&) {
         closeRecordsets();
         transaction.Rollback();
@@ -225,14 +217,29 @@ void CFacilityCalendar::saveCalendars() {
         AfxMessageBox(kNotSaved, MB_OK);
         return;
     }
-    for (int id : written) {
-        auto found = after.find(id);
-        std::vector<std::string> texts;
-        if (found != after.end()) {
-            texts = std::move(found->second.texts);
-        }
-        m_snapshots[id] = {std::move(texts), MemoryText(*this, id)};
+    // What is stored now is what the next save compares with.
+    for (const auto& [id, rows] : written) {
+        m_snapshots[id] = {rows.Digest(), MemoryDigest(*this, id)};
     }
+}
+
+RowsDigest CFacilityCalendar::StoredCalendar::Digest() const {
+    RowsDigest digest;
+    for (const RowDigest& row : calendarRows) {
+        digest.Add(row);
+    }
+    for (const std::vector<Row>& day : weekRows) {
+        for (const Row& row : day) {
+            digest.Add(row.second);
+        }
+    }
+    for (const RowDigest& row : otherWeekRows) {
+        digest.Add(row);
+    }
+    for (const Row& row : exceptionRows) {
+        digest.Add(row.second);
+    }
+    return digest;
 }
 
 bool CFacilityCalendar::readStored(StoredCalendars* stored) {
@@ -243,9 +250,8 @@ bool CFacilityCalendar::readStored(StoredCalendars* stored) {
     }
     for (; !calendars.IsEOF(); calendars.MoveNext()) {
         if (!calendars.IsFieldNull(&calendars.m_CalendarID)) {
-            StoredCalendar& calendar = (*stored)[static_cast<int>(calendars.m_CalendarID)];
-            ++calendar.calendarRows;
-            calendar.texts.push_back(StoredRowText(calendars));
+            (*stored)[static_cast<int>(calendars.m_CalendarID)].calendarRows.push_back(
+                StoredRow(calendars));
         }
     }
     CCalendarWorkingTimesSet& week = *m_workingTimesSet;
@@ -254,9 +260,10 @@ bool CFacilityCalendar::readStored(StoredCalendars* stored) {
     }
     for (long position = 0; !week.IsEOF(); week.MoveNext(), ++position) {
         StoredCalendar& calendar = (*stored)[static_cast<int>(week.m_CalendarID)];
-        calendar.texts.push_back(StoredRowText(week));
         if (week.m_DayOfWeek >= 1 && week.m_DayOfWeek <= 7) {
-            calendar.weekRows[week.m_DayOfWeek - 1].push_back(position);
+            calendar.weekRows[week.m_DayOfWeek - 1].push_back({position, StoredRow(week)});
+        } else {
+            calendar.otherWeekRows.push_back(StoredRow(week));
         }
     }
     CCalendarExceptionSet& exceptions = *m_exceptionSet;
@@ -264,29 +271,24 @@ bool CFacilityCalendar::readStored(StoredCalendars* stored) {
         return false;
     }
     for (long position = 0; !exceptions.IsEOF(); exceptions.MoveNext(), ++position) {
-        StoredCalendar& calendar = (*stored)[static_cast<int>(exceptions.m_CalendarID)];
-        calendar.texts.push_back(StoredRowText(exceptions));
-        calendar.exceptionRows.push_back(position);
-    }
-    for (auto& [id, calendar] : *stored) {
-        std::sort(calendar.texts.begin(), calendar.texts.end());
+        (*stored)[static_cast<int>(exceptions.m_CalendarID)].exceptionRows.push_back(
+            {position, StoredRow(exceptions)});
     }
     return true;
 }
 
-void CFacilityCalendar::saveAll(const StoredCalendars& stored, std::vector<int>* written) {
+void CFacilityCalendar::saveAll(const StoredCalendars& stored, StoredCalendars* written) {
     Array<int> ids;
     Array<CString> names;
     GetCalendarIds(ids, names);
-    const StoredCalendar none;
     for (int a = 0; a < ids.GetCount(); ++a) {
         const int id = ids[a];
         const auto found = stored.find(id);
-        const StoredCalendar& now = found != stored.end() ? found->second : none;
+        StoredCalendar rows = found != stored.end() ? found->second : StoredCalendar();
         const auto snapshot = m_snapshots.find(id);
-        if (snapshot != m_snapshots.end() && snapshot->second.stored != now.texts) {
+        if (snapshot != m_snapshots.end() && snapshot->second.stored != rows.Digest()) {
             // Someone else saved this calendar since this set read it: theirs stays.
-            if (MemoryText(*this, id) != snapshot->second.memory) {
+            if (!(MemoryDigest(*this, id) == snapshot->second.memory)) {
                 AfxMessageBox(L"Calendar " + Quoted(names[a]) +
                                   L" was changed by someone else; your changes to it were not "
                                   L"saved",
@@ -294,24 +296,25 @@ void CFacilityCalendar::saveAll(const StoredCalendars& stored, std::vector<int>*
             }
             continue;
         }
-        written->push_back(id);
-        if (!saveCalendar(id, names[a], now)) {
+        const bool goOn = saveCalendar(id, names[a], &rows);
+        (*written)[id] = std::move(rows);
+        if (!goOn) {
             return;
         }
     }
 }
 
-bool CFacilityCalendar::saveCalendar(int id, const CString& name, const StoredCalendar& stored) {
-    if (!saveCalendarRow(id, name, stored)) {
+bool CFacilityCalendar::saveCalendar(int id, const CString& name, StoredCalendar* rows) {
+    if (!saveCalendarRow(id, name, rows)) {
         return false;
     }
-    saveWeeklyPattern(id, stored);
-    saveExceptions(id, name, stored);
+    saveWeeklyPattern(id, rows);
+    saveExceptions(id, name, rows);
     return true;
 }
 
-bool CFacilityCalendar::saveCalendarRow(int id, const CString& name, const StoredCalendar& stored) {
-    if (stored.calendarRows > 0) {
+bool CFacilityCalendar::saveCalendarRow(int id, const CString& name, StoredCalendar* rows) {
+    if (!rows->calendarRows.empty()) {
         return true;  // a stored name is never rewritten
     }
     CCalendarSet& calendars = *m_calendarSet;
@@ -320,34 +323,43 @@ bool CFacilityCalendar::saveCalendarRow(int id, const CString& name, const Store
         calendars.m_CalendarID = id;
         calendars.m_CalendarName = name;
         calendars.Update();
+        rows->calendarRows.push_back(CalendarRow(name));
     });
 }
 
-void CFacilityCalendar::saveWeeklyPattern(int id, const StoredCalendar& stored) {
+void CFacilityCalendar::saveWeeklyPattern(int id, StoredCalendar* rows) {
     Array<COleDateTime> starts;
     Array<COleDateTime> ends;
+    const Array<COleDateTime> none;
     CCalendarWorkingTimesSet& week = *m_workingTimesSet;
     for (int day = 1; day <= 7; ++day) {
         GetCalendarShifts(id, static_cast<DataCalendar::WeekDay>(day), starts, ends);
-        const std::vector<long>& rows = stored.weekRows[day - 1];
+        std::vector<StoredCalendar::Row>& dayRows = rows->weekRows[day - 1];
         const bool written = Guarded(*m_database, [&] {
             size_t freeFrom = 0;  // the rows from here on are left free
             if (starts.GetCount() > 0) {
-                if (rows.empty()) {
+                if (dayRows.empty()) {
                     week.AddNew();
                     week.m_CalendarID = id;
                     week.m_DayOfWeek = day;
                 } else {
-                    week.SetAbsolutePosition(rows[0]);
+                    week.SetAbsolutePosition(dayRows[0].first);
                     week.Edit();
                 }
                 week.m_Working = TRUE;
                 WriteSlots(week, starts, ends);
                 week.Update();
+                const RowDigest text = WeekRow(day, true, starts, ends);
+                if (dayRows.empty()) {
+                    dayRows.push_back({-1, text});
+                } else {
+                    dayRows[0].second = text;
+                }
                 freeFrom = 1;
             }
-            for (size_t r = freeFrom; r < rows.size(); ++r) {
-                WriteFreeDay(week, rows[r]);
+            for (size_t r = freeFrom; r < dayRows.size(); ++r) {
+                WriteFreeDay(week, dayRows[r].first);
+                dayRows[r].second = WeekRow(day, false, none, none);
             }
         });
         if (!written) {
@@ -356,21 +368,22 @@ void CFacilityCalendar::saveWeeklyPattern(int id, const StoredCalendar& stored) 
     }
 }
 
-void CFacilityCalendar::saveExceptions(int id, const CString& name, const StoredCalendar& stored) {
+void CFacilityCalendar::saveExceptions(int id, const CString& name, StoredCalendar* rows) {
     Array<COleDateTime> fromDates;
     Array<COleDateTime> toDates;
     GetCalendarExceptionDates(id, fromDates, toDates);
     Array<COleDateTime> starts;
     Array<COleDateTime> ends;
     CCalendarExceptionSet& exceptions = *m_exceptionSet;
+    std::vector<StoredCalendar::Row> replaced;
     // All or none: in a savepoint, which a failure rolls back to the stored ranges.
     WriteTransaction ranges(m_database);
-    const bool replaced =
+    const bool done =
         Guarded(*m_database, [&] { ranges.Begin(); }) &&
         Guarded(*m_database,
                 [&] {
-                    for (long position : stored.exceptionRows) {
-                        exceptions.SetAbsolutePosition(position);
+                    for (const StoredCalendar::Row& row : rows->exceptionRows) {
+                        exceptions.SetAbsolutePosition(row.first);
                         exceptions.Delete();
                     }
                     for (int d = 0; d < fromDates.GetCount(); ++d) {
@@ -383,13 +396,17 @@ void CFacilityCalendar::saveExceptions(int id, const CString& name, const Stored
                         exceptions.m_Working = working ? TRUE : FALSE;
                         WriteSlots(exceptions, starts, ends);
                         exceptions.Update();
+                        replaced.push_back(
+                            {-1, ExceptionRow(fromDates[d], toDates[d], working, starts, ends)});
                     }
                 }) &&
         Guarded(*m_database, [&] { ranges.Commit(); });
-    if (!replaced) {
-        ranges.Rollback();
-        AfxMessageBox(L"The exceptions of calendar " + Quoted(name) +
-                          L" were not saved; its stored exceptions are kept.",
-                      MB_OK);
+    if (done) {
+        rows->exceptionRows = std::move(replaced);
+        return;
     }
+    ranges.Rollback();
+    AfxMessageBox(L"The exceptions of calendar " + Quoted(name) +
+                      L" were not saved; its stored exceptions are kept.",
+                  MB_OK);
 }

@@ -47,6 +47,15 @@ bool ParseInteger(const std::string& text, long long* value) {
     return errno == 0 && *end == '\0';
 }
 
+// The identity values of a row as one text: an integer (SQLite) or texts (PostgreSQL).
+std::string IdentityKey(const dao::Row& row, size_t identity) {
+    std::string key;
+    for (size_t i = 0; i < identity; ++i) {
+        key += std::to_string(row[i].integer) + ":" + row[i].text + '\0';
+    }
+    return key;
+}
+
 }  // namespace
 
 void CDaoFieldExchange::Bind(LPCTSTR name, Kind kind, void* member) {
@@ -201,15 +210,27 @@ void CDaoRecordset::dropRepeatedRows() {
     if (identity == 0 || m_in->rows.size() < 2) {
         return;
     }
+    // Most queries yield no row twice: look before copying anything.
+    bool repeated = false;
+    if (identity == 1 && m_in->rows.front()[0].type == Value::Type::Integer) {
+        std::unordered_set<long long> seen;  // SQLite: the rowid
+        seen.reserve(m_in->rows.size());
+        for (const dao::Row& row : m_in->rows) {
+            repeated = repeated || !seen.insert(row[0].integer).second;
+        }
+    } else {
+        std::unordered_set<std::string> seen;
+        for (const dao::Row& row : m_in->rows) {
+            repeated = repeated || !seen.insert(IdentityKey(row, identity)).second;
+        }
+    }
+    if (!repeated) {
+        return;
+    }
     std::unordered_set<std::string> seen;
     std::vector<dao::Row> kept;
-    kept.reserve(m_in->rows.size());
     for (dao::Row& row : m_in->rows) {
-        std::string key;  // SQLite's identity is an integer, PostgreSQL's are texts
-        for (size_t i = 0; i < identity; ++i) {
-            key += std::to_string(row[i].integer) + ":" + row[i].text + '\0';
-        }
-        if (seen.insert(std::move(key)).second) {
+        if (seen.insert(IdentityKey(row, identity)).second) {
             kept.push_back(std::move(row));
         }
     }

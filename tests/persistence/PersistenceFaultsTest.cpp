@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <new>
 #include <thread>
 
 #include "support/CalendarTablesFixture.h"
@@ -138,20 +139,20 @@ TEST_P(PersistenceFaults, ACalendarsExceptionRangesAreReplacedAllOrNone) {
     }
 }
 
+// An error that no step handles (here memory running out while calendar 2's rows are written)
+// reaches the caller and undoes what calendar 1's steps wrote before it.
 TEST_P(PersistenceFaults, AnErrorThatPropagatesUndoesTheWholeSave) {
     AddCalendar(1, "One");
     AddWeekday(1, 2, true, {"06:00-07:00"});
     const auto before = AllRows();
     CFacilityCalendar set(&Db());
     FillSet(set);
-    int selects = 0;
     Db().SetStatementHook([&](const std::string& sql) {
-        // Calendar 2 re-runs the calendar query (Requery is not guarded).
-        if (sql.find("FROM CalendarSummary WHERE") != std::string::npos && ++selects == 2) {
-            ThrowDaoException("test", "the query could not be re-run");
+        if (sql.rfind("INSERT INTO CalendarSummary", 0) == 0) {  // calendar 2's row
+            throw std::bad_alloc();
         }
     });
-    EXPECT_EQ(DaoErrorOf([&] { set.SaveCalendars(); }), "the query could not be re-run");
+    EXPECT_THROW(set.SaveCalendars(), std::bad_alloc);
     Db().SetStatementHook(nullptr);
     EXPECT_EQ(AllRows(), before);  // calendar 1's weekly rows were rolled back too
     EXPECT_EQ(Db().GetTransactionDepth(), 0);
