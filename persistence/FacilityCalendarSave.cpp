@@ -194,6 +194,9 @@ void CFacilityCalendar::saveCalendars() {
         StoredCalendars stored;
         if (!readStored(&stored)) {
             closeRecordsets();
+            if (transaction.IsOpen()) {
+                AfxMessageBox(kNotSaved, MB_OK);  // the tables could not be read
+            }
             return;
         }
         saveAll(stored, &written);
