@@ -109,18 +109,27 @@ TEST_P(SaveCalendars, DeletedCalendarsKeepTheirRowsAndStoredNamesStay) {
     EXPECT_EQ(WeekRows().size(), 1u);
 }
 
-// No lock is held while a person reads a message of the save: another program can write then.
+// No lock is held while a person reads a message of the save: the save's transaction has ended
+// and another program can take the write lock and write then.
 TEST_P(SaveCalendars, MessagesAreShownAfterTheTransactionEnds) {
     CFacilityCalendar set(&Db());
     set.AddNewCalendar(1, L"Standard", false);
     SetShift(set, 1, 2, 8, 12);
     auto other = Database().Connect();
     other->SetBusyTimeout(50);
+    if (!Database().IsSqlite()) {
+        other->Execute(L"SET lock_timeout = 50");  // the write lock is not waited for
+    }
     std::string writeDuringMessage = "not tried";
+    int depthDuringMessage = -1;
     std::optional<ScopedMessageBoxHandler> during;
     during.emplace([&](const CString&, UINT) {
-        writeDuringMessage = DaoErrorOf(
-            [&] { other->Execute(L"DELETE FROM CalendarSummary WHERE CalendarID = 99"); });
+        depthDuringMessage = Db().GetTransactionDepth();
+        writeDuringMessage = DaoErrorOf([&] {
+            other->BeginTrans();
+            other->Execute(L"DELETE FROM CalendarSummary WHERE CalendarID = 99");
+            other->CommitTrans();
+        });
         return IDOK;
     });
     Db().SetStatementHook([](const std::string& sql) {
@@ -131,6 +140,7 @@ TEST_P(SaveCalendars, MessagesAreShownAfterTheTransactionEnds) {
     set.SaveCalendars();
     Db().SetStatementHook(nullptr);
     during.reset();
+    EXPECT_EQ(depthDuringMessage, 0);
     EXPECT_EQ(writeDuringMessage, "");
     EXPECT_EQ(CalendarRows(), (TableRows{{"1", "Standard"}}));
 }
