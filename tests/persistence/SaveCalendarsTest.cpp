@@ -110,26 +110,32 @@ TEST_P(SaveCalendars, DeletedCalendarsKeepTheirRowsAndStoredNamesStay) {
 }
 
 // No lock is held while a person reads a message of the save: the save's transaction has ended
-// and another program can take the write lock and write then.
+// and another program could take the write lock and write then.
 TEST_P(SaveCalendars, MessagesAreShownAfterTheTransactionEnds) {
     CFacilityCalendar set(&Db());
     set.AddNewCalendar(1, L"Standard", false);
     SetShift(set, 1, 2, 8, 12);
     auto other = Database().Connect();
     other->SetBusyTimeout(50);
-    if (!Database().IsSqlite()) {
-        other->Execute(L"SET lock_timeout = 50");  // the write lock is not waited for
-    }
+    const std::string pid = Database().IsSqlite() ? "" : Database().BackendPid();
     std::string writeDuringMessage = "not tried";
     int depthDuringMessage = -1;
+    int locksDuringMessage = -1;
     std::optional<ScopedMessageBoxHandler> during;
     during.emplace([&](const CString&, UINT) {
         depthDuringMessage = Db().GetTransactionDepth();
-        writeDuringMessage = DaoErrorOf([&] {
-            other->BeginTrans();
-            other->Execute(L"DELETE FROM CalendarSummary WHERE CalendarID = 99");
-            other->CommitTrans();
-        });
+        if (Database().IsSqlite()) {
+            writeDuringMessage = DaoErrorOf([&] {
+                other->BeginTrans();
+                other->Execute(L"DELETE FROM CalendarSummary WHERE CalendarID = 99");
+                other->CommitTrans();
+            });
+        } else {
+            // The write lock is one for the whole server: look at this connection's.
+            locksDuringMessage = Database().AdvisoryLocksOf(pid);
+            writeDuringMessage = DaoErrorOf(
+                [&] { other->Execute(L"DELETE FROM CalendarSummary WHERE CalendarID = 99"); });
+        }
         return IDOK;
     });
     Db().SetStatementHook([](const std::string& sql) {
@@ -142,6 +148,7 @@ TEST_P(SaveCalendars, MessagesAreShownAfterTheTransactionEnds) {
     during.reset();
     EXPECT_EQ(depthDuringMessage, 0);
     EXPECT_EQ(writeDuringMessage, "");
+    EXPECT_EQ(locksDuringMessage, Database().IsSqlite() ? -1 : 0);
     EXPECT_EQ(CalendarRows(), (TableRows{{"1", "Standard"}}));
 }
 

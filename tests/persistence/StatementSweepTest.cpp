@@ -62,19 +62,27 @@ protected:
             }
         });
     }
-    // Another writer can take the write lock at once.
+    // The main connection holds no write lock: another writer could take it at once.
     void ExpectNoLockLeft() {
+        if (!Database().IsSqlite()) {
+            EXPECT_EQ(Database().AdvisoryLocksOf(m_pid), 0);
+            return;
+        }
         auto other = Database().Connect();
         other->SetBusyTimeout(50);
-        if (!Database().IsSqlite()) {
-            other->Execute(L"SET lock_timeout = 50");
-        }
         EXPECT_EQ(DaoErrorOf([&] {
                       other->BeginTrans();
                       other->CommitTrans();
                   }),
                   "");
     }
+    void SetUp() override {
+        CalendarTables::SetUp();
+        if (!IsSkipped() && !Database().IsSqlite()) {
+            m_pid = Database().BackendPid();
+        }
+    }
+    std::string m_pid;  // the main connection's server process (PostgreSQL)
     // The parts of one calendar's state: its name and seven days, then its exceptions.
     static Strings Parts(const std::string& state) {
         Strings parts;
