@@ -1,9 +1,6 @@
 // workcal init: create the calendar tables in a new or empty database.
 #include "host/Commands.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <iostream>
 
@@ -12,6 +9,7 @@
 #include "host/Session.h"
 #include "host/TextOutput.h"
 #include "persistence/CalendarTables.h"
+#include "platform/File.h"
 
 namespace {
 
@@ -20,8 +18,7 @@ int Run(const Arguments& args) {
     options.ExpectPositional({"DB"});
     const std::string db = options.Positional()[0];
     CDaoDatabase database;
-    struct stat info {};
-    const bool created = !IsPostgresUri(db) && ::stat(db.c_str(), &info) != 0;
+    const bool created = !IsPostgresUri(db) && !PathExists(db);
     try {
         if (created) {
             database.Create(CStringFromUtf8(db));
@@ -40,7 +37,7 @@ int Run(const Arguments& args) {
         ~Cleanup() {
             if (armed) {
                 database.Close();
-                ::unlink(path.c_str());
+                RemoveFile(path);
             }
         }
     } cleanup{database, db, created};

@@ -1,13 +1,12 @@
 #include "host/Session.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
 #include "host/TextOutput.h"
 #include "persistence/CalendarTables.h"
+#include "platform/File.h"
 
 void Fail(const std::string& message) {
     throw CliError{kExitFailure, message};
@@ -38,21 +37,16 @@ std::string MessageCollector::Joined(const std::string& except) const {
     return joined;
 }
 
-bool IsPostgresUri(const std::string& db) {
-    return db.rfind("postgresql://", 0) == 0 || db.rfind("postgres://", 0) == 0;
-}
-
 std::string ShownName(const std::string& db) {
     return Utf8FromCString(RedactDatabaseName(CStringFromUtf8(db)));
 }
 
 std::unique_ptr<CDaoDatabase> OpenExisting(const std::string& db) {
     if (!IsPostgresUri(db)) {
-        struct stat info {};
-        if (::stat(db.c_str(), &info) != 0) {
+        if (!PathExists(db)) {
             Fail(db + ": no such database file (workcal init creates one)");
         }
-        if (S_ISDIR(info.st_mode)) {
+        if (IsDirectory(db)) {
             Fail(db + ": is a folder, not a database file");
         }
     }

@@ -39,7 +39,6 @@ private:
 
 // The database as it may be shown: a file path, or a URI without its password.
 std::string ShownName(const std::string& db);
-bool IsPostgresUri(const std::string& db);
 
 // Opens an existing database; a missing file is an error and is not created.
 std::unique_ptr<CDaoDatabase> OpenExisting(const std::string& db);

@@ -30,3 +30,19 @@ CGridCell& CSingleCalendar::Grid(int i) {
     }
     return m_grid[i];
 }
+
+const CGridDay& CSingleCalendar::GetDay(int k) const {
+    if (k < 0 || k >= kWeekdays) {
+        static const CGridDay empty;
+        return empty;
+    }
+    return m_days[k];
+}
+
+const CGridCell& CSingleCalendar::Grid(int i) const {
+    if (i < 0 || i >= kGridCells) {
+        static const CGridCell empty;
+        return empty;
+    }
+    return m_grid[i];
+}

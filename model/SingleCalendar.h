@@ -29,10 +29,13 @@ public:
     bool IsUsed() const { return m_used; }
     void SetUsed(bool used) { m_used = used; }
 
-    // Weekday header k, 0 = Sunday .. 6 = Saturday.
+    // Weekday header k, 0 = Sunday .. 6 = Saturday. An index out of range gives a scratch
+    // object (an empty header or cell) that belongs to no calendar.
     CGridDay& GetDay(int k);
+    const CGridDay& GetDay(int k) const;
     // Grid cell i, 0..41.
     CGridCell& Grid(int i);
+    const CGridCell& Grid(int i) const;
 
     // The exception list of `date`: a missing date gets a new empty list (a non-working
     // exception), a removed one comes back with its old shifts. To ask whether a date has an

@@ -14,6 +14,7 @@
 #include "platform/Object.h"
 #include "platform/String.h"
 #include "platform/dao/DaoException.h"
+#include "platform/dao/DatabaseName.h"
 
 namespace dao {
 class Engine;
@@ -27,9 +28,6 @@ enum class DaoTransaction { read, write };
 
 // The types of the columns a host creates, as the platform's field types name them.
 enum class DaoColumnType { Long, YesNo, DateTime, Text };
-
-// A database name fit to show: a PostgreSQL URI loses its password.
-CString RedactDatabaseName(const CString& name);
 
 class CDaoDatabase : public CObject {
     DECLARE_DYNAMIC(CDaoDatabase)

@@ -1,10 +1,10 @@
 // The SQLite engine: one connection, prepared statements kept for the life of the connection.
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include <string>
 #include <unordered_map>
 
+#include "platform/File.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/Engine.h"
 
@@ -53,8 +53,7 @@ public:
 class SqliteEngine final : public Engine {
 public:
     SqliteEngine(const std::string& path, bool create, int busyTimeoutMs) {
-        struct stat info {};
-        const bool exists = ::stat(path.c_str(), &info) == 0;
+        const bool exists = PathExists(path);
         if (create && exists) {
             ThrowDaoException("SQLite", "Database '" + path + "' already exists.");
         }

@@ -86,6 +86,20 @@ TEST(CSingleCalendar, WeekdayHeadersStartOnSunday) {
     EXPECT_EQ(c.GetDay(6).Shifts().StartAt(0).GetHour(), 3);
     EXPECT_TRUE(c.GetDay(7).Shifts().IsEmpty());  // out of range: a scratch header
     EXPECT_TRUE(c.GetDay(-1).Shifts().IsEmpty());
+    const CSingleCalendar& reader = c;
+    EXPECT_EQ(reader.GetDay(6).Shifts().StartAt(0).GetHour(), 3);
+    EXPECT_TRUE(reader.GetDay(7).Shifts().IsEmpty());
+    EXPECT_EQ(reader.Grid(41).m_date.GetStatus(), COleDateTime::null);
+    EXPECT_EQ(reader.Grid(42).m_date.GetStatus(), COleDateTime::null);
+    // Seven headers of their own: a shift for each weekday is read back from that one alone.
+    CSingleCalendar week;
+    for (int k = 0; k < 7; ++k) {
+        week.GetDay(k).Shifts().Add(At(k + 1), At(k + 2));
+    }
+    for (int k = 0; k < 7; ++k) {
+        ASSERT_EQ(week.GetDay(k).Shifts().Number(), 1) << k;
+        EXPECT_EQ(week.GetDay(k).Shifts().StartAt(0).GetHour(), k + 1) << k;
+    }
 }
 
 }  // namespace

@@ -59,6 +59,28 @@ TEST_F(CalendarSetTest, AddListAndDelete) {
     EXPECT_EQ(set.GetNumCalendars(), 0);
 }
 
+// With several calendars left, the smallest live id becomes current: not the largest, not the
+// next one after the deleted id, and not an id deleted earlier (still a marked node of the map).
+TEST_F(CalendarSetTest, DeletingTheCurrentCalendarMakesTheSmallestRemainingIdCurrent) {
+    CCalendar set;
+    for (int id : {7, 3, 9, 5, 11}) {
+        set.AddNewCalendar(id, L"x", false);
+    }
+    set.SetCurrentCalendar(9);
+    set.DeleteCalendar(3);  // not current: the current calendar stays
+    EXPECT_EQ(set.GetCurrentCalendar(), 9);
+    struct Step {
+        int deleted;
+        int current;
+    };
+    const Step steps[] = {{9, 5}, {5, 7}, {7, 11}, {11, -1}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.deleted);
+        set.DeleteCalendar(step.deleted);
+        EXPECT_EQ(set.GetCurrentCalendar(), step.current);
+    }
+}
+
 TEST_F(CalendarSetTest, RepeatedListingDoesNotGrowTheHostsArrays) {
     CCalendar set;
     for (int id = 1; id <= 3; ++id) {
@@ -85,6 +107,20 @@ TEST_F(CalendarSetTest, ReAddingADeletedCalendarRevivesItsContent) {
     EXPECT_EQ(set.Calendar(7).GetDay(1).Shifts().Number(), 1);
     EXPECT_TRUE(set.Calendar(7).Exceptions().Contains(Day(2026, 12, 25)));
     EXPECT_TRUE(set.Calendar(7).IsUsed());
+}
+
+TEST_F(CalendarSetTest, FindCalendarSeesOnlyLiveCalendarsAndCreatesNothing) {
+    CCalendar set;
+    set.AddNewCalendar(7, L"A", false);
+    set.AddNewCalendar(3, L"B", false);
+    set.DeleteCalendar(3);
+    const CCalendar& reader = set;
+    ASSERT_NE(reader.FindCalendar(7), nullptr);
+    EXPECT_EQ(reader.FindCalendar(7)->GetName(), CString(L"A"));
+    EXPECT_EQ(reader.FindCalendar(3), nullptr);  // deleted: not revived
+    EXPECT_EQ(reader.FindCalendar(5), nullptr);  // unknown: not created
+    EXPECT_EQ(set.GetNumCalendars(), 1);
+    EXPECT_FALSE(set.Calendars().Contains(5));
 }
 
 TEST_F(CalendarSetTest, CopyCalendarTakesContentButKeepsNameAndFlags) {

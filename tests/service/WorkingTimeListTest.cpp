@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <map>
+#include <cmath>
 #include <random>
 #include <vector>
 
 #include "platform/OleAuto.h"
 #include "service/Calendar.h"
 #include "support/CalendarFixtures.h"
+#include "support/WorkingTimeReference.h"
 
 namespace {
 
@@ -127,158 +127,39 @@ TEST_F(WorkingTimeListTest, WorksAcrossTheEpochAndAtTheEndOfTheRange) {
               (Strings{"9999-12-30 22:00:00", "9999-12-31 00:00:00"}));
 }
 
-// --- The randomized comparison with a brute-force reference ---
-
-constexpr int kMinutesPerDay = 1440;
-
-struct MinuteShift {
-    int start;  // minutes after 00:00
-    int end;    // minutes after 00:00; 1440 is midnight, stored as 00:00
-};
-using MinuteList = std::vector<MinuteShift>;
-
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
-    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+TEST_F(WorkingTimeListTest, AStartThatRoundsTo24IsTheEndOfTheDay) {
+    Shift(DataCalendar::Monday, 8, 16);
+    const COleDateTime lateStart(At(23, 59, 59).m_dt + 0.6 / 86400.0);  // rounds to 24:00
+    set.SetCalendarShift(1, DataCalendar::Monday, lateStart, At(0));
+    EXPECT_EQ(Query(Mon(), Wed()), (Strings{"2026-03-02 08:00:00", "2026-03-02 16:00:00"}));
+    const COleDateTime earlierStart(At(23, 59, 59).m_dt + 0.4 / 86400.0);  // rounds to 23:59:59
+    set.SetCalendarShift(1, DataCalendar::Tuesday, earlierStart, At(0));
+    EXPECT_EQ(Query(Tue(), Wed()), (Strings{"2026-03-03 23:59:59", "2026-03-04 00:00:00"}));
 }
 
-// Minute m since the epoch as a date value, built as the platform builds one from fields.
-COleDateTime MomentOfMinute(std::int64_t m) {
-    std::int64_t day = FloorDiv(m, kMinutesPerDay);
-    int minuteOfDay = static_cast<int>(m - day * kMinutesPerDay);
-    return COleDateTime(OleDateFromParts(day, minuteOfDay / 60, minuteOfDay % 60, 0));
+TEST_F(WorkingTimeListTest, AnExceptionKeyedByNoNumberAppliesToNoDate) {
+    Shift(DataCalendar::Monday, 8, 12);
+    Shift(DataCalendar::Tuesday, 8, 12);
+    set.Calendar(1).Exception(COleDateTime(std::nan("")));  // valid status, non-working
+    set.SetCalendarException(1, Tue(), Tue(), At(9), At(10));
+    EXPECT_EQ(Query(Mon(), Wed()), (Strings{"2026-03-02 08:00:00", "2026-03-02 12:00:00",
+                                            "2026-03-03 09:00:00", "2026-03-03 10:00:00"}));
 }
 
-std::int64_t MinuteOfMoment(const COleDateTime& t) {
-    std::int64_t day = 0;
-    int second = 0;
-    EXPECT_TRUE(SplitOleDate(t.m_dt, &day, &second));
-    EXPECT_EQ(second % 60, 0);
-    return day * kMinutesPerDay + second / 60;
-}
-
-COleDateTime TimeOfMinute(int minute) {
-    return At((minute % kMinutesPerDay) / 60, minute % 60);
-}
-
-// A valid list of up to five shifts: in order, each starting after the previous one ends,
-// possibly zero-length, possibly the last ending at midnight.
-MinuteList RandomList(std::mt19937& rng) {
-    MinuteList list;
-    int count = static_cast<int>(rng() % 6);
-    int cursor = 0;
-    for (int i = 0; i < count && cursor < kMinutesPerDay; ++i) {
-        int start = cursor + static_cast<int>(rng() % 240);
-        if (start >= kMinutesPerDay) {
-            break;
-        }
-        int end = std::min(kMinutesPerDay, start + static_cast<int>(rng() % 480));
-        if (rng() % 5 == 0) {
-            end = kMinutesPerDay;
-        } else if (end == 0) {
-            end = 1;  // an end at 00:00 reads as midnight, 24:00
-        }
-        list.push_back({start, end});
-        if (end == kMinutesPerDay) {
-            break;
-        }
-        cursor = end + 1 + static_cast<int>(rng() % 30);
-    }
-    // Often start the day at 00:00, so that midnight shifts of the day before join.
-    if (!list.empty() && rng() % 3 == 0) {
-        list.front().start = 0;
-    }
-    return list;
-}
-
-CMultiWorkShift ShiftsOf(const MinuteList& list) {
-    CMultiWorkShift shifts;
-    for (const MinuteShift& s : list) {
-        shifts.Add(TimeOfMinute(s.start), TimeOfMinute(s.end));
-    }
-    return shifts;
-}
-
-struct Model {
-    MinuteList week[7];                             // 0 = Sunday
-    std::map<std::int64_t, MinuteList> exceptions;  // by day number
-
-    const MinuteList& ListOf(std::int64_t day) const {
-        auto it = exceptions.find(day);
-        if (it != exceptions.end()) {
-            return it->second;
-        }
-        int weekday = static_cast<int>(((day % 7) + 7 + 6) % 7);  // day 0 was a Saturday
-        return week[weekday];
-    }
-
-    bool Working(std::int64_t minute) const {
-        std::int64_t day = FloorDiv(minute, kMinutesPerDay);
-        int minuteOfDay = static_cast<int>(minute - day * kMinutesPerDay);
-        for (const MinuteShift& s : ListOf(day)) {
-            if (s.start <= minuteOfDay && minuteOfDay < s.end) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    // The boundaries of the maximal working runs inside [from, to), minute by minute.
-    std::vector<std::int64_t> Reference(std::int64_t from, std::int64_t to) const {
-        std::vector<std::int64_t> out;
-        bool inRun = false;
-        for (std::int64_t m = from; m < to; ++m) {
-            bool w = Working(m);
-            if (w && !inRun) {
-                out.push_back(m);
-            } else if (!w && inRun) {
-                out.push_back(m);
-            }
-            inRun = w;
-        }
-        if (inRun) {
-            out.push_back(to);
-        }
-        return out;
-    }
-};
-
-int RandomSeeds() {
-    const char* env = std::getenv("WORKCAL_RANDOM_SEEDS");
-    return env != nullptr ? std::max(1, std::atoi(env)) : 60;
-}
+// --- The randomized comparison with the minute-by-minute reference ---
 
 TEST(WorkingTimeListReference, MatchesAMinuteByMinuteReference) {
     const int seeds = RandomSeeds();
     for (int seed = 1; seed <= seeds; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::mt19937 rng(static_cast<unsigned>(seed));
-        Model model;
+        WorkingTimeReference model;
         CCalendar set;
         set.AddNewCalendar(1, L"Random", false);
-        for (int k = 0; k < 7; ++k) {
-            // Real weeks repeat a day's pattern; the query splits a repeated list only once.
-            model.week[k] = k > 0 && rng() % 3 == 0 ? model.week[k - 1] : RandomList(rng);
-            CMultiWorkShift shifts = ShiftsOf(model.week[k]);
-            CString message;
-            ASSERT_TRUE(shifts.IsValid(message)) << Utf8FromCString(message);
-            for (const MinuteShift& s : model.week[k]) {
-                set.SetCalendarShift(1, static_cast<DataCalendar::WeekDay>(k + 1),
-                                     TimeOfMinute(s.start), TimeOfMinute(s.end));
-            }
-        }
+        model.RandomizeWeek(rng, set, 1);
         // Mostly in our time, sometimes just before the epoch, where day counts are negative.
         std::int64_t baseDay = rng() % 4 == 0 ? -40 : 46000 + static_cast<int>(rng() % 2000);
-        for (int e = 0; e < 12; ++e) {
-            std::int64_t day = baseDay + static_cast<int>(rng() % 70);
-            MinuteList list = rng() % 3 == 0 ? MinuteList{} : RandomList(rng);
-            if (model.exceptions.count(day)) {
-                continue;
-            }
-            model.exceptions[day] = list;
-            // Set directly, as Apply does: SetCalendarException would take a 00:00-24:00
-            // shift, whose two times are equal, for a non-working mark.
-            set.Calendar(1).Exception(COleDateTime(static_cast<double>(day))) = ShiftsOf(list);
-        }
+        model.RandomizeExceptions(rng, set, 1, baseDay);
         for (int q = 0; q < 4; ++q) {
             std::int64_t from =
                 baseDay * kMinutesPerDay + static_cast<int>(rng() % (10 * kMinutesPerDay));
