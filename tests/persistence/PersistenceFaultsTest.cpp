@@ -270,6 +270,28 @@ TEST(SqliteFaults, AReadOnlyFileLoadsButDoesNotSave) {
                                          "90 could not become nobody";
 }
 
+// A connection serves any number of saves: the statements of one save, its savepoints included,
+// are prepared once, not again for each calendar or each save.
+TEST(PostgresFaults, RepeatedSavesPrepareNoFurtherStatements) {
+    ASSERT_NE(PostgresTestUri(), nullptr) << "run the tests through ctest";
+    TestDatabase database(TestEngine::Postgres);
+    ASSERT_TRUE(CreateCalendarTables(database.Db()));
+    CFacilityCalendar set(&database.Db());
+    for (int id = 1; id <= 3; ++id) {
+        set.AddNewCalendar(id, L"Calendar", false);
+        set.SetCalendarException(id, COleDateTime(2026, 12, 24, 0, 0, 0),
+                                 COleDateTime(2026, 12, 24, 0, 0, 0), At(0), At(0));
+    }
+    auto prepared = [&] { return database.Rows("SELECT count(*) FROM pg_prepared_statements"); };
+    set.SaveCalendars();  // adds the rows
+    set.SaveCalendars();  // and replaces them: every kind of statement has run
+    const auto twice = prepared();
+    for (int i = 0; i < 3; ++i) {
+        set.SaveCalendars();
+    }
+    EXPECT_EQ(prepared(), twice);
+}
+
 // The server ends the connection in the middle of a save (an administrator, a restart): the
 // save stops at once and leaves the tables as they were.
 TEST(PostgresFaults, AConnectionEndedDuringASaveLosesNothing) {
