@@ -25,8 +25,9 @@ std::vector<CString> Schema(CDaoDatabase& database) {
             L", " + column(L"FromDate", DaoColumnType::DateTime) + L", " +
             column(L"ToDate", DaoColumnType::DateTime) + L", " +
             column(L"Working", DaoColumnType::YesNo) + shifts + L")",
-        L"CREATE INDEX CalendarSummary_CalendarID ON CalendarSummary (CalendarID)",
-        L"CREATE INDEX CalendarWorkingTimeSummary_CalendarID_DayOfWeek ON "
+        // The keys the library expects: one row per calendar, one per calendar and weekday.
+        L"CREATE UNIQUE INDEX CalendarSummary_CalendarID ON CalendarSummary (CalendarID)",
+        L"CREATE UNIQUE INDEX CalendarWorkingTimeSummary_CalendarID_DayOfWeek ON "
         L"CalendarWorkingTimeSummary (CalendarID, DayOfWeek)",
         L"CREATE INDEX CalendarExceptionSummary_CalendarID ON CalendarExceptionSummary "
         L"(CalendarID)",

@@ -85,6 +85,5 @@ private:
     CString m_name;
     int m_busyTimeoutMs = kDefaultBusyTimeoutMs;
     std::vector<std::string> m_savepoints;  // "" for the outermost transaction
-    int m_savepointCounter = 0;
     StatementHook m_hook;
 };

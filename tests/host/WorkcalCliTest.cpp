@@ -85,6 +85,39 @@ TEST_F(WorkcalCli, InitListAndShowTheSampleSet) {
 }
 
 // The intervals printed are the library's own.
+// Rows the load skips or finds twice are listed, so that a person sees them before a save
+// cleans them away.
+TEST_F(WorkcalCli, ShowListsTheRowsTheLoadSkippedAndDuplicates) {
+    InitSample();
+    {
+        CDaoDatabase db;
+        db.Open(CStringFromUtf8(Db()));
+        db.Execute(L"DROP INDEX CalendarWorkingTimeSummary_CalendarID_DayOfWeek");
+        db.Execute(
+            L"INSERT INTO CalendarExceptionSummary (CalendarID, FromDate, ToDate, Working) "
+            L"VALUES (1, '2026-12-26 00:00:00', '2026-12-24 00:00:00', 0)");
+        db.Execute(
+            L"INSERT INTO CalendarWorkingTimeSummary (CalendarID, DayOfWeek, Working) "
+            L"VALUES (1, 2, 0)");
+        db.Execute(
+            L"INSERT INTO CalendarExceptionSummary (CalendarID, FromDate, ToDate, Working) "
+            L"VALUES (2, NULL, '2026-12-24 00:00:00', 0)");
+    }
+    const Outcome show = Do({"show", Db(), "Standard"});
+    EXPECT_EQ(show.code, 0) << show.err;
+    EXPECT_NE(show.out.find("\nSkipped when loading:\n  CalendarExceptionSummary row 2026-12-26 "
+                            "to 2026-12-24: FromDate is after ToDate\n"),
+              std::string::npos)
+        << show.out;
+    EXPECT_NE(show.out.find("\nDuplicate rows:\n  CalendarWorkingTimeSummary rows for Monday: 2 "
+                            "rows for one weekday"),
+              std::string::npos)
+        << show.out;
+    EXPECT_EQ(show.out.find("FromDate is null"), std::string::npos);  // calendar 2's
+    const Outcome clean = Do({"show", Db(), "Night"});
+    EXPECT_EQ(clean.out.find("Skipped"), std::string::npos) << clean.out;
+}
+
 TEST_F(WorkcalCli, TimesAgreesWithTheWorkingTimeList) {
     InitSample();
     CDaoDatabase database;
