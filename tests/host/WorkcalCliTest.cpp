@@ -4,10 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "persistence/CalendarTables.h"
 #include "persistence/FacilityCalendar.h"
 #include "support/CalendarFixtures.h"
 #include "support/Images.h"
@@ -236,6 +238,25 @@ TEST(WorkcalCliPostgres, TheSameCommandsOnASharedServerNeverShowThePassword) {
     EXPECT_EQ(again.code, 1);
     EXPECT_NE(again.err.find("already has"), std::string::npos) << again.err;
     EXPECT_EQ(again.err.find("s3cret"), std::string::npos) << again.err;
+}
+
+// Another session holds a table lock: the command gives up after the busy timeout (5 s).
+TEST(WorkcalCliPostgres, ACommandBehindAnotherSessionsLockFailsAfterTheBusyTimeout) {
+    ASSERT_NE(PostgresTestUri(), nullptr) << "run the tests through ctest";
+    TestDatabase database(TestEngine::Postgres);
+    ASSERT_TRUE(CreateCalendarTables(database.Db()));
+    auto other = database.Connect();
+    other->Execute(L"BEGIN");  // not a workcal writer's transaction: only this table is held
+    other->Execute(L"LOCK TABLE CalendarSummary IN ACCESS EXCLUSIVE MODE");
+    TempDir dir;
+    const auto start = std::chrono::steady_clock::now();
+    const Outcome list = Workcal({"list", database.Path()}, dir.Path());
+    const double waited =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(list.code, 1);
+    EXPECT_NE(list.err.find("database is locked"), std::string::npos) << list.err;
+    EXPECT_GE(waited, 4.9);
+    EXPECT_LT(waited, 12.0);
 }
 
 }  // namespace
