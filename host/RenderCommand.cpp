@@ -7,6 +7,7 @@
 
 #include "host/Options.h"
 #include "host/Session.h"
+#include "host/TextOutput.h"
 #include "platform/IsoTime.h"
 #include "platform/gdi/DC.h"
 #include "view/GridPaint.h"
@@ -55,7 +56,8 @@ int Run(const Arguments& args) {
     const std::string file = options.Required("output");
     const auto month = ParseIsoMonth(monthText);
     if (!month) {
-        UsageError("--month \"" + monthText + "\" is not a month like 2026-03");
+        UsageError("--month \"" + monthText + "\" is not a month like 2026-03 in " +
+                   DateRangeText());
     }
     int scale = 2;
     if (auto s = options.Value("scale")) {

@@ -16,5 +16,8 @@ std::string Text(const CString& s);
 // "08:00-12:00, 13:00-17:00", or "-" for none.
 std::string ShiftsText(const Array<COleDateTime>& starts, const Array<COleDateTime>& ends);
 
+// "the years 100 to 9999": the dates a command accepts, for its messages.
+std::string DateRangeText();
+
 // `s` as a JSON string literal, quotes included.
 std::string JsonString(const std::string& s);

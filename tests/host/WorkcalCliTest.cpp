@@ -30,9 +30,10 @@ std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
-// Runs workcal with `args` in `dir`.
-Outcome Workcal(const std::vector<std::string>& args, const std::string& dir) {
-    const std::string out = dir + "/.stdout";
+// Runs workcal with `args` in `dir`; its standard output goes to `stdoutPath` if one is given.
+Outcome Workcal(const std::vector<std::string>& args, const std::string& dir,
+                const std::string& stdoutPath = "") {
+    const std::string out = stdoutPath.empty() ? dir + "/.stdout" : stdoutPath;
     const std::string err = dir + "/.stderr";
     const pid_t child = ::fork();
     if (child == 0) {
@@ -52,7 +53,8 @@ Outcome Workcal(const std::vector<std::string>& args, const std::string& dir) {
     }
     int status = 0;
     ::waitpid(child, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+            stdoutPath.empty() ? ReadFile(out) : std::string(), ReadFile(err)};
 }
 
 class WorkcalCli : public testing::Test {
@@ -102,6 +104,9 @@ TEST_F(WorkcalCli, TimesAgreesWithTheWorkingTimeList) {
         {"Night", 3, "2026-03-08T23:00", "2026-03-11T05:30", Day(2026, 3, 8, 23),
          Day(2026, 3, 11, 5, 30)},
         {"2", 2, "2026-12-21", "2026-12-28T24:00", Day(2026, 12, 21), Day(2026, 12, 29)},
+        // A year and more of night shifts joined across midnight, and the sample's exceptions.
+        {"Night", 3, "2025-12-31T12:00", "2027-01-01T03:00", Day(2025, 12, 31, 12),
+         Day(2027, 1, 1, 3)},
     };
     for (const Query& q : queries) {
         SCOPED_TRACE(q.calendar);
@@ -121,12 +126,47 @@ TEST_F(WorkcalCli, TimesAgreesWithTheWorkingTimeList) {
     const Outcome json =
         Do({"times", Db(), "Night", "--from=2026-03-09", "--to=2026-03-10", "--format=json"});
     EXPECT_EQ(json.out,
-              "[\n  {\"start\": \"2026-03-09T00:00:00\", \"end\": \"2026-03-09T06:00:00\"},\n"
-              "  {\"start\": \"2026-03-09T22:00:00\", \"end\": \"2026-03-10T00:00:00\"}\n]\n");
+              "{\"intervals\": [\n"
+              "  {\"start\": \"2026-03-09T00:00:00\", \"end\": \"2026-03-09T06:00:00\", "
+              "\"seconds\": 21600},\n"
+              "  {\"start\": \"2026-03-09T22:00:00\", \"end\": \"2026-03-10T00:00:00\", "
+              "\"seconds\": 7200}\n], \"total_seconds\": 28800}\n");
+    const Outcome none =
+        Do({"times", Db(), "Standard", "--from=2026-03-08", "--to=2026-03-09", "--format=json"});
+    EXPECT_EQ(none.out, "{\"intervals\": [], \"total_seconds\": 0}\n");
     const Outcome text =
         Do({"times", Db(), "Standard", "--from", "2026-03-09", "--to", "2026-03-16"});
     EXPECT_NE(text.out.find("Mon 2026-03-09 08:00 - 12:00 "), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("Total 44:00 in 11 intervals\n"), std::string::npos) << text.out;
+}
+
+// Output that cannot be written stops a long listing at once, with the system's reason.
+TEST_F(WorkcalCli, TimesIntoAFullOutputFailsEarly) {
+    InitSample();
+    const Outcome full = Workcal(
+        {"times", Db(), "Night", "--from", "0100-01-01", "--to", "9999-12-31", "--format", "csv"},
+        m_dir.Path(), "/dev/full");
+    EXPECT_EQ(full.code, 1);
+    EXPECT_NE(full.err.find("cannot write the output: No space left on device"), std::string::npos)
+        << full.err;
+}
+
+// Times and durations with seconds show them; whole minutes do not.
+TEST_F(WorkcalCli, TimesTextShowsSecondsWhereATimeHasThem) {
+    InitSample();
+    const Outcome text = Do(
+        {"times", Db(), "Standard", "--from", "2026-03-09T08:00:30", "--to", "2026-03-09T16:00"});
+    EXPECT_EQ(text.out,
+              "Mon 2026-03-09 08:00:30 - 12:00                3:59:30\n"
+              "Mon 2026-03-09 13:00 - 16:00                  3:00\n"
+              "Total 6:59:30 in 2 intervals\n")
+        << text.err;
+    const Outcome night =
+        Do({"times", Db(), "Night", "--from", "2026-03-09T21:00", "--to", "2026-03-10T02:00:05"});
+    EXPECT_EQ(night.out,
+              "Mon 2026-03-09 22:00 - Tue 2026-03-10 02:00:05 4:00:05\n"
+              "Total 4:00:05 in 1 interval\n")
+        << night.err;
 }
 
 TEST_F(WorkcalCli, RenderWritesTheEditorsGridInThreeForms) {
@@ -180,6 +220,16 @@ TEST_F(WorkcalCli, BadInputIsAClearErrorWithTheRightExitCode) {
          2,
          "--from \"2026-02-30\" is not a date"},
         {{"times", Db(), "1", "--from", "2026-03-02", "--to", "2026-03-01"}, 2, "is before --from"},
+        {{"times", Db(), "1", "--from", "0099-12-31", "--to", "2026-03-01"},
+         2,
+         "--from \"0099-12-31\" is not a date like 2026-03-02 or 2026-03-02T08:00 in the years "
+         "100 to 9999"},
+        {{"times", Db(), "1", "--from", "2026-03-01", "--to", "10000-01-01"},
+         2,
+         "in the years 100 to 9999"},
+        {{"render", Db(), "1", "--month", "0099-12", "-o", "x.png"},
+         2,
+         "is not a month like 2026-03 in the years 100 to 9999"},
         {{"times", Db(), "1", "--from", "2026-03-01"}, 2, "--to is required"},
         {{"times", Db(), "1", "--from", "2026-03-01", "--to", "2026-03-02", "--format", "xml"},
          2,
