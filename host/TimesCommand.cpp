@@ -54,14 +54,14 @@ public:
     }
     void Extend(const COleDateTime& end) { m_end = end; }
 
-    // Writes the last interval and the total: the sum of the intervals as written.
-    void Finish() {
+    // Writes the last interval and the total working time of the period.
+    void Finish(long long totalSeconds) {
         flush();
         if (m_format == "json") {
             write((m_count > 0 ? "\n], " : "], ") + std::string("\"total_seconds\": ") +
-                  std::to_string(m_totalSeconds) + "}\n");
+                  std::to_string(totalSeconds) + "}\n");
         } else if (m_format == "text") {
-            write("Total " + Duration(m_totalSeconds) + " in " + std::to_string(m_count) +
+            write("Total " + Duration(totalSeconds) + " in " + std::to_string(m_count) +
                   " interval" + (m_count == 1 ? "" : "s") + "\n");
         }
     }
@@ -74,7 +74,6 @@ private:
         m_pending = false;
         const long long seconds = std::llround(
             (ToContinuousDays(m_end.m_dt) - ToContinuousDays(m_start.m_dt)) * kSecondsPerDay);
-        m_totalSeconds += seconds;
         if (m_format == "csv") {
             write(IsoMoment(m_start) + "," + IsoMoment(m_end) + "\n");
         } else if (m_format == "json") {
@@ -108,7 +107,6 @@ private:
     COleDateTime m_start;
     COleDateTime m_end;
     long long m_count = 0;
-    long long m_totalSeconds = 0;
 };
 
 std::string NotAMoment(const std::string& option, const std::string& text) {
@@ -151,7 +149,9 @@ int Run(const Arguments& args) {
     IntervalWriter writer(format);
     worktime::IntervalWalk<IntervalWriter> walk(*calendar, *from, *to, writer);
     walk.Run();
-    writer.Finish();
+    // Stored shifts may overlap: the total counts every moment once.
+    const COleDateTimeSpan total = set.GetWorkingTime(id, *from, *to);
+    writer.Finish(std::llround(total.GetTotalDays() * kSecondsPerDay));
     return 0;
 }
 
@@ -168,6 +168,6 @@ const Command kTimesCommand = {
     "  --format json   {\"intervals\": [{\"start\": ..., \"end\": ..., \"seconds\": N}, ...],\n"
     "                  \"total_seconds\": N}\n\n"
     "Intervals that touch (a night shift across midnight) are one. Each is written as soon as\n"
-    "it is complete, so a long period starts printing at once. The total is the sum of the\n"
-    "intervals listed.\n",
+    "it is complete, so a long period starts printing at once. The total is the working time\n"
+    "of the period: time that two stored shifts share counts once.\n",
     Run};

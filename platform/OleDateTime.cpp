@@ -1,7 +1,10 @@
 #include "platform/OleDateTime.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cwchar>
+#include <limits>
 
 #include "platform/Clock.h"
 
@@ -253,7 +256,13 @@ void COleDateTimeSpan::SetDateTimeSpan(long days, int hours, int minutes, int se
 }
 
 long COleDateTimeSpan::GetDays() const {
-    return static_cast<long>(std::trunc(m_span));
+    // The platform's long is 32 bits: a longer span (no two dates are that far apart) saturates.
+    constexpr double kMost = std::numeric_limits<std::int32_t>::max();
+    constexpr double kLeast = std::numeric_limits<std::int32_t>::min();
+    if (std::isnan(m_span)) {
+        return 0;
+    }
+    return static_cast<long>(std::clamp(std::trunc(m_span), kLeast, kMost));
 }
 
 namespace {

@@ -119,7 +119,7 @@ public:
     double GetTotalHours() const { return m_span * 24.0; }
     double GetTotalMinutes() const { return m_span * 1440.0; }
     double GetTotalSeconds() const { return m_span * 86400.0; }
-    long GetDays() const;
+    long GetDays() const;  // truncated toward zero, saturating at the 32-bit range; 0 for NaN
     int GetHours() const;
     int GetMinutes() const;
     int GetSeconds() const;

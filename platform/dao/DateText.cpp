@@ -50,11 +50,12 @@ bool DateText(double oleDate, std::string* text) {
     auto ms = static_cast<std::int64_t>(
         std::llround(std::fabs(oleDate - dayPart) * static_cast<double>(kMillisecondsPerDay)));
     if (ms >= kMillisecondsPerDay) {
-        ms -= kMillisecondsPerDay;
-        ++day;
-    }
-    if (day > civil::kLastDay) {
-        return false;
+        if (day == civil::kLastDay) {
+            ms = kMillisecondsPerDay - 1;  // a hair below 1 January 10000 is still 9999
+        } else {
+            ms -= kMillisecondsPerDay;
+            ++day;
+        }
     }
     const civil::YearMonthDay ymd = civil::CivilOf(day);
     char buffer[24];
