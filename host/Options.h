@@ -66,6 +66,8 @@ public:
                         value = args[++i];
                     }
                     m_values[name] = *value;
+                } else if (flags.count(name) != 0) {
+                    UsageError("--" + name + " takes no value");
                 } else {
                     UsageError(UnknownOptionText(a));
                 }

@@ -460,6 +460,7 @@ TEST_F(WorkcalCli, CommandLineConventions) {
         {{"list", Db(), "-x"}, 2, "", "workcal list: unknown option -x\n"},
         {{"list", Db(), "--xyz=secret"}, 2, "", "workcal list: unknown option --xyz\n"},
         {{"list", "-q", Db()}, 2, "", "unknown option -q\n"},
+        {{"init", Db(), "--sample=yes"}, 2, "", "workcal init: --sample takes no value\n"},
         {{"-x"}, 2, "", "workcal: unknown option -x\n"},
         {{"--xyz"}, 2, "", "workcal: unknown option --xyz\n"},
         {{"show", Db(), "-x"}, 2, "", "unknown option -x"},

@@ -67,7 +67,7 @@ TEST_F(PostgresTimeLimits, TheBusyTimeoutIsTheServersLockTimeoutFiveSecondsByDef
     Database().Db().SetBusyTimeout(250);
     EXPECT_EQ(Database().Rows("SHOW lock_timeout").at(0).at(0), "250ms");
     // Set inside a transaction, it still holds after a rollback.
-    Database().Db().BeginTrans();
+    Database().Db().BeginTrans(DaoTransaction::read);
     Database().Db().SetBusyTimeout(300);
     Database().Db().Rollback();
     EXPECT_EQ(Database().Rows("SHOW lock_timeout").at(0).at(0), "300ms");
@@ -106,8 +106,9 @@ TEST_F(PostgresTimeLimits, ALockWaitEndsAfterTheBusyTimeoutWithDatabaseIsLocked)
         EXPECT_GE(waited, 0.35);
         EXPECT_LT(waited, 3.0);
         EXPECT_EQ(db.GetTransactionDepth(), 0);
-        other.reset();                                   // its transaction ends with it
-        EXPECT_EQ(DaoErrorOf([&] { c.wait(db); }), "");  // and without the lock it goes on
+        other.reset();  // its transaction ends with it, and without the lock ours goes on
+        db.SetBusyTimeout(CDaoDatabase::kDefaultBusyTimeoutMs);  // other tests write meanwhile
+        EXPECT_EQ(DaoErrorOf([&] { c.wait(db); }), "");
         db.Rollback();
     }
 }
