@@ -60,6 +60,8 @@ OPTION_ARGS = {
     "unknown": ["list", "--colour=red"],
     "empty_value": ["times", "--to=", "--"],
     "long_argument": ["show", "x" * 300],
+    "after_double_dash": ["show", "--select", "--", "-x", "--help", "-5"],
+    "short_options": ["render", "-o", "a.png", "-q", "-"],
 }
 QUERIES = {
     "calendars": "PARAMETERS pCalendarID Long; SELECT * FROM CalendarSummary "

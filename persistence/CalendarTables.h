@@ -16,6 +16,11 @@ const std::vector<CString>& CalendarTableNames();
 // table that is there already, say) throws CDaoException* and leaves the database as it was.
 bool CreateCalendarTables(CDaoDatabase& database);
 
+// Creates those of the three tables that the database lacks, with their indexes, in one
+// transaction, and returns their names (none when all are there). The tables that are there are
+// left as they are. An engine error throws CDaoException* and leaves the database as it was.
+std::vector<CString> CreateMissingCalendarTables(CDaoDatabase& database);
+
 // True when all three tables are there.
 bool CalendarTablesExist(CDaoDatabase& database);
 

@@ -15,7 +15,7 @@ void CDaoDatabase::Open(const CString& name) {
     Close();
     const std::string text = Utf8FromCString(name);
     if (IsPostgresUri(text)) {
-        m_engine = dao::OpenPostgres(text);
+        m_engine = dao::OpenPostgres(text, m_busyTimeoutMs);
     } else {
         m_engine = dao::OpenSqlite(text, false, m_busyTimeoutMs);
     }
