@@ -1,7 +1,6 @@
 // workcal times: the working intervals of a calendar between two moments.
 #include "host/Commands.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -15,24 +14,6 @@
 namespace {
 
 using Intervals = std::vector<std::pair<COleDateTime, COleDateTime>>;
-
-// The length of the time the intervals cover, in days, each moment counted once.
-double CoveredDays(Intervals intervals) {
-    std::sort(intervals.begin(), intervals.end(), [](const auto& a, const auto& b) {
-        return ToContinuousDays(a.first.m_dt) < ToContinuousDays(b.first.m_dt);
-    });
-    double covered = 0.0;
-    double reached = -1e300;  // the end of what is counted so far
-    for (const auto& [start, end] : intervals) {
-        const double s = std::max(ToContinuousDays(start.m_dt), reached);
-        const double e = ToContinuousDays(end.m_dt);
-        if (e > s) {
-            covered += e - s;
-            reached = e;
-        }
-    }
-    return covered;
-}
 
 int Run(const Arguments& args) {
     Options options(args, {"from", "to", "format"}, {});
@@ -96,7 +77,8 @@ int Run(const Arguments& args) {
                     seconds / 3600, seconds / 60 % 60);
     }
     // Stored shifts may overlap: the total counts every moment once.
-    const long long totalSeconds = std::llround(CoveredDays(intervals) * 86400.0);
+    const long long totalSeconds =
+        std::llround(set.GetWorkingTime(id, *from, *to).GetTotalSeconds());
     std::printf("Total %lld:%02lld in %zu interval%s\n", totalSeconds / 3600,
                 totalSeconds / 60 % 60, intervals.size(), intervals.size() == 1 ? "" : "s");
     return 0;
