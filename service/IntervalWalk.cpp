@@ -38,7 +38,17 @@ bool SplitTime(const COleDateTime& time, TimeParts& parts) {
     return true;
 }
 
-bool SameTime(const COleDateTime& a, const COleDateTime& b) {
+// The date after `dayNumber` is visited when its 00:00:01, reached from `dayNumber` by the
+// day step on the continuous scale, is at or before `to`.
+bool VisitsDayAfter(std::int64_t dayNumber, const COleDateTime& to) {
+    COleDateTime next;
+    next.m_dt = FromContinuousDays(ToContinuousDays(static_cast<double>(dayNumber)) + kDayStep);
+    return next < to || next == to;
+}
+
+}  // namespace
+
+static bool SameTime(const COleDateTime& a, const COleDateTime& b) {
     return a.m_dt == b.m_dt && a.GetStatus() == b.GetStatus();
 }
 
@@ -56,16 +66,6 @@ bool SameList(const CMultiWorkShift& a, const CMultiWorkShift& b) {
     return true;
 }
 
-// The date after `dayNumber` is visited when its 00:00:01, reached from `dayNumber` by the
-// day step on the continuous scale, is at or before `to`.
-bool VisitsDayAfter(std::int64_t dayNumber, const COleDateTime& to) {
-    COleDateTime next;
-    next.m_dt = FromContinuousDays(ToContinuousDays(static_cast<double>(dayNumber)) + kDayStep);
-    return next < to || next == to;
-}
-
-}  // namespace
-
 const COleDateTime& Midnight() {
     static const COleDateTime midnight = ParseMidnight();
     return midnight;
@@ -79,6 +79,7 @@ SplitShift Split(const CWorkShift& shift) {
     // shift has no time left on its date.
     s.usable = SplitTime(start, s.start) && SplitTime(end, s.end) && !RoundsToEndOfDay(start);
     s.endsAtMidnight = end == Midnight();
+    s.nonEmpty = s.usable && s.StartSecond() < s.EndSecond();
     return s;
 }
 
@@ -127,6 +128,20 @@ SplitWeek::SplitWeek(const CSingleCalendar& calendar) {
             }
         }
     }
+}
+
+const SplitShift* SplitList::Of(const CMultiWorkShift& list) {
+    const int n = list.Number();
+    if (n > kCapacity) {
+        return nullptr;
+    }
+    if (m_list == nullptr || !SameList(*m_list, list)) {
+        for (int i = 0; i < n; ++i) {
+            m_shifts[static_cast<size_t>(i)] = Split(list.ShiftAt(i));
+        }
+        m_list = &list;
+    }
+    return m_shifts.data();
 }
 
 int SplitWeek::earlierSameList(int k) const {

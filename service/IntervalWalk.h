@@ -46,6 +46,7 @@ struct TimeParts {
 struct SplitShift {
     bool usable;          // both times are valid dates with fields, and it starts before 24:00
     bool endsAtMidnight;  // the end is midnight: 24:00, i.e. 00:00 of the next date
+    bool nonEmpty;        // usable, and it starts before it ends
     TimeParts start;
     TimeParts end;
 
@@ -55,6 +56,22 @@ struct SplitShift {
 };
 
 SplitShift Split(const CWorkShift& shift);
+
+// The two lists hold the very same times, shift by shift.
+bool SameList(const CMultiWorkShift& a, const CMultiWorkShift& b);
+
+// The last list split, kept while the next lists hold the same times (exception dates often
+// repeat a list). Lists longer than its capacity are not kept.
+class SplitList {
+public:
+    // The split shifts of `list`, or null when it is too long to keep.
+    const SplitShift* Of(const CMultiWorkShift& list);
+
+private:
+    static constexpr int kCapacity = 16;
+    const CMultiWorkShift* m_list = nullptr;
+    std::array<SplitShift, kCapacity> m_shifts;
+};
 
 // The dates a walk over from..to visits, as day numbers: the date of `from` (rounded to the
 // second) when `from` is at or before `to`, then every further date whose 00:00:01 is at or
@@ -84,6 +101,10 @@ public:
     explicit SplitWeek(const CSingleCalendar& calendar);
 
     int Count(int weekday) const { return m_lists[weekday]->Number(); }
+    // The split shifts of `weekday`'s list, or null when they did not fit the pool.
+    const SplitShift* Pooled(int weekday) const {
+        return m_pooled[weekday] ? &m_pool[static_cast<size_t>(m_first[weekday])] : nullptr;
+    }
     // Shift i of `weekday`'s list; `scratch` holds it when the list is not pooled.
     const SplitShift& At(int weekday, int i, SplitShift& scratch) const {
         if (m_pooled[weekday]) {
@@ -161,35 +182,55 @@ public:
         }
         const SplitWeek week(m_calendar);
         ExceptionDays exceptions(m_calendar.Exceptions(), days->first);
+        SplitList exceptionShifts;
         // From and to valid and not negative: every moment before the last date of the range is
-        // valid and on the plain, non-negative day scale (see addOnPositiveDays).
+        // valid and on the plain, non-negative day scale (see addOnPositiveDays). The dates
+        // between the first and the last one then lie wholly inside the period (see addInside).
         const bool positivePeriod = m_from.m_dt >= 0.0;
-        int weekday = static_cast<int>(civil::WeekdayOf(days->first));
-        for (std::int64_t day = days->first; day <= days->last; ++day) {
-            const bool positive = positivePeriod && day < civil::kLastDay;
+        auto visit = [&](std::int64_t day, Place place) {
+            const int weekday = static_cast<int>(civil::WeekdayOf(day));
             if (const CMultiWorkShift* shifts = exceptions.ListOf(day)) {
                 for (int i = 0; i < shifts->Number(); ++i) {
-                    addShift(Split(shifts->ShiftAt(i)), day, positive);
+                    addShift(Split(shifts->ShiftAt(i)), day, place);
                 }
             } else {
                 SplitShift scratch;
                 for (int i = 0, n = week.Count(weekday); i < n; ++i) {
-                    addShift(week.At(weekday, i, scratch), day, positive);
+                    addShift(week.At(weekday, i, scratch), day, place);
                 }
             }
-            weekday = weekday == 6 ? 0 : weekday + 1;
+        };
+        const Place edge = positivePeriod ? Place::positive : Place::anywhere;
+        visit(days->first, days->first >= civil::kLastDay ? Place::anywhere : edge);
+        if (days->last - days->first > 1) {
+            if (positivePeriod) {
+                walkInside(days->first + 1, days->last - 1, week, exceptions, exceptionShifts);
+            } else {
+                for (std::int64_t day = days->first + 1; day < days->last; ++day) {
+                    visit(day, Place::anywhere);
+                }
+            }
+        }
+        if (days->last > days->first) {
+            visit(days->last, days->last >= civil::kLastDay ? Place::anywhere : edge);
         }
     }
 
 private:
-    void addShift(const SplitShift& shift, std::int64_t day, bool positive) {
+    // Where a date lies, for the cut: anywhere, or on the non-negative day scale.
+    enum class Place { anywhere, positive };
+
+    void addShift(const SplitShift& shift, std::int64_t day, Place place) {
         if (!shift.usable) {
             return;
         }
-        if (positive) {
-            addOnPositiveDays(shift, day);
-        } else {
-            addAnywhere(shift, day);
+        switch (place) {
+            case Place::positive:
+                addOnPositiveDays(shift, day);
+                break;
+            case Place::anywhere:
+                addAnywhere(shift, day);
+                break;
         }
     }
 
@@ -250,6 +291,62 @@ private:
         }
         if (start < end) {
             add(COleDateTime(start), COleDateTime(end));
+        }
+    }
+
+    // The dates first..last, each after the first date and before the last date visited, on
+    // the non-negative day scale: such a date begins after `from` (which the first date's
+    // rounding reaches) and its next date begins before `to`, so nothing is cut, and a shift
+    // that starts before it ends is listed whole (a second is far more than the rounding of day
+    // counts). The bulk of every long walk, so kept lean: the last end lives in locals.
+    void walkInside(std::int64_t first, std::int64_t last, const SplitWeek& week,
+                    ExceptionDays& exceptions, SplitList& exceptionShifts) {
+        double lastEnd = m_last.m_dt;
+        bool joinable = m_last.GetStatus() == COleDateTime::valid;
+        auto emit = [&](const SplitShift& shift, double day) {
+            if (!shift.nonEmpty) {
+                return;
+            }
+            const double start =
+                day + shift.start.hours + shift.start.minutes + shift.start.seconds;
+            const double endDay = shift.endsAtMidnight ? day + 1.0 : day;
+            const double end = endDay + shift.end.hours + shift.end.minutes + shift.end.seconds;
+            if (joinable && std::fabs(lastEnd - start) < kHalfSecond) {
+                m_sink.Extend(COleDateTime(end));  // touching intervals are one
+            } else {
+                m_sink.Add(COleDateTime(start), COleDateTime(end));
+            }
+            lastEnd = end;
+            joinable = true;
+        };
+        int weekday = static_cast<int>(civil::WeekdayOf(first));
+        for (std::int64_t dayNumber = first; dayNumber <= last; ++dayNumber) {
+            const auto day = static_cast<double>(dayNumber);
+            if (const CMultiWorkShift* shifts = exceptions.ListOf(dayNumber)) {
+                const int n = shifts->Number();
+                if (const SplitShift* split = exceptionShifts.Of(*shifts)) {
+                    for (int i = 0; i < n; ++i) {
+                        emit(split[i], day);
+                    }
+                } else {
+                    for (int i = 0; i < n; ++i) {
+                        emit(Split(shifts->ShiftAt(i)), day);
+                    }
+                }
+            } else if (const SplitShift* split = week.Pooled(weekday)) {
+                for (int i = 0, n = week.Count(weekday); i < n; ++i) {
+                    emit(split[i], day);
+                }
+            } else {
+                SplitShift scratch;
+                for (int i = 0, n = week.Count(weekday); i < n; ++i) {
+                    emit(week.At(weekday, i, scratch), day);
+                }
+            }
+            weekday = weekday == 6 ? 0 : weekday + 1;
+        }
+        if (joinable) {
+            m_last = COleDateTime(lastEnd);
         }
     }
 
