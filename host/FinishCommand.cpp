@@ -3,9 +3,9 @@
 
 #include "host/Commands.h"
 #include "host/Duration.h"
-#include "host/IsoTime.h"
 #include "host/Options.h"
 #include "host/Session.h"
+#include "platform/IsoTime.h"
 
 namespace {
 

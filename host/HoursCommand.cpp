@@ -4,10 +4,10 @@
 
 #include "host/Commands.h"
 #include "host/Duration.h"
-#include "host/IsoTime.h"
 #include "host/Options.h"
 #include "host/Session.h"
 #include "host/TextOutput.h"
+#include "platform/IsoTime.h"
 
 namespace {
 

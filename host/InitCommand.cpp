@@ -1,9 +1,6 @@
 // workcal init: create the calendar tables in a new or empty database.
 #include "host/Commands.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <iostream>
 
@@ -12,6 +9,7 @@
 #include "host/Session.h"
 #include "host/TextOutput.h"
 #include "persistence/CalendarTables.h"
+#include "platform/File.h"
 
 namespace {
 
@@ -20,8 +18,7 @@ int Run(const Arguments& args) {
     options.ExpectPositional({"DB"});
     const std::string db = options.Positional()[0];
     CDaoDatabase database;
-    struct stat info {};
-    const bool created = !IsPostgresUri(db) && ::stat(db.c_str(), &info) != 0;
+    const bool created = !IsPostgresUri(db) && !PathExists(db);
     try {
         if (created) {
             database.Create(CStringFromUtf8(db));
@@ -30,7 +27,7 @@ int Run(const Arguments& args) {
         }
     } catch (CDaoException* e) {
         Fail(ShownName(db) + ": cannot " + (created ? "create" : "open") +
-             " the database: " + TakeText(e));
+             " the database: " + Text(TakeDaoExceptionText(e)));
     }
     // Whatever fails from here on, a file made by this command does not stay half made.
     struct Cleanup {
@@ -40,7 +37,7 @@ int Run(const Arguments& args) {
         ~Cleanup() {
             if (armed) {
                 database.Close();
-                ::unlink(path.c_str());
+                RemoveFile(path);
             }
         }
     } cleanup{database, db, created};
@@ -61,7 +58,8 @@ int Run(const Arguments& args) {
         }
         CreateCalendarTables(database);
     } catch (CDaoException* e) {
-        Fail(ShownName(db) + ": cannot create the calendar tables: " + TakeText(e));
+        Fail(ShownName(db) +
+             ": cannot create the calendar tables: " + Text(TakeDaoExceptionText(e)));
     }
     std::string what = "the calendar tables";
     if (options.Flag("sample")) {
@@ -71,7 +69,8 @@ int Run(const Arguments& args) {
         try {
             set.SaveCalendars();
         } catch (CDaoException* e) {
-            Fail(ShownName(db) + ": saving the sample calendars failed: " + TakeText(e));
+            Fail(ShownName(db) +
+                 ": saving the sample calendars failed: " + Text(TakeDaoExceptionText(e)));
         }
         if (!messages.Texts().empty()) {
             Fail(ShownName(db) + ": saving the sample calendars failed: " + messages.Joined());

@@ -2,9 +2,9 @@
 #include <cstdio>
 
 #include "host/Commands.h"
-#include "host/IsoTime.h"
 #include "host/Options.h"
 #include "host/Session.h"
+#include "platform/IsoTime.h"
 
 namespace {
 

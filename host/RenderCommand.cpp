@@ -1,16 +1,17 @@
 // workcal render: draw a month of a calendar as the editor shows it.
 #include "host/Commands.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
 
-#include "host/IsoTime.h"
 #include "host/Options.h"
 #include "host/Session.h"
+#include "platform/File.h"
+#include "platform/IsoTime.h"
 #include "platform/gdi/DC.h"
 #include "view/GridPaint.h"
+#include "view/MonthGridGeometry.h"
 
 namespace {
 
@@ -72,6 +73,11 @@ int Run(const Arguments& args) {
         UsageError("-o " + file + ": the file name ends in .png, .pdf or .svg");
     }
 
+    // Writing the picture over the database would destroy it.
+    if (!IsPostgresUri(db) && IsSameFile(file, db)) {
+        UsageError("-o " + file + ": that is the database itself; name another file");
+    }
+
     auto database = OpenExisting(db);
     CFacilityCalendar set(database.get());
     LoadCalendars(*database, set, db);
@@ -80,50 +86,36 @@ int Run(const Arguments& args) {
     set.SetDate(*month);
     set.SetFocus(false);
     if (auto select = options.Value("select")) {
-        COleDateTime next = *month + COleDateTimeSpan(31, 0, 0, 0);
-        next.SetDate(next.GetYear(), next.GetMonth(), 1);
-        const int daysInMonth = static_cast<int>(std::lround(next.m_dt - month->m_dt));
-        for (int day : ParseDays(*select, daysInMonth, monthText)) {
-            for (int cell = 0; cell < 42; ++cell) {
-                if (set.Calendar(id).Grid(cell).GetDayOfMonth() == day) {
-                    set.SelectCell(cell, true);
-                }
-            }
+        for (int day : ParseDays(*select, MonthGrid::DaysInMonth(*month), monthText)) {
+            const COleDateTime date(month->GetYear(), month->GetMonth(), day, 0, 0, 0);
+            set.SelectCell(MonthGrid::CellOfDate(*month, date), true);
         }
     }
 
-    // The editor's grid: 188 x 150 dialog units of an 8-point dialog font (6 x 13 pixel base
-    // units) on a 96-dpi screen, times the scale.
-    const int width = 188 * 6 / 4 * scale;
-    const int height = (150 * 13 + 7) / 8 * scale;
+    // The editor's grid control with an 8-point dialog font (6 x 13 pixel base units) on a
+    // 96-dpi screen, times the scale.
+    const CSize control = MonthGrid::ControlPixels(CSize(6, 13));
+    const int width = control.cx * scale;
+    const int height = control.cy * scale;
     const int dpi = 96 * scale;
     const CString path = CStringFromUtf8(file);
     const CRect client(0, 0, width, height);
-    bool ok = false;
-    if (extension == "png") {
-        CDC dc;
-        ok = dc.CreateImage(width, height, dpi);
-        if (ok) {
-            PaintCalendarGrid(&set, &dc, client);
-            ok = dc.SavePng(path);
-        }
-    } else if (extension == "pdf") {
-        CDC dc;
-        ok = dc.CreatePrinter(path, width, height, dpi);
-        if (ok) {
-            PaintCalendarGrid(&set, &dc, client);
-            dc.DeleteDC();
-        }
-    } else {
-        CMetaFileDC dc;
-        ok = dc.CreateSvg(path, width, height, dpi);
-        if (ok) {
-            PaintCalendarGrid(&set, &dc, client);
-            dc.DeleteDC();
-        }
+    // A PDF or SVG file is written as it is finished: only a context that ended well has
+    // written the whole picture.
+    CDC image;
+    CMetaFileDC metafile;
+    CDC& dc = extension == "svg" ? metafile : image;
+    bool ok = extension == "png"   ? dc.CreateImage(width, height, dpi) == TRUE
+              : extension == "pdf" ? dc.CreatePrinter(path, width, height, dpi) == TRUE
+                                   : metafile.CreateSvg(path, width, height, dpi) == TRUE;
+    if (ok) {
+        PaintCalendarGrid(&set, &dc, client);
+        ok = (extension == "png" ? dc.SavePng(path) : dc.DeleteDC()) == TRUE;
     }
     if (!ok) {
-        Fail(file + ": cannot write the picture there");
+        const CString reason = dc.GetFileError();
+        Fail(file + ": cannot write the picture there" +
+             (reason.IsEmpty() ? std::string() : ": " + Utf8FromCString(reason)));
     }
     std::cout << "Wrote " << file << " (" << width << " x " << height << ")\n";
     return 0;

@@ -1,12 +1,12 @@
 #include "host/Session.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
+#include "host/TextOutput.h"
 #include "persistence/CalendarTables.h"
+#include "platform/File.h"
 
 void Fail(const std::string& message) {
     throw CliError{kExitFailure, message};
@@ -16,21 +16,11 @@ void UsageError(const std::string& message) {
     throw CliError{kExitUsage, message};
 }
 
-std::string TakeText(CDaoException* e) {
-    std::string text = Utf8FromCString(e->m_pErrorInfo->m_strDescription);
-    e->Delete();
-    return text;
-}
-
 MessageCollector::MessageCollector()
-    : m_previous(SetMessageBoxHandler([this](const CString& text, UINT type) {
+    : m_handler([this](const CString& text, UINT type) {
           m_texts.push_back(Utf8FromCString(text));
-          return (type & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
-      })) {}
-
-MessageCollector::~MessageCollector() {
-    SetMessageBoxHandler(std::move(m_previous));
-}
+          return UnattendedAnswer(type);
+      }) {}
 
 std::string MessageCollector::Joined(const std::string& except) const {
     std::string joined;
@@ -47,21 +37,16 @@ std::string MessageCollector::Joined(const std::string& except) const {
     return joined;
 }
 
-bool IsPostgresUri(const std::string& db) {
-    return db.rfind("postgresql://", 0) == 0 || db.rfind("postgres://", 0) == 0;
-}
-
 std::string ShownName(const std::string& db) {
     return Utf8FromCString(RedactDatabaseName(CStringFromUtf8(db)));
 }
 
 std::unique_ptr<CDaoDatabase> OpenExisting(const std::string& db) {
     if (!IsPostgresUri(db)) {
-        struct stat info {};
-        if (::stat(db.c_str(), &info) != 0) {
+        if (!PathExists(db)) {
             Fail(db + ": no such database file (workcal init creates one)");
         }
-        if (S_ISDIR(info.st_mode)) {
+        if (IsDirectory(db)) {
             Fail(db + ": is a folder, not a database file");
         }
     }
@@ -69,7 +54,7 @@ std::unique_ptr<CDaoDatabase> OpenExisting(const std::string& db) {
     try {
         database->Open(CStringFromUtf8(db));
     } catch (CDaoException* e) {
-        Fail(ShownName(db) + ": cannot open the database: " + TakeText(e));
+        Fail(ShownName(db) + ": cannot open the database: " + Text(TakeDaoExceptionText(e)));
     }
     return database;
 }
@@ -79,7 +64,7 @@ void LoadCalendars(CDaoDatabase& database, CFacilityCalendar& set, const std::st
     try {
         existing = ExistingCalendarTables(database);
     } catch (CDaoException* e) {
-        Fail(ShownName(db) + ": cannot read the database: " + TakeText(e));
+        Fail(ShownName(db) + ": cannot read the database: " + Text(TakeDaoExceptionText(e)));
     }
     if (existing.size() != CalendarTableNames().size()) {
         std::string missing;
@@ -95,7 +80,7 @@ void LoadCalendars(CDaoDatabase& database, CFacilityCalendar& set, const std::st
     try {
         set.LoadCalendars();
     } catch (CDaoException* e) {
-        Fail(ShownName(db) + ": loading the calendars failed: " + TakeText(e));
+        Fail(ShownName(db) + ": loading the calendars failed: " + Text(TakeDaoExceptionText(e)));
     }
     const std::string errors = messages.Joined("No Calendar.");
     if (!errors.empty()) {

@@ -21,14 +21,10 @@ struct CliError {
 [[noreturn]] void Fail(const std::string& message);
 [[noreturn]] void UsageError(const std::string& message);
 
-// The engine's text of a caught database exception, which it frees.
-std::string TakeText(CDaoException* e);
-
 // Collects the texts of the library's message boxes while it lives.
 class MessageCollector {
 public:
     MessageCollector();
-    ~MessageCollector();
     MessageCollector(const MessageCollector&) = delete;
     MessageCollector& operator=(const MessageCollector&) = delete;
     const std::vector<std::string>& Texts() const { return m_texts; }
@@ -37,13 +33,12 @@ public:
     void Clear() { m_texts.clear(); }
 
 private:
-    MessageBoxHandler m_previous;
     std::vector<std::string> m_texts;
+    ScopedMessageBoxHandler m_handler;  // last: installed after, removed before the list
 };
 
 // The database as it may be shown: a file path, or a URI without its password.
 std::string ShownName(const std::string& db);
-bool IsPostgresUri(const std::string& db);
 
 // Opens an existing database; a missing file is an error and is not created.
 std::unique_ptr<CDaoDatabase> OpenExisting(const std::string& db);

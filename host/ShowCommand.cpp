@@ -3,10 +3,10 @@
 
 #include <cstdio>
 
-#include "host/IsoTime.h"
 #include "host/Options.h"
 #include "host/Session.h"
 #include "host/TextOutput.h"
+#include "platform/IsoTime.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ int Run(const Arguments& args) {
     Array<COleDateTime> ends;
     for (int day = 1; day <= 7; ++day) {
         set.GetCalendarShifts(id, static_cast<DataCalendar::WeekDay>(day), starts, ends);
-        std::printf("  %-10s %s\n", kWeekdays[day - 1], ShiftsText(starts, ends).c_str());
+        std::printf("  %-10s %s\n", WeekdayName(day).c_str(), ShiftsText(starts, ends).c_str());
     }
     Array<COleDateTime> from;
     Array<COleDateTime> to;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
-#include "host/IsoTime.h"
+#include "platform/DateConstants.h"
+#include "platform/IsoTime.h"
 
-const char* const kWeekdays[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                  "Thursday", "Friday", "Saturday"};
+std::string WeekdayName(int day) {
+    return Utf8FromCString(CString(kWeekdayNames[day - 1]));
+}
 
 std::string Text(const CString& s) {
     return Utf8FromCString(s);

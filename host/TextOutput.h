@@ -7,8 +7,8 @@
 #include "platform/OleDateTime.h"
 #include "platform/String.h"
 
-// English weekday names, Sunday first (the library's weekday 1).
-extern const char* const kWeekdays[7];
+// The English name of weekday `day`, 1 = Sunday .. 7 = Saturday.
+std::string WeekdayName(int day);
 
 // The text as UTF-8.
 std::string Text(const CString& s);

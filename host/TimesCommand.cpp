@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "host/IsoTime.h"
 #include "host/Options.h"
 #include "host/Session.h"
 #include "host/TextOutput.h"
+#include "platform/IsoTime.h"
 
 namespace {
 
@@ -66,8 +66,8 @@ int Run(const Arguments& args) {
         return 0;
     }
     for (const auto& [start, end] : intervals) {
-        const long long seconds =
-            std::llround((ToContinuousDays(end.m_dt) - ToContinuousDays(start.m_dt)) * 86400.0);
+        const long long seconds = std::llround(
+            (ToContinuousDays(end.m_dt) - ToContinuousDays(start.m_dt)) * kSecondsPerDay);
         const std::string endText =
             IsoDate(end) == IsoDate(start)
                 ? ClockTime(end)

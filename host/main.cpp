@@ -7,6 +7,7 @@
 
 #include "host/Commands.h"
 #include "host/Session.h"
+#include "host/TextOutput.h"
 
 #ifndef WORKCAL_VERSION
 #define WORKCAL_VERSION "unknown"
@@ -78,7 +79,8 @@ int main(int argc, char** argv) {
             }
             return e.code;
         } catch (CDaoException* e) {
-            std::cerr << "workcal " << c.name << ": database error: " << TakeText(e) << "\n";
+            std::cerr << "workcal " << c.name
+                      << ": database error: " << Text(TakeDaoExceptionText(e)) << "\n";
             return kExitFailure;
         }
     }

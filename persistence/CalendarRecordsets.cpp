@@ -23,8 +23,7 @@ BOOL Reopen(CDaoRecordset& set) {
     try {
         set.Open(AFX_DAO_USE_DEFAULT_TYPE, nullptr, 0);
     } catch (CDaoException* e) {
-        AfxMessageBox(e->m_pErrorInfo->m_strDescription, MB_OK);
-        e->Delete();
+        ReportDaoException(e);
         return FALSE;
     }
     return TRUE;

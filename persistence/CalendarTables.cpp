@@ -2,54 +2,35 @@
 
 #include <string>
 
-#include "platform/dao/Engine.h"
-
 namespace {
 
-std::string ShiftColumns(const char* timeType) {
-    std::string columns;
-    for (int n = 1; n <= 5; ++n) {
-        columns += ", FromTime" + std::to_string(n) + " " + timeType + ", ToTime" +
-                   std::to_string(n) + " " + timeType;
-    }
-    return columns;
-}
-
-std::vector<std::string> Schema(dao::Dialect dialect) {
-    const bool sqlite = dialect == dao::Dialect::Sqlite;
-    // SQLite keeps Date/Time as ISO text and Yes/No as 0/1; a name over 255 characters is
-    // refused on both engines.
-    const char* integer = sqlite ? "INTEGER" : "integer";
-    const char* boolean = sqlite ? "INTEGER" : "boolean";
-    const char* datetime = sqlite ? "TEXT" : "timestamp";
-    const std::string name = sqlite ? "TEXT CHECK (length(CalendarName) <= 255)" : "varchar(255)";
-    return {
-        std::string("CREATE TABLE CalendarSummary (CalendarID ") + integer + ", CalendarName " +
-            name + ")",
-        std::string("CREATE TABLE CalendarWorkingTimeSummary (CalendarID ") + integer +
-            ", DayOfWeek " + integer + ", Working " + boolean + ShiftColumns(datetime) + ")",
-        std::string("CREATE TABLE CalendarExceptionSummary (CalendarID ") + integer +
-            ", FromDate " + datetime + ", ToDate " + datetime + ", Working " + boolean +
-            ShiftColumns(datetime) + ")",
-        "CREATE INDEX CalendarSummary_CalendarID ON CalendarSummary (CalendarID)",
-        "CREATE INDEX CalendarWorkingTimeSummary_CalendarID_DayOfWeek ON "
-        "CalendarWorkingTimeSummary (CalendarID, DayOfWeek)",
-        "CREATE INDEX CalendarExceptionSummary_CalendarID ON CalendarExceptionSummary "
-        "(CalendarID)",
+// The statements that make the three tables and their indexes on this database's engine.
+std::vector<CString> Schema(CDaoDatabase& database) {
+    const auto column = [&](const wchar_t* name, DaoColumnType type, int size = 0) {
+        return database.ColumnDefinition(name, type, size);
     };
-}
-
-bool TableExists(CDaoDatabase& database, const CString& table) {
-    const std::string name = Utf8FromCString(table);
-    const dao::ResultSet rows =
-        database.GetDialect() == dao::Dialect::Sqlite
-            ? database.Run(
-                  "SELECT 1 FROM sqlite_master WHERE type = 'table' AND "
-                  "lower(name) = lower(?1)",
-                  {dao::Value::Text(name)})
-            : database.Run("SELECT 1 WHERE to_regclass(CAST($1 AS text)) IS NOT NULL",
-                           {dao::Value::Text(name)});
-    return !rows.rows.empty();
+    CString shifts;
+    for (int n = 1; n <= 5; ++n) {
+        const CString digit = CStringFromUtf8(std::to_string(n));
+        shifts += L", " + column(CString(L"FromTime") + digit, DaoColumnType::DateTime) + L", " +
+                  column(CString(L"ToTime") + digit, DaoColumnType::DateTime);
+    }
+    return {
+        L"CREATE TABLE CalendarSummary (" + column(L"CalendarID", DaoColumnType::Long) + L", " +
+            column(L"CalendarName", DaoColumnType::Text, 255) + L")",
+        L"CREATE TABLE CalendarWorkingTimeSummary (" + column(L"CalendarID", DaoColumnType::Long) +
+            L", " + column(L"DayOfWeek", DaoColumnType::Long) + L", " +
+            column(L"Working", DaoColumnType::YesNo) + shifts + L")",
+        L"CREATE TABLE CalendarExceptionSummary (" + column(L"CalendarID", DaoColumnType::Long) +
+            L", " + column(L"FromDate", DaoColumnType::DateTime) + L", " +
+            column(L"ToDate", DaoColumnType::DateTime) + L", " +
+            column(L"Working", DaoColumnType::YesNo) + shifts + L")",
+        L"CREATE INDEX CalendarSummary_CalendarID ON CalendarSummary (CalendarID)",
+        L"CREATE INDEX CalendarWorkingTimeSummary_CalendarID_DayOfWeek ON "
+        L"CalendarWorkingTimeSummary (CalendarID, DayOfWeek)",
+        L"CREATE INDEX CalendarExceptionSummary_CalendarID ON CalendarExceptionSummary "
+        L"(CalendarID)",
+    };
 }
 
 }  // namespace
@@ -66,8 +47,8 @@ bool CreateCalendarTables(CDaoDatabase& database) {
     }
     database.BeginTrans(DaoTransaction::write);
     try {
-        for (const std::string& statement : Schema(database.GetDialect())) {
-            database.Run(statement, {});
+        for (const CString& statement : Schema(database)) {
+            database.Execute(statement);
         }
         database.CommitTrans();
     } catch (...) {
@@ -83,7 +64,7 @@ std::vector<CString> ExistingCalendarTables(CDaoDatabase& database) {
         return existing;
     }
     for (const CString& table : CalendarTableNames()) {
-        if (TableExists(database, table)) {
+        if (database.TableExists(table)) {
             existing.push_back(table);
         }
     }

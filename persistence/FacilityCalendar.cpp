@@ -5,22 +5,33 @@
 
 namespace {
 
-// Ends the load's read transaction, and closes the recordsets, on every way out.
+// Ends the load's read transaction, and closes the three recordsets, on every way out.
 class LoadScope {
 public:
-    LoadScope(CDaoDatabase* database, bool transaction)
-        : m_database(database), m_transaction(transaction) {}
+    LoadScope(CDaoDatabase* database, bool transaction, CDaoRecordset* calendars,
+              CDaoRecordset* exceptions, CDaoRecordset* weeks)
+        : m_database(database),
+          m_transaction(transaction),
+          m_recordsets{calendars, exceptions, weeks} {}
     ~LoadScope() {
+        for (CDaoRecordset* set : m_recordsets) {
+            if (set != nullptr && set->IsOpen()) {
+                set->Close();
+            }
+        }
         if (m_transaction) {
             m_database->Rollback();  // it only read
         }
     }
+    // An empty calendar table: its recordset stays open, to be re-run by the next load.
+    void KeepCalendarRecordsetOpen() { m_recordsets[0] = nullptr; }
     LoadScope(const LoadScope&) = delete;
     LoadScope& operator=(const LoadScope&) = delete;
 
 private:
     CDaoDatabase* m_database;
     bool m_transaction;
+    CDaoRecordset* m_recordsets[3];  // closed in this order
 };
 
 }  // namespace
@@ -103,35 +114,29 @@ void CFacilityCalendar::loadCalendars() {
             m_database->BeginTrans(DaoTransaction::read);
             transaction = true;
         } catch (CDaoException* e) {
-            AfxMessageBox(e->m_pErrorInfo->m_strDescription, MB_OK);
-            e->Delete();
+            ReportDaoException(e);
             return;
         }
     }
-    LoadScope scope(m_database, transaction);
-    try {
-        if (!m_calendarSet->OpenForCalendar(m_database, -1)) {
-            return;
-        }
-        if (m_calendarSet->IsEOF()) {
-            AfxMessageBox(L"No Calendar.", MB_OK);
-            return;  // the calendar recordset stays open, to be re-run next time
-        }
-        while (!m_calendarSet->IsEOF()) {
-            const long id = m_calendarSet->m_CalendarID;
-            const CString name = m_calendarSet->m_CalendarName;
-            CCalendar fresh;
-            if (!readCalendar(id, name, fresh)) {
-                break;  // this calendar stays as it was; the later ones are not read
-            }
-            adoptCalendar(static_cast<int>(id), name, fresh.Calendar(static_cast<int>(id)));
-            m_calendarSet->MoveNext();
-        }
-    } catch (...) {
-        closeRecordsets();
-        throw;
+    LoadScope scope(m_database, transaction, m_calendarSet, m_exceptionSet, m_workingTimesSet);
+    if (!m_calendarSet->OpenForCalendar(m_database, -1)) {
+        return;
     }
-    closeRecordsets();
+    if (m_calendarSet->IsEOF()) {
+        AfxMessageBox(L"No Calendar.", MB_OK);
+        scope.KeepCalendarRecordsetOpen();
+        return;
+    }
+    while (!m_calendarSet->IsEOF()) {
+        const long id = m_calendarSet->m_CalendarID;
+        const CString name = m_calendarSet->m_CalendarName;
+        CCalendar fresh;
+        if (!readCalendar(id, name, fresh)) {
+            break;  // this calendar stays as it was; the later ones are not read
+        }
+        adoptCalendar(static_cast<int>(id), name, fresh.Calendar(static_cast<int>(id)));
+        m_calendarSet->MoveNext();
+    }
 }
 
 bool CFacilityCalendar::readCalendar(long id, const CString& name, CCalendar& into) {

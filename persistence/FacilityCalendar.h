@@ -36,7 +36,14 @@ private:
     // Gives calendar `id` of this set the content read into `fresh`.
     void adoptCalendar(int id, const CString& name, CSingleCalendar& fresh);
     void saveAll();
-    void saveCalendar(int id, const CString& name, bool* stop);
+    // Saves one calendar in its three steps; false when the save must stop.
+    bool saveCalendar(int id, const CString& name);
+    // Adds the calendar's row if it has none; false when that fails.
+    bool saveCalendarRow(int id, const CString& name);
+    // Writes the weekday rows; a failed write skips the remaining weekdays.
+    void saveWeeklyPattern(int id);
+    // Replaces the stored exception ranges; false when the recordset cannot be opened.
+    bool saveExceptions(int id);
 
     CDaoDatabase* m_database;
     CCalendarSet* m_calendarSet;

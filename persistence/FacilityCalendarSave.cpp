@@ -6,6 +6,7 @@
 // the exception ranges. Each write is guarded: a failure is reported and the save goes on as the
 // failing step allows. The whole save is one transaction; if the engine ends it by itself, the
 // save stops at once and nothing of it stays.
+#include <optional>
 #include <vector>
 
 #include "model/Array.h"
@@ -18,13 +19,14 @@ namespace {
 // or the rollback.
 class DeferredMessages {
 public:
-    DeferredMessages()
-        : m_previous(SetMessageBoxHandler([this](const CString& text, UINT type) {
-              m_texts.push_back({text, type});
-              return (type & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
-          })) {}
+    DeferredMessages() {
+        m_collecting.emplace([this](const CString& text, UINT type) {
+            m_texts.push_back({text, type});
+            return UnattendedAnswer(type);
+        });
+    }
     ~DeferredMessages() {
-        SetMessageBoxHandler(std::move(m_previous));
+        m_collecting.reset();
         for (const auto& [text, type] : m_texts) {
             AfxMessageBox(text, type);
         }
@@ -33,8 +35,8 @@ public:
     DeferredMessages& operator=(const DeferredMessages&) = delete;
 
 private:
-    MessageBoxHandler m_previous;
     std::vector<std::pair<CString, UINT>> m_texts;
+    std::optional<ScopedMessageBoxHandler> m_collecting;
 };
 
 // Rolls the save's transaction back unless it was committed.
@@ -72,6 +74,30 @@ private:
 // The engine ended the save's transaction: nothing more can be written.
 struct SaveAborted {};
 
+// Runs one guarded write step: true when it went through; a failure is reported and answers
+// false, or ends the save when the engine ended the transaction with it.
+template <typename Step>
+bool Guarded(CDaoDatabase& database, Step&& step) {
+    try {
+        step();
+        return true;
+    } catch (CDaoException* e) {
+        ReportDaoException(e);
+        if (database.IsTransactionAborted()) {
+            throw SaveAborted{};
+        }
+        return false;
+    }
+}
+
+// The result of an OpenForCalendar, which may have ended the transaction as it failed.
+bool Opened(CDaoDatabase& database, BOOL ok) {
+    if (!ok && database.IsTransactionAborted()) {
+        throw SaveAborted{};
+    }
+    return ok != FALSE;
+}
+
 // Fills the five shift slots from the list; slots beyond it become null.
 template <typename Recordset>
 void WriteSlots(Recordset& set, const Array<COleDateTime>& starts,
@@ -100,8 +126,7 @@ void CFacilityCalendar::saveCalendars() {
         try {
             transaction.Begin();
         } catch (CDaoException* e) {
-            AfxMessageBox(e->m_pErrorInfo->m_strDescription, MB_OK);
-            e->Delete();
+            ReportDaoException(e);
             return;
         }
     }
@@ -121,8 +146,7 @@ void CFacilityCalendar::saveCalendars() {
         try {
             transaction.Commit();
         } catch (CDaoException* e) {
-            AfxMessageBox(e->m_pErrorInfo->m_strDescription, MB_OK);
-            e->Delete();
+            ReportDaoException(e);
             AfxMessageBox(L"The calendars were not saved.", MB_OK);
         }
     }
@@ -133,70 +157,49 @@ void CFacilityCalendar::saveAll() {
     Array<CString> names;
     GetCalendarIds(ids, names);
     for (int a = 0; a < ids.GetCount(); ++a) {
-        bool stop = false;
-        saveCalendar(ids[a], names[a], &stop);
-        if (stop) {
+        if (!saveCalendar(ids[a], names[a])) {
             return;
         }
     }
 }
 
-void CFacilityCalendar::saveCalendar(int id, const CString& name, bool* stop) {
-    // A guarded step: true when it went through; a failure is reported and answers false, or
-    // ends the save when the engine ended the transaction with it.
-    auto guarded = [this](auto&& step) {
-        try {
-            step();
-            return true;
-        } catch (CDaoException* e) {
-            AfxMessageBox(e->m_pErrorInfo->m_strDescription, MB_OK);
-            e->Delete();
-            if (m_database->IsTransactionAborted()) {
-                throw SaveAborted{};
-            }
-            return false;
-        }
-    };
-    // An OpenForCalendar that failed may have ended the transaction as well.
-    auto opened = [this](BOOL ok) {
-        if (!ok && m_database->IsTransactionAborted()) {
-            throw SaveAborted{};
-        }
-        return ok != FALSE;
-    };
+bool CFacilityCalendar::saveCalendar(int id, const CString& name) {
+    if (!saveCalendarRow(id, name)) {
+        return false;
+    }
+    saveWeeklyPattern(id);
+    return saveExceptions(id);
+}
 
-    // The calendar row.
+bool CFacilityCalendar::saveCalendarRow(int id, const CString& name) {
     CCalendarSet& calendars = *m_calendarSet;
-    if (!opened(calendars.OpenForCalendar(m_database, id))) {
-        *stop = true;
-        return;
+    if (!Opened(*m_database, calendars.OpenForCalendar(m_database, id))) {
+        return false;
     }
-    if (calendars.IsEOF()) {
-        const bool added = guarded([&] {
-            calendars.AddNew();
-            calendars.m_CalendarID = id;
-            calendars.m_CalendarName = name;
-            calendars.Update();
-        });
-        if (!added) {
-            *stop = true;
-            return;
-        }
+    if (!calendars.IsEOF()) {
+        return true;  // a stored name is never rewritten
     }
+    return Guarded(*m_database, [&] {
+        calendars.AddNew();
+        calendars.m_CalendarID = id;
+        calendars.m_CalendarName = name;
+        calendars.Update();
+    });
+}
 
-    // The weekly pattern.
+void CFacilityCalendar::saveWeeklyPattern(int id) {
     Array<COleDateTime> starts;
     Array<COleDateTime> ends;
     CCalendarWorkingTimesSet& week = *m_workingTimesSet;
     for (int day = 1; day <= 7; ++day) {
         GetCalendarShifts(id, static_cast<DataCalendar::WeekDay>(day), starts, ends);
-        if (!opened(week.OpenForCalendar(m_database, id, day))) {
+        if (!Opened(*m_database, week.OpenForCalendar(m_database, id, day))) {
             break;
         }
         bool written = true;
         if (starts.GetCount() == 0) {
             if (!week.IsEOF()) {
-                written = guarded([&] {
+                written = Guarded(*m_database, [&] {
                     week.Edit();
                     week.m_Working = FALSE;
                     for (int slot = 0; slot < 5; ++slot) {
@@ -207,7 +210,7 @@ void CFacilityCalendar::saveCalendar(int id, const CString& name, bool* stop) {
                 });
             }
         } else {
-            written = guarded([&] {
+            written = Guarded(*m_database, [&] {
                 if (week.IsEOF()) {
                     week.AddNew();
                     week.m_CalendarID = id;
@@ -224,15 +227,17 @@ void CFacilityCalendar::saveCalendar(int id, const CString& name, bool* stop) {
             break;  // the remaining weekdays are skipped; the exceptions are still saved
         }
     }
+}
 
-    // The exceptions: every stored range is replaced.
+bool CFacilityCalendar::saveExceptions(int id) {
+    Array<COleDateTime> starts;
+    Array<COleDateTime> ends;
     CCalendarExceptionSet& exceptions = *m_exceptionSet;
-    if (!opened(exceptions.OpenForCalendar(m_database, id))) {
-        *stop = true;
-        return;
+    if (!Opened(*m_database, exceptions.OpenForCalendar(m_database, id))) {
+        return false;
     }
     while (!exceptions.IsEOF()) {
-        if (!guarded([&] { exceptions.Delete(); })) {
+        if (!Guarded(*m_database, [&] { exceptions.Delete(); })) {
             break;  // rows not deleted stay beside the new ones
         }
         exceptions.MoveNext();
@@ -243,7 +248,7 @@ void CFacilityCalendar::saveCalendar(int id, const CString& name, bool* stop) {
     for (int d = 0; d < fromDates.GetCount(); ++d) {
         bool working = false;
         GetCalendarExceptionTimes(id, working, fromDates[d], starts, ends);
-        const bool added = guarded([&] {
+        const bool added = Guarded(*m_database, [&] {
             exceptions.AddNew();
             exceptions.m_CalendarID = id;
             exceptions.m_FromDate = fromDates[d];
@@ -256,4 +261,5 @@ void CFacilityCalendar::saveCalendar(int id, const CString& name, bool* stop) {
             break;  // the remaining ranges of this calendar are skipped
         }
     }
+    return true;
 }

@@ -7,11 +7,15 @@
 #include <chrono>
 #include <cstdint>
 
+#include "platform/DateConstants.h"  // civil::kFirstDay, civil::kLastDay
+
 namespace civil {
 
 inline constexpr std::chrono::sys_days kOleEpoch{std::chrono::year{1899} / 12 / 30};
-inline constexpr std::int64_t kFirstDay = -657434;  // 1 January 100
-inline constexpr std::int64_t kLastDay = 2958465;   // 31 December 9999
+static_assert((std::chrono::sys_days{std::chrono::year{kOleDateFirstYear} / 1 / 1} - kOleEpoch)
+                  .count() == kFirstDay);
+static_assert((std::chrono::sys_days{std::chrono::year{kOleDateLastYear} / 12 / 31} - kOleEpoch)
+                  .count() == kLastDay);
 
 struct YearMonthDay {
     int year;

@@ -171,13 +171,8 @@ private:
 };
 
 std::optional<std::int64_t> DayNumberOfDate(const ParsedDate& date, bool checkYearRange) {
-    std::int64_t year = date.year;
-    if (year < 50) {
-        year += 2000;
-    } else if (year < 100) {
-        year += 1900;
-    }
-    if (year > 9999 && checkYearRange) {
+    const std::int64_t year = FullYear(date.year);
+    if (year > kOleDateLastYear && checkYearRange) {
         return std::nullopt;
     }
     if (date.month < 1 || date.month > 12 || year > 30000) {

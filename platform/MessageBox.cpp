@@ -24,8 +24,19 @@ int DefaultMessageBox(const CString& text, UINT type) {
         utf8.pop_back();
     }
     std::fprintf(stderr, "%s\n", utf8.c_str());
-    UINT buttons = type & MB_TYPEMASK;
+    return UnattendedAnswer(type);
+}
+
+int UnattendedAnswer(UINT type) {
+    const UINT buttons = type & MB_TYPEMASK;
     return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDNO : IDOK;
+}
+
+ScopedMessageBoxHandler::ScopedMessageBoxHandler(MessageBoxHandler handler)
+    : m_previous(SetMessageBoxHandler(std::move(handler))) {}
+
+ScopedMessageBoxHandler::~ScopedMessageBoxHandler() {
+    SetMessageBoxHandler(std::move(m_previous));
 }
 
 int AfxMessageBox(const CString& text, UINT type, UINT /*help*/) {

@@ -30,5 +30,21 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 
 int AfxMessageBox(const CString& text, UINT type = MB_OK, UINT help = 0);
 
+// Installs `handler` until destroyed, then puts back the handler it replaced: for code that
+// collects or defers the messages of one operation, and for tests.
+class ScopedMessageBoxHandler {
+public:
+    explicit ScopedMessageBoxHandler(MessageBoxHandler handler);
+    ~ScopedMessageBoxHandler();
+    ScopedMessageBoxHandler(const ScopedMessageBoxHandler&) = delete;
+    ScopedMessageBoxHandler& operator=(const ScopedMessageBoxHandler&) = delete;
+
+private:
+    MessageBoxHandler m_previous;
+};
+
+// The answer a box of `type` gets when nobody is there to click: IDNO for a question, else IDOK.
+int UnattendedAnswer(UINT type);
+
 // The handler used when none is installed: standard error, IDOK or IDNO.
 int DefaultMessageBox(const CString& text, UINT type);

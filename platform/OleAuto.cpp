@@ -63,15 +63,10 @@ int SystemTimeToVariantTime(const SYSTEMTIME* fields, DATE* result) {
     if (fields == nullptr || result == nullptr) {
         return FALSE;
     }
-    if (fields->wMonth > 12 || fields->wDay > 31 || fields->wYear > 9999) {
+    if (fields->wMonth > 12 || fields->wDay > 31 || fields->wYear > kOleDateLastYear) {
         return FALSE;
     }
-    int year = fields->wYear;
-    if (year < 50) {
-        year += 2000;
-    } else if (year < 100) {
-        year += 1900;
-    }
+    auto year = static_cast<int>(FullYear(fields->wYear));
     unsigned month = fields->wMonth;
     if (month == 0) {  // December of the year before
         month = 12;
@@ -84,8 +79,9 @@ int SystemTimeToVariantTime(const SYSTEMTIME* fields, DATE* result) {
         static_cast<std::int64_t>(static_cast<std::int16_t>(fields->wHour)) * 3600 +
         static_cast<std::int64_t>(static_cast<std::int16_t>(fields->wMinute)) * 60 +
         static_cast<std::int16_t>(fields->wSecond);
-    std::int64_t carry = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
-    seconds -= carry * 86400;  // [0, 86399]
+    std::int64_t carry = seconds >= 0 ? seconds / kSecondsPerDay
+                                      : -((-seconds + kSecondsPerDay - 1) / kSecondsPerDay);
+    seconds -= carry * kSecondsPerDay;  // [0, 86399]
     dayNumber += carry;
 
     *result = OleDateFromParts(dayNumber, static_cast<int>(seconds / 3600),

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/DateConstants.h"
 #include "platform/Win32Types.h"
 
 // Text to date. Understands times of day ("H:M", "H:M:S", with ':' or '.' between the fields,
@@ -17,7 +18,8 @@
 HRESULT VarDateFromStr(LPCWSTR text, LCID lcid, ULONG flags, DATE* result);
 
 // Date to text: "M/d/yyyy h:mm:ss tt", the time alone when the day part is 0, the date alone when
-// the time is 0. Rounds to the nearest second (a half second up). E_INVALIDARG out of range.
+// the time is 0. Rounds to the nearest second (a half second up) as VariantTimeToSystemTime
+// does, so the text is one VarDateFromStr reads. E_INVALIDARG out of range.
 // The caller frees the string with SysFreeString.
 HRESULT VarBstrFromDate(DATE date, LCID lcid, ULONG flags, BSTR* result);
 
@@ -27,14 +29,9 @@ HRESULT VarBstrFromDate(DATE date, LCID lcid, ULONG flags, BSTR* result);
 // Milliseconds are ignored.
 int SystemTimeToVariantTime(const SYSTEMTIME* fields, DATE* result);
 
-// Date to fields, rounded to the nearest second (milliseconds 0). FALSE out of range, output
-// unchanged.
+// Date to fields, rounded to the nearest second (milliseconds 0), but never past 31 December
+// 9999 23:59:59. FALSE out of range, output unchanged.
 int VariantTimeToSystemTime(DATE date, SYSTEMTIME* fields);
-
-// Dates strictly between these bounds are representable: 1 January 100 00:00 to
-// 31 December 9999 23:59:59.999.
-inline constexpr double kOleDateLowerBound = -657435.0;
-inline constexpr double kOleDateUpperBound = 2958466.0;
 
 // Rounds a time of day in [0, 1) to whole seconds: successive truncations after a tiny nudge,
 // so that values a hair below a whole second (the usual result of adding h/24 + m/1440 + s/86400
@@ -58,7 +55,9 @@ inline int RoundedSecondOfDay(double timeOfDay) {
 // False out of range.
 // The day is the day count truncated toward zero; the time of day is the distance from it, so a
 // negative count carries its time mirrored. A time that rounds up to 24:00 carries into the next
-// calendar day (for negative counts too: -2.9999999 is 29 December 1899 00:00).
+// calendar day (for negative counts too: -2.9999999 is 29 December 1899 00:00), except past the
+// last day of the range: a value a hair below 1 January 10000 is 31 December 9999 23:59:59, so
+// that every value in range has fields (and a text) in range.
 inline bool SplitOleDate(DATE date, std::int64_t* dayNumber, int* secondOfDay) {
     if (!(date > kOleDateLowerBound && date < kOleDateUpperBound)) {
         return false;
@@ -67,9 +66,13 @@ inline bool SplitOleDate(DATE date, std::int64_t* dayNumber, int* secondOfDay) {
     double timeOfDay = std::fabs(date - dayPart);  // [0, 1)
     auto day = static_cast<std::int64_t>(dayPart);
     int second = RoundedSecondOfDay(timeOfDay);
-    if (second >= 86400) {
-        second -= 86400;
-        ++day;
+    if (second >= kSecondsPerDay) {
+        if (day == civil::kLastDay) {
+            second = kSecondsPerDay - 1;
+        } else {
+            second -= kSecondsPerDay;
+            ++day;
+        }
     }
     *dayNumber = day;
     *secondOfDay = second;

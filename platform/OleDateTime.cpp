@@ -1,7 +1,10 @@
 #include "platform/OleDateTime.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cwchar>
+#include <limits>
 
 #include "platform/Clock.h"
 
@@ -139,8 +142,6 @@ CString COleDateTime::Format(const wchar_t* format) const {
     if (format == nullptr || !GetAsSystemTime(st)) {
         return CString(L"Invalid DateTime");
     }
-    static const wchar_t* const kDayNames[] = {L"Sunday",   L"Monday", L"Tuesday", L"Wednesday",
-                                               L"Thursday", L"Friday", L"Saturday"};
     static const wchar_t* const kMonthNames[] = {
         L"January", L"February", L"March",     L"April",   L"May",      L"June",
         L"July",    L"August",   L"September", L"October", L"November", L"December"};
@@ -184,10 +185,10 @@ CString COleDateTime::Format(const wchar_t* format) const {
                 field.Format(L"%03d", GetDayOfYear());
                 break;
             case L'A':
-                field = kDayNames[st.wDayOfWeek];
+                field = kWeekdayNames[st.wDayOfWeek];
                 break;
             case L'a':
-                field = CString(kDayNames[st.wDayOfWeek]).Left(3);
+                field = CString(kWeekdayNames[st.wDayOfWeek]).Left(3);
                 break;
             case L'B':
                 field = kMonthNames[st.wMonth - 1];
@@ -255,7 +256,13 @@ void COleDateTimeSpan::SetDateTimeSpan(long days, int hours, int minutes, int se
 }
 
 long COleDateTimeSpan::GetDays() const {
-    return static_cast<long>(std::trunc(m_span));
+    // The platform's long is 32 bits: a longer span (no two dates are that far apart) saturates.
+    constexpr double kMost = std::numeric_limits<std::int32_t>::max();
+    constexpr double kLeast = std::numeric_limits<std::int32_t>::min();
+    if (std::isnan(m_span)) {
+        return 0;
+    }
+    return static_cast<long>(std::clamp(std::trunc(m_span), kLeast, kMost));
 }
 
 namespace {
@@ -263,7 +270,7 @@ namespace {
 // Whole seconds of the part of a span below one day, rounded to the nearest second.
 long SecondsOfDay(double span) {
     double fraction = std::fabs(span - std::trunc(span));
-    return std::lround(fraction * 86400.0) % 86400;
+    return std::lround(fraction * kSecondsPerDay) % kSecondsPerDay;
 }
 
 }  // namespace

@@ -14,14 +14,12 @@
 
 #include <cmath>
 
+#include "platform/DateConstants.h"
 #include "platform/OleAuto.h"
 #include "platform/String.h"
 #include "platform/Win32Types.h"
 
 class COleDateTimeSpan;
-
-// Half a second, as a fraction of a day: the tolerance of time equality.
-inline constexpr double kHalfSecond = 1.0 / 172800.0;
 
 // The continuous day scale, on which negative day counts are ordered like positive ones:
 // a value at or below minus half a second, v, stands for 2*ceil(v) - v.
@@ -121,7 +119,7 @@ public:
     double GetTotalHours() const { return m_span * 24.0; }
     double GetTotalMinutes() const { return m_span * 1440.0; }
     double GetTotalSeconds() const { return m_span * 86400.0; }
-    long GetDays() const;
+    long GetDays() const;  // truncated toward zero, saturating at the 32-bit range; 0 for NaN
     int GetHours() const;
     int GetMinutes() const;
     int GetSeconds() const;

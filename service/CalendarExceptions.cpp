@@ -7,13 +7,13 @@ namespace {
 // The platform's dates run from 1 January 100 to 31 December 9999. Outside that range, or for
 // a date that is not valid, stepping through a range would never end.
 bool IsSteppableDate(const COleDateTime& date) {
-    return date.GetStatus() == COleDateTime::valid && date.m_dt > -657435.0 &&
-           date.m_dt < 2958466.0;
+    return date.GetStatus() == COleDateTime::valid && date.m_dt > kOleDateLowerBound &&
+           date.m_dt < kOleDateUpperBound;
 }
 
 const COleDateTimeSpan kOneDay(1.0);
-// One day and one second: the next date is at most this far after a date.
-const COleDateTimeSpan kDayAndASecond(1.0000115740740741);
+// The next date is at most this far after a date.
+const COleDateTimeSpan kNextDateAtMost(kDayAndASecond);
 
 }  // namespace
 
@@ -52,7 +52,7 @@ void CCalendar::GetCalendarExceptionDates(int calendarId, Array<COleDateTime>& f
         if (inRange) {
             // A new range starts after a gap of at least one date, or where the shifts differ
             // from those of the range's first date.
-            COleDateTime next = previous + kDayAndASecond;
+            COleDateTime next = previous + kNextDateAtMost;
             if (key > next || shifts != rangeShifts) {
                 toDates.Add(previous);
                 fromDates.Add(rangeStart);

@@ -42,7 +42,8 @@ bool SplitTime(const COleDateTime& time, TimeParts& parts) {
 // day step on the continuous scale, is at or before `to`.
 bool VisitsDayAfter(std::int64_t dayNumber, const COleDateTime& to) {
     COleDateTime next;
-    next.m_dt = FromContinuousDays(ToContinuousDays(static_cast<double>(dayNumber)) + kDayStep);
+    next.m_dt =
+        FromContinuousDays(ToContinuousDays(static_cast<double>(dayNumber)) + kDayAndASecond);
     return next < to || next == to;
 }
 

@@ -21,15 +21,11 @@
 
 #include "model/SingleCalendar.h"
 #include "platform/CivilDay.h"
+#include "platform/DateConstants.h"
 #include "platform/OleAuto.h"
 #include "platform/OleDateTime.h"
 
 namespace worktime {
-
-// One day and one second: the step from a visited date (at 00:00) to the next one, which lands
-// at 00:00:01 of the next date.
-inline constexpr double kDayStep = 1.0000115740740741;
-inline constexpr int kSecondsPerDay = 86400;
 
 // Midnight, "12:00:00 AM" parsed for the user's locale, which cannot change while we run.
 const COleDateTime& Midnight();

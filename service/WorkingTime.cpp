@@ -44,7 +44,7 @@ COleDateTimeSpan CCalendar::GetWorkingTime(int calendarId, COleDateTime from,
         }
         return COleDateTimeSpan(ToContinuousDays(to.m_dt) - ToContinuousDays(from.m_dt));
     }
-    return COleDateTimeSpan(index->CoveredSeconds(from, to) / worktime::kSecondsPerDay);
+    return COleDateTimeSpan(index->CoveredSeconds(from, to) / kSecondsPerDay);
 }
 
 COleDateTime CCalendar::AddWorkingTime(int calendarId, COleDateTime start,
@@ -56,7 +56,7 @@ COleDateTime CCalendar::AddWorkingTime(int calendarId, COleDateTime start,
     if (work.m_span == 0.0) {
         return start;
     }
-    const double seconds = work.m_span * worktime::kSecondsPerDay;
+    const double seconds = work.m_span * kSecondsPerDay;
     const CWorkingTimeIndex* index = m_workingTime->Get(calendarId, *this);
     if (index == nullptr) {
         const double end = ToContinuousDays(start.m_dt) + work.m_span;
@@ -64,7 +64,7 @@ COleDateTime CCalendar::AddWorkingTime(int calendarId, COleDateTime start,
             return Invalid();
         }
         const auto day = static_cast<std::int64_t>(std::floor(end));
-        return DateOf({day, (end - static_cast<double>(day)) * worktime::kSecondsPerDay});
+        return DateOf({day, (end - static_cast<double>(day)) * kSecondsPerDay});
     }
     return DateOrInvalid(seconds > 0 ? index->After(*from, seconds)
                                      : index->Before(*from, -seconds));

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kDay = worktime::kSecondsPerDay;
+constexpr int kDay = kSecondsPerDay;
 // Day counts carry rounding of up to about 1e-4 s near the end of the range.
 constexpr double kSnap = 1e-3;
 

@@ -1,11 +1,14 @@
 // The month view of the current calendar: seven weekday header boxes over the 6 x 7 grid of day
 // cells, and the legend swatches. Every GDI object is made for one call and the device context
-// is left as it was found (DrawLegend's exception swatch alone leaves the background white).
+// is left as it was found (DrawLegend's exception swatch alone leaves the background white):
+// each change goes through a scoped selector or setter that undoes it at the end of its block.
 #include <array>
 
 #include "platform/Color.h"
 #include "platform/gdi/DC.h"
+#include "platform/gdi/ScopedSelect.h"
 #include "service/Calendar.h"
+#include "view/MonthGridGeometry.h"
 
 namespace {
 
@@ -28,11 +31,9 @@ CRect OnePixelInside(CDC* dc, const CRect& rect) {
 void drawFlatBox(CDC* dc, const CRect& rect) {
     CBrush brush(kWhite);
     CPen pen(PS_SOLID, 1, kGrey);
-    CBrush* oldBrush = dc->SelectObject(&brush);
-    CPen* oldPen = dc->SelectObject(&pen);
+    ScopedSelect<CBrush> useBrush(dc, &brush);
+    ScopedSelect<CPen> usePen(dc, &pen);
     dc->Rectangle(&rect);
-    dc->SelectObject(oldBrush);
-    dc->SelectObject(oldPen);
 }
 
 // A push-button box: face fill, outline, outer left and top edges in the face colour again, and
@@ -43,11 +44,11 @@ void drawButtonBox(CDC* dc, const CRect& rect, bool sunken) {
     CPen face(PS_SOLID, 1, GetSysColor(COLOR_BTNFACE));
     CPen highlight(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
     CPen shadow(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
-    CBrush* oldBrush = dc->SelectObject(&brush);
-    CPen* oldPen = dc->SelectObject(sunken ? &highlight : &shadow);
+    ScopedSelect<CBrush> useBrush(dc, &brush);
+    ScopedSelect<CPen> usePen(dc, sunken ? &highlight : &shadow);
     dc->Rectangle(&rect);
 
-    dc->SelectObject(&face);
+    usePen.Select(&face);
     dc->MoveTo(rect.left, rect.bottom);
     dc->LineTo(rect.left, rect.top);
     dc->LineTo(rect.right, rect.top);
@@ -58,13 +59,10 @@ void drawButtonBox(CDC* dc, const CRect& rect, bool sunken) {
     } else {
         inner = OnePixelInside(dc, rect);
     }
-    dc->SelectObject(sunken ? &shadow : &highlight);
+    usePen.Select(sunken ? &shadow : &highlight);
     dc->MoveTo(inner.left, inner.bottom);
     dc->LineTo(inner.left, inner.top);
     dc->LineTo(inner.right, inner.top);
-
-    dc->SelectObject(oldBrush);
-    dc->SelectObject(oldPen);
 }
 
 void drawRaisedBox(CDC* dc, const CRect& rect) {
@@ -95,41 +93,33 @@ CSingleCalendar& EmptyCalendar() {
 void CCalendar::Draw(CDC* dc, const CRect& rect) {
     CFont font;
     font.CreateFontIndirect(&m_font);
-    CFont* oldFont = dc->SelectObject(&font);
+    ScopedSelect<CFont> useFont(dc, &font);
     drawDays(dc, rect);
     drawGrid(dc, rect);
-    dc->SelectObject(oldFont);
-    font.DeleteObject();
 }
 
 void CCalendar::drawDays(CDC* dc, const CRect& rect) {
-    const CRect band = getBarRect(rect, 0.0, 0.07);
-    const int w = (band.right - band.left) / 7;
-    CRect box(band.left, band.top, band.left + w, band.bottom);
     CSingleCalendar* calendar = currentCalendarOrNull();
     CSingleCalendar& shown = calendar != nullptr ? *calendar : EmptyCalendar();
 
-    const int oldMode = dc->SetBkMode(TRANSPARENT);
-    for (int k = 0; k < 7; ++k) {
+    ScopedBkMode transparent(dc, TRANSPARENT);
+    for (int k = 0; k < MonthGrid::kColumns; ++k) {
+        const CRect box = MonthGrid::HeaderBox(rect, k);
         drawHeaderBox(dc, box, shown.GetDay(k).IsSelected());
         CRect text(box);
         dc->DrawText(kHeaderLabels[static_cast<size_t>(k)], &text, DT_CENTER);
-        box.OffsetRect(w, 0);
     }
-    dc->SetBkMode(oldMode);
 }
 
 void CCalendar::drawGrid(CDC* dc, const CRect& rect) {
-    const CRect band = getBarRect(rect, 0.07, 0.93);
-    const int w = (band.right - band.left) / 7;
-    const int h = (band.bottom - band.top) / 6;  // negative under MM_HIMETRIC
     CSingleCalendar* calendar = currentCalendarOrNull();
     CSingleCalendar& shown = calendar != nullptr ? *calendar : EmptyCalendar();
 
-    CRect cell(band.left, band.top, band.left + w, band.top + h);
-    for (int row = 0; row < 6; ++row) {
-        for (int column = 0; column < 7; ++column) {
-            const int i = row * 7 + column;
+    // Row by row, left to right: a later cell paints over what an earlier one drew into it.
+    for (int row = 0; row < MonthGrid::kRows; ++row) {
+        for (int column = 0; column < MonthGrid::kColumns; ++column) {
+            const int i = row * MonthGrid::kColumns + column;
+            CRect cell = MonthGrid::CellBox(rect, i);
             CGridCell& c = shown.Grid(i);
             const bool valid = c.GetDayOfMonth() > 0;
             // A selected weekday header makes its whole column look selected.
@@ -137,28 +127,26 @@ void CCalendar::drawGrid(CDC* dc, const CRect& rect) {
             const bool current = selected && m_focus && i == m_currentItem;
             drawGridCell(dc, cell, c.GetText(), valid, selected, current, c.m_exception,
                          c.m_working);
-            cell.OffsetRect(w, 0);
         }
-        cell.OffsetRect(-7 * w, h);
     }
 }
 
-void CCalendar::drawGridCell(CDC* dc, CRect& rect, const CString& text, bool valid, bool selected,
+void CCalendar::drawGridCell(CDC* dc, CRect& rect, const CString& label, bool valid, bool selected,
                              bool current, bool exception, bool working) {
-    const int oldMode = dc->SetBkMode(OPAQUE);
-    const COLORREF oldBackground = dc->SetBkColor(kWhite);
-    const COLORREF oldText = dc->SetTextColor(kBlack);
+    ScopedBkMode mode(dc, OPAQUE);
+    ScopedBkColor background(dc, kWhite);
+    ScopedTextColor textColor(dc, kBlack);
 
     CPen border(PS_SOLID, 1, kGrey);
     CPen frame(PS_SOLID, 100, kBlack);  // 1 mm under MM_HIMETRIC
 
     // The fill: the current item is drawn in the colours of an unselected cell.
     CBrush brush;
-    COLORREF textColor = kBlack;
+    COLORREF text = kBlack;
     if (!selected || current) {
         if (working && exception) {
             brush.CreateHatchBrush(HS_BDIAGONAL, kGrey);
-            dc->SetBkColor(kWhite);
+            background.Set(kWhite);
         } else if (working) {
             brush.CreateSolidBrush(kWhite);
         } else if (!valid) {
@@ -167,21 +155,21 @@ void CCalendar::drawGridCell(CDC* dc, CRect& rect, const CString& text, bool val
             brush.CreateSolidBrush(kSilver);
         } else {
             brush.CreateHatchBrush(HS_BDIAGONAL, kGrey);
-            dc->SetBkColor(kSilver);
+            background.Set(kSilver);
         }
     } else {
         const COLORREF base = working ? kBlack : valid ? RGB(48, 48, 48) : RGB(24, 24, 24);
         if (exception) {
             brush.CreateHatchBrush(HS_BDIAGONAL, kGrey);
-            dc->SetBkColor(base);
+            background.Set(base);
         } else {
             brush.CreateSolidBrush(base);
         }
-        textColor = kWhite;
+        text = kWhite;
     }
 
-    CPen* oldPen = dc->SelectObject(&border);
-    CBrush* oldBrush = dc->SelectObject(&brush);
+    ScopedSelect<CPen> usePen(dc, &border);
+    ScopedSelect<CBrush> useBrush(dc, &brush);
     dc->Rectangle(&rect);
 
     if (current) {
@@ -191,23 +179,14 @@ void CCalendar::drawGridCell(CDC* dc, CRect& rect, const CString& text, bool val
                                   {inner.right, inner.bottom},
                                   {inner.left, inner.bottom},
                                   {inner.left, inner.top}};
-        dc->SelectObject(&frame);
+        usePen.Select(&frame);
         dc->Polyline(outline, 5);
     }
 
-    dc->SetBkMode(TRANSPARENT);
-    dc->SetTextColor(textColor);
+    mode.Set(TRANSPARENT);
+    textColor.Set(text);
     CRect textRect(rect);
-    dc->DrawText(text, &textRect, DT_CENTER);
-
-    dc->SelectObject(oldPen);
-    dc->SelectObject(oldBrush);
-    dc->SetBkMode(oldMode);
-    dc->SetTextColor(oldText);
-    dc->SetBkColor(oldBackground);
-    border.DeleteObject();
-    frame.DeleteObject();
-    brush.DeleteObject();
+    dc->DrawText(label, &textRect, DT_CENTER);
 }
 
 void CCalendar::DrawLegend(CDC* dc, const CRect& rect, DataCalendar::LegendType type) {
@@ -231,11 +210,7 @@ void CCalendar::DrawLegend(CDC* dc, const CRect& rect, DataCalendar::LegendType 
             dc->Rectangle(&rect);  // with what the context has selected
             return;
     }
-    CBrush* oldBrush = dc->SelectObject(&brush);
-    CPen* oldPen = dc->SelectObject(&pen);
+    ScopedSelect<CBrush> useBrush(dc, &brush);
+    ScopedSelect<CPen> usePen(dc, &pen);
     dc->Rectangle(&rect);
-    dc->SelectObject(oldBrush);
-    dc->SelectObject(oldPen);
-    brush.DeleteObject();
-    pen.DeleteObject();
 }

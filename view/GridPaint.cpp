@@ -1,11 +1,11 @@
 #include "view/GridPaint.h"
 
+#include "platform/gdi/ScopedSelect.h"
+
 namespace {
 
-// Steps 4 and 5 of a paint: the background, then the calendar over the whole client area.
-void PaintInto(CCalendar* calendar, CDC* target, const CRect& client) {
-    CRect logical(client);
-    target->DPtoLP(&logical);
+// The background, then the calendar over the whole client area (in logical units).
+void PaintInto(CCalendar* calendar, CDC* target, const CRect& logical) {
     CBrush face(GetSysColor(COLOR_BTNFACE));
     face.UnrealizeObject();
     target->FillRect(&logical, &face);
@@ -17,7 +17,13 @@ void PaintInto(CCalendar* calendar, CDC* target, const CRect& client) {
 }  // namespace
 
 void PaintCalendarGrid(CCalendar* calendar, CDC* dc, const CRect& client) {
-    const int oldMode = dc->SetMapMode(MM_HIMETRIC);
+    const ScopedMapping keepMapping(dc);
+    dc->SetMapMode(MM_HIMETRIC);
+    // The client in the paint context's logical units. The memory context below maps the same
+    // logical units to its bitmap, whose first pixel is the client's top-left corner, so the
+    // picture lands on the client wherever it lies in the window.
+    CRect logical(client);
+    dc->DPtoLP(&logical);
     CDC memory;
     CBitmap bitmap;
     // A printer or a metafile is drawn into directly: an off-screen bitmap would turn the
@@ -26,31 +32,26 @@ void PaintCalendarGrid(CCalendar* calendar, CDC* dc, const CRect& client) {
                           memory.CreateCompatibleDC(dc) &&
                           bitmap.CreateCompatibleBitmap(dc, client.Width(), client.Height());
     if (!buffered) {
-        PaintInto(calendar, dc, client);
-        dc->SetMapMode(oldMode);
+        PaintInto(calendar, dc, logical);
         return;
     }
-    memory.SetMapMode(MM_HIMETRIC);
-    memory.OffsetViewportOrg(-client.left, -client.top);
-    CBitmap* oldBitmap = memory.SelectObject(&bitmap);
-    // The hatch lines continue across the control as they would on the screen.
-    memory.SetBrushOrg(client.left % 8, client.top % 8);
-    CRect logical(client);
-    memory.DPtoLP(&logical);
-    memory.IntersectClipRect(&logical);
-    PaintInto(calendar, &memory, client);
+    {
+        ScopedSelect<CBitmap> useBitmap(&memory, &bitmap);
+        memory.SetMapMode(MM_HIMETRIC);
+        memory.OffsetViewportOrg(-client.left, -client.top);
+        // The hatch pattern is anchored by the client's position, modulo its 8 pixels.
+        memory.SetBrushOrg(client.left % 8, client.top % 8);
+        memory.IntersectClipRect(&logical);
+        PaintInto(calendar, &memory, logical);
 
-    memory.SetViewportOrg(0, 0);
-    memory.SetWindowOrg(0, 0);
-    memory.SetMapMode(MM_TEXT);
-    const CPoint viewport = dc->SetViewportOrg(0, 0);
-    const CPoint window = dc->SetWindowOrg(0, 0);
-    dc->SetMapMode(MM_TEXT);
-    dc->BitBlt(client.left, client.top, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(oldBitmap);
+        memory.SetViewportOrg(0, 0);
+        memory.SetWindowOrg(0, 0);
+        memory.SetMapMode(MM_TEXT);
+        dc->SetViewportOrg(0, 0);
+        dc->SetWindowOrg(0, 0);
+        dc->SetMapMode(MM_TEXT);
+        dc->BitBlt(client.left, client.top, client.Width(), client.Height(), &memory, 0, 0,
+                   SRCCOPY);
+    }
     memory.DeleteDC();
-    bitmap.DeleteObject();
-    dc->SetViewportOrg(viewport.x, viewport.y);
-    dc->SetWindowOrg(window.x, window.y);
-    dc->SetMapMode(oldMode);
 }

@@ -1,22 +1,11 @@
 // The month grid of the current calendar: filling the 42 cells for the shown month, stepping
 // the month, and hit testing points against the header and grid bands.
-#include <cmath>
-
+// The layout itself lives in view/MonthGridGeometry.h.
 #include "service/Calendar.h"
+#include "view/MonthGridGeometry.h"
 
-namespace {
-
-// The header band takes the top 7% of the view, the grid band the rest.
-constexpr double kHeaderStart = 0.0;
-constexpr double kHeaderHeight = 0.07;
-constexpr double kGridStart = 0.07;
-constexpr double kGridHeight = 0.93;
-
-// The years the editor navigates in, shared with its year list and scroll bar.
-constexpr int kFirstYear = 1990;
-constexpr int kLastYear = 2029;
-
-}  // namespace
+static_assert(CSingleCalendar::kGridCells == MonthGrid::kCells);
+static_assert(CSingleCalendar::kWeekdays == MonthGrid::kColumns);
 
 void CCalendar::clear_cells() {
     CSingleCalendar* calendar = currentCalendarOrNull();
@@ -40,7 +29,7 @@ void CCalendar::update_cells() {
         return;  // the grid stays empty
     }
     const COleDateTimeSpan oneDay(1.0);
-    for (int i = day.GetDayOfWeek() - 1; i < CSingleCalendar::kGridCells; ++i) {
+    for (int i = MonthGrid::FirstCellOfMonth(day); i < CSingleCalendar::kGridCells; ++i) {
         CGridCell& cell = calendar->Grid(i);
         if (const CMultiWorkShift* exception = calendar->Exceptions().Find(day)) {
             cell.m_exception = true;
@@ -76,7 +65,7 @@ void CCalendar::IncrementDate(int months) {
         month -= 12;
         year += 1;
     }
-    if (year < kFirstYear || year > kLastYear) {
+    if (!MonthGrid::IsNavigableYear(year)) {
         return;
     }
     SetDate(COleDateTime(year, month + 1, 1, 0, 0, 0));
@@ -97,33 +86,13 @@ bool CCalendar::IsDayCurrent() const {
 }
 
 CRect CCalendar::getBarRect(const CRect& rect, double start, double height) const {
-    const double span = static_cast<double>(rect.bottom) - static_cast<double>(rect.top);
-    CRect band(rect);
-    band.top = rect.top + static_cast<LONG>(std::trunc(span * start));
-    band.bottom = rect.top + static_cast<LONG>(std::trunc(span * (start + height)));
-    return band;
+    return MonthGrid::Band(rect, start, height);
 }
 
 int CCalendar::GetDay(CPoint point, const CRect& client) {
-    CRect band = getBarRect(client, kHeaderStart, kHeaderHeight);
-    band.NormalizeRect();
-    if (!band.PtInRect(point)) {
-        return kNoItem;
-    }
-    return (point.x - band.left) * 7 / (band.right - band.left);
+    return MonthGrid::HitHeader(point, client);
 }
 
 int CCalendar::GetCell(CPoint point, const CRect& client) {
-    CRect band = getBarRect(client, kGridStart, kGridHeight);
-    band.NormalizeRect();
-    if (!band.PtInRect(point)) {
-        return kNoItem;
-    }
-    // Rows count from the band's upper edge on the screen. Under MM_HIMETRIC the band's lower
-    // edge on the screen is its smallest y, which PtInRect includes: a point on that line (only
-    // reachable while the mouse is captured) gets row 6, so 42..48, which no caller takes as a
-    // cell.
-    const int row = (band.bottom - point.y) * 6 / (band.bottom - band.top);
-    const int column = (point.x - band.left) * 7 / (band.right - band.left);
-    return row * 7 + column;
+    return MonthGrid::HitCell(point, client);
 }

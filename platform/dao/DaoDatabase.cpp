@@ -1,45 +1,9 @@
 #include "platform/dao/DaoDatabase.h"
 
+#include "platform/dao/DatabaseAccess.h"
 #include "platform/dao/Engine.h"
 
 IMPLEMENT_DYNAMIC(CDaoDatabase, CObject)
-
-namespace {
-
-// One lock for every workcal writer of a PostgreSQL database ("workcal" in ASCII).
-constexpr const char* kWriteLock = "SELECT pg_advisory_xact_lock(131075276350561)";
-
-bool IsPostgresUri(const std::string& name) {
-    return name.rfind("postgresql://", 0) == 0 || name.rfind("postgres://", 0) == 0;
-}
-
-}  // namespace
-
-CString RedactDatabaseName(const CString& name) {
-    std::string text = Utf8FromCString(name);
-    if (!IsPostgresUri(text)) {
-        return name;
-    }
-    // postgresql://user:secret@host/db -> postgresql://user@host/db
-    const size_t scheme = text.find("://") + 3;
-    const size_t at = text.find('@', scheme);
-    const size_t slash = text.find('/', scheme);
-    if (at != std::string::npos && (slash == std::string::npos || at < slash)) {
-        const size_t colon = text.find(':', scheme);
-        if (colon != std::string::npos && colon < at) {
-            text.erase(colon, at - colon);
-        }
-    }
-    // ...?password=secret&x=1 -> ...?x=1
-    for (size_t p = text.find("password="); p != std::string::npos; p = text.find("password=")) {
-        const size_t end = text.find('&', p);
-        text.erase(p, end == std::string::npos ? std::string::npos : end + 1 - p);
-    }
-    while (!text.empty() && (text.back() == '?' || text.back() == '&')) {
-        text.pop_back();
-    }
-    return CStringFromUtf8(text);
-}
 
 CDaoDatabase::CDaoDatabase() = default;
 
@@ -78,7 +42,7 @@ void CDaoDatabase::Close() {
 }
 
 bool CDaoDatabase::IsPostgres() const {
-    return m_engine != nullptr && m_engine->dialect() == dao::Dialect::Postgres;
+    return m_engine != nullptr && m_engine->isPostgres();
 }
 
 void CDaoDatabase::SetBusyTimeout(int milliseconds) {
@@ -95,7 +59,7 @@ void CDaoDatabase::requireOpen() const {
 }
 
 void CDaoDatabase::exec(const std::string& sql) {
-    Run(sql, {}, nullptr);
+    dao::Run(*this, sql);
 }
 
 void CDaoDatabase::BeginTrans(DaoTransaction kind) {
@@ -106,21 +70,17 @@ void CDaoDatabase::BeginTrans(DaoTransaction kind) {
         m_savepoints.push_back(std::move(name));
         return;
     }
-    if (m_engine->dialect() == dao::Dialect::Sqlite) {
-        exec(kind == DaoTransaction::write ? "BEGIN IMMEDIATE" : "BEGIN");
-        m_savepoints.emplace_back();
-        return;
-    }
-    exec(kind == DaoTransaction::write ? "BEGIN"
-                                       : "BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY");
+    const std::vector<std::string> begin =
+        m_engine->sql().beginStatements(kind == DaoTransaction::write);
+    exec(begin.front());
     m_savepoints.emplace_back();
-    if (kind == DaoTransaction::write) {
-        try {
-            exec(kWriteLock);
-        } catch (...) {
-            Rollback();
-            throw;
+    try {
+        for (size_t i = 1; i < begin.size(); ++i) {
+            exec(begin[i]);  // the write lock
         }
+    } catch (...) {
+        Rollback();
+        throw;
     }
 }
 
@@ -172,38 +132,70 @@ void CDaoDatabase::Execute(const CString& sql) {
     exec(Utf8FromCString(sql));
 }
 
-dao::Dialect CDaoDatabase::GetDialect() const {
+CString CDaoDatabase::ColumnDefinition(const CString& name, DaoColumnType type, int size) const {
     requireOpen();
-    return m_engine->dialect();
+    dao::ColumnType column = dao::ColumnType::Long;
+    switch (type) {
+        case DaoColumnType::Long:
+            column = dao::ColumnType::Long;
+            break;
+        case DaoColumnType::YesNo:
+            column = dao::ColumnType::YesNo;
+            break;
+        case DaoColumnType::DateTime:
+            column = dao::ColumnType::DateTime;
+            break;
+        case DaoColumnType::Text:
+            column = dao::ColumnType::Text;
+            break;
+    }
+    return CStringFromUtf8(m_engine->sql().columnDefinition(Utf8FromCString(name), column, size));
 }
 
-dao::ResultSet CDaoDatabase::Run(const std::string& sql, const std::vector<dao::Value>& params,
-                                 long long* changes) {
+bool CDaoDatabase::TableExists(const CString& name) {
     requireOpen();
-    if (m_hook) {
-        m_hook(sql);
-    }
-    return m_engine->run(sql, params, changes);
+    return !dao::Run(*this, m_engine->sql().tableExistsQuery(),
+                     {dao::Value::Text(Utf8FromCString(name))})
+                .rows.empty();
 }
 
-dao::ResultSet CDaoDatabase::RunGuarded(const std::string& sql,
-                                        const std::vector<dao::Value>& params, long long* changes) {
-    requireOpen();
-    if (m_engine->dialect() != dao::Dialect::Postgres || m_savepoints.empty()) {
-        return Run(sql, params, changes);
+namespace dao {
+
+const SqlDialect& DatabaseAccess::Sql(const CDaoDatabase& database) {
+    database.requireOpen();
+    return database.m_engine->sql();
+}
+
+ResultSet DatabaseAccess::Run(CDaoDatabase& database, const std::string& sql,
+                              const std::vector<Value>& params, long long* changes) {
+    database.requireOpen();
+    if (database.m_hook) {
+        database.m_hook(sql);
     }
-    exec("SAVEPOINT workcal_statement");
+    return database.m_engine->run(sql, params, changes);
+}
+
+ResultSet DatabaseAccess::RunGuarded(CDaoDatabase& database, const std::string& sql,
+                                     const std::vector<Value>& params, long long* changes) {
+    database.requireOpen();
+    Engine& engine = *database.m_engine;
+    if (!engine.sql().failedStatementEndsTransaction() || database.m_savepoints.empty()) {
+        return Run(database, sql, params, changes);
+    }
+    database.exec("SAVEPOINT workcal_statement");
     try {
-        dao::ResultSet result = Run(sql, params, changes);
-        exec("RELEASE SAVEPOINT workcal_statement");
+        ResultSet result = Run(database, sql, params, changes);
+        database.exec("RELEASE SAVEPOINT workcal_statement");
         return result;
     } catch (...) {
         try {
-            m_engine->run("ROLLBACK TO SAVEPOINT workcal_statement", {}, nullptr);
-            m_engine->run("RELEASE SAVEPOINT workcal_statement", {}, nullptr);
+            engine.run("ROLLBACK TO SAVEPOINT workcal_statement", {}, nullptr);
+            engine.run("RELEASE SAVEPOINT workcal_statement", {}, nullptr);
         } catch (CDaoException* e) {
             e->Delete();  // the connection is gone; IsTransactionAborted tells the caller
         }
         throw;
     }
 }
+
+}  // namespace dao

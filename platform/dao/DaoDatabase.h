@@ -14,12 +14,11 @@
 #include "platform/Object.h"
 #include "platform/String.h"
 #include "platform/dao/DaoException.h"
+#include "platform/dao/DatabaseName.h"
 
 namespace dao {
 class Engine;
-struct Value;
-struct ResultSet;
-enum class Dialect;
+struct DatabaseAccess;
 }  // namespace dao
 
 // What a transaction is for. A write transaction takes the write lock at once (SQLite
@@ -27,8 +26,8 @@ enum class Dialect;
 // serialised; a read transaction sees one consistent state (PostgreSQL REPEATABLE READ).
 enum class DaoTransaction { read, write };
 
-// A database name fit to show: a PostgreSQL URI loses its password.
-CString RedactDatabaseName(const CString& name);
+// The types of the columns a host creates, as the platform's field types name them.
+enum class DaoColumnType { Long, YesNo, DateTime, Text };
 
 class CDaoDatabase : public CObject {
     DECLARE_DYNAMIC(CDaoDatabase)
@@ -66,22 +65,19 @@ public:
     // Runs SQL without rows (schema statements for hosts and tests); no values are spliced.
     void Execute(const CString& sql);
 
+    // The definition of a column for CREATE TABLE on this engine: `name` and its type; a Text
+    // column holds at most `size` characters (the database refuses longer texts).
+    CString ColumnDefinition(const CString& name, DaoColumnType type, int size = 0) const;
+    // True when the database has a table of that name (letter case aside).
+    bool TableExists(const CString& name);
+
     // A test seam: called with the SQL of every statement before it reaches the engine; it may
     // throw a CDaoException* to make that statement fail, or act on the server meanwhile.
     using StatementHook = std::function<void(const std::string& sql)>;
     void SetStatementHook(StatementHook hook) { m_hook = std::move(hook); }
 
-    // --- For the recordsets ---
-    dao::Dialect GetDialect() const;
-    dao::ResultSet Run(const std::string& sql, const std::vector<dao::Value>& params,
-                       long long* changes = nullptr);
-    // Runs a write that must fail alone: inside a PostgreSQL transaction it is wrapped in a
-    // savepoint, so the transaction stays usable after the failure (SQLite undoes a failed
-    // statement by itself).
-    dao::ResultSet RunGuarded(const std::string& sql, const std::vector<dao::Value>& params,
-                              long long* changes);
-
 private:
+    friend struct dao::DatabaseAccess;
     void requireOpen() const;
     void exec(const std::string& sql);
 

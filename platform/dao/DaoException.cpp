@@ -1,5 +1,7 @@
 #include "platform/dao/DaoException.h"
 
+#include "platform/MessageBox.h"
+
 IMPLEMENT_DYNAMIC(CDaoException, CObject)
 
 CDaoException::CDaoException(const CString& source, const CString& description, long code)
@@ -11,4 +13,14 @@ CDaoException::~CDaoException() {
 
 void ThrowDaoException(const char* source, const std::string& description, long code) {
     throw new CDaoException(CStringFromUtf8(source), CStringFromUtf8(description), code);
+}
+
+void ReportDaoException(CDaoException* e) {
+    AfxMessageBox(TakeDaoExceptionText(e), MB_OK);
+}
+
+CString TakeDaoExceptionText(CDaoException* e) {
+    CString text = e->m_pErrorInfo->m_strDescription;
+    e->Delete();
+    return text;
 }

@@ -29,6 +29,14 @@ public:
     long m_scode = 0;
 };
 
+// The one way a caught database error is shown: its description in a message box with an OK
+// button; the exception is freed.
+void ReportDaoException(CDaoException* e);
+
+// The description of a caught database error, for a caller that words its own message; the
+// exception is freed.
+CString TakeDaoExceptionText(CDaoException* e);
+
 // Throws a new CDaoException with `description` (UTF-8) from `source`.
 [[noreturn]] void ThrowDaoException(const char* source, const std::string& description,
                                     long code = 0);

@@ -6,8 +6,17 @@
 #include <cstring>
 
 #include "platform/dao/DaoException.h"
+#include "platform/dao/DatabaseAccess.h"
+#include "platform/dao/Engine.h"
+#include "platform/dao/QueryText.h"
 
 IMPLEMENT_DYNAMIC(CDaoRecordset, CObject)
+
+struct CDaoRecordset::Rows {
+    dao::TranslatedQuery query;
+    std::vector<dao::Row> rows;
+    std::vector<dao::Value> snapshot;  // member values at the start of the edit
+};
 
 namespace {
 
@@ -69,7 +78,8 @@ void DFX_DateTime(CDaoFieldExchange* pFX, LPCTSTR lpszName, COleDateTime& value,
     pFX->Bind(lpszName, Kind::DateTime, &value);
 }
 
-CDaoRecordset::CDaoRecordset(CDaoDatabase* pDatabase) : m_pDatabase(pDatabase) {}
+CDaoRecordset::CDaoRecordset(CDaoDatabase* pDatabase)
+    : m_pDatabase(pDatabase), m_in(std::make_unique<Rows>()) {}
 
 CDaoRecordset::~CDaoRecordset() {
     Close();
@@ -84,6 +94,14 @@ CString CDaoRecordset::GetDefaultSQL() {
 }
 
 void CDaoRecordset::DoFieldExchange(CDaoFieldExchange* /*pFX*/) {}
+
+BOOL CDaoRecordset::IsEOF() const {
+    return !m_open || m_current >= m_in->rows.size();
+}
+
+long CDaoRecordset::GetRecordCount() const {
+    return static_cast<long>(m_in->rows.size());
+}
 
 BOOL CDaoRecordset::CanUpdate() const {
     return m_open && m_updatable;
@@ -117,11 +135,11 @@ void CDaoRecordset::Open(int nOpenType, LPCTSTR lpszSQL, int /*nOptions*/) {
     const int type = nOpenType == AFX_DAO_USE_DEFAULT_TYPE ? m_nDefaultType : nOpenType;
     const std::string text =
         Utf8FromCString(lpszSQL != nullptr ? CString(lpszSQL) : GetDefaultSQL());
-    if (text != m_sqlText || m_query.sql.empty()) {
-        m_query = dao::TranslateQuery(text, m_pDatabase->GetDialect());
+    if (text != m_sqlText || m_in->query.sql.empty()) {
+        m_in->query = dao::TranslateQuery(text, dao::SqlOf(*m_pDatabase));
         m_sqlText = text;
     }
-    m_updatable = type != dbOpenSnapshot && !m_query.table.empty();
+    m_updatable = type != dbOpenSnapshot && !m_in->query.table.empty();
     run();
     m_open = true;
 }
@@ -137,7 +155,7 @@ void CDaoRecordset::run() {
     m_editMode = EditMode::none;
     // Parameters are bound by name, in the order the query declares them.
     std::vector<Value> params;
-    for (const dao::QueryParameter& p : m_query.parameters) {
+    for (const dao::QueryParameter& p : m_in->query.parameters) {
         const Binding* binding = nullptr;
         for (const Binding& b : m_params) {
             if (dao::SameName(b.name, p.name)) {
@@ -149,10 +167,10 @@ void CDaoRecordset::run() {
         }
         params.push_back(memberValue(*binding));
     }
-    dao::ResultSet result = m_pDatabase->Run(m_query.sql, params);
+    dao::ResultSet result = dao::Run(*m_pDatabase, m_in->query.sql, params);
     // Where each bound column is in a row: found by name once per query and result shape.
-    if (m_mappedQuery != m_query.sql || m_mappedColumns != result.columns) {
-        const auto identity = static_cast<size_t>(m_query.identityColumns);
+    if (m_mappedQuery != m_in->query.sql || m_mappedColumns != result.columns) {
+        const auto identity = static_cast<size_t>(m_in->query.identityColumns);
         for (Binding& b : m_columns) {
             size_t c = identity;
             while (c < result.columns.size() && !dao::SameName(result.columns[c], b.name)) {
@@ -164,11 +182,11 @@ void CDaoRecordset::run() {
             }
             b.resultColumn = c;
         }
-        m_mappedQuery = m_query.sql;
+        m_mappedQuery = m_in->query.sql;
         m_mappedColumns = result.columns;
     }
-    m_rows = std::move(result.rows);
-    m_deleted.assign(m_rows.size(), false);
+    m_in->rows = std::move(result.rows);
+    m_deleted.assign(m_in->rows.size(), false);
     m_null.assign(m_columns.size(), false);
     m_current = 0;
     loadCurrent();
@@ -177,16 +195,16 @@ void CDaoRecordset::run() {
 void CDaoRecordset::Close() {
     m_open = false;
     m_editMode = EditMode::none;
-    m_rows.clear();
+    m_in->rows.clear();
     m_deleted.clear();
     m_current = 0;
 }
 
 void CDaoRecordset::loadCurrent() {
-    if (m_current >= m_rows.size()) {
+    if (m_current >= m_in->rows.size()) {
         return;
     }
-    const dao::Row& row = m_rows[m_current];
+    const dao::Row& row = m_in->rows[m_current];
     for (size_t i = 0; i < m_columns.size(); ++i) {
         const Value& v = row[m_columns[i].resultColumn];
         m_null[i] = v.IsNull();
@@ -305,13 +323,13 @@ Value CDaoRecordset::memberSnapshot(const Binding& b) const {
 }
 
 void CDaoRecordset::MoveNext() {
-    if (!m_open || m_current >= m_rows.size()) {
+    if (!m_open || m_current >= m_in->rows.size()) {
         Fail("MoveNext: no current record.");  // moving off a deleted record is fine
     }
     m_editMode = EditMode::none;
     do {
         ++m_current;
-    } while (m_current < m_rows.size() && m_deleted[m_current]);
+    } while (m_current < m_in->rows.size() && m_deleted[m_current]);
     loadCurrent();
 }
 
@@ -321,7 +339,7 @@ void CDaoRecordset::MoveFirst() {
     }
     m_editMode = EditMode::none;
     m_current = 0;
-    while (m_current < m_rows.size() && m_deleted[m_current]) {
+    while (m_current < m_in->rows.size() && m_deleted[m_current]) {
         ++m_current;
     }
     loadCurrent();
@@ -331,7 +349,7 @@ void CDaoRecordset::requireCurrent(const char* what) const {
     if (!m_open) {
         Fail(std::string(what) + ": the recordset is not open.");
     }
-    if (m_current >= m_rows.size()) {
+    if (m_current >= m_in->rows.size()) {
         Fail(std::string(what) + ": no current record.");
     }
     if (m_deleted[m_current]) {
@@ -353,9 +371,9 @@ void CDaoRecordset::Edit() {
     requireCurrent("Edit");
     m_editMode = EditMode::edit;
     m_nullAtStart = m_null;
-    m_snapshot.clear();
+    m_in->snapshot.clear();
     for (const Binding& b : m_columns) {
-        m_snapshot.push_back(memberSnapshot(b));
+        m_in->snapshot.push_back(memberSnapshot(b));
     }
 }
 
@@ -364,10 +382,10 @@ void CDaoRecordset::AddNew() {
     m_editMode = EditMode::addNew;
     m_null.assign(m_columns.size(), true);
     m_nullAtStart = m_null;
-    m_snapshot.clear();
+    m_in->snapshot.clear();
     for (const Binding& b : m_columns) {
         setMemberPseudoNull(b);
-        m_snapshot.push_back(memberSnapshot(b));
+        m_in->snapshot.push_back(memberSnapshot(b));
     }
 }
 
@@ -417,25 +435,19 @@ void CDaoRecordset::SetFieldNull(void* pv, BOOL bNull) {
     }
     // A value assigned after this call counts as a change again.
     if (m_editMode != EditMode::none) {
-        m_snapshot[i] = memberSnapshot(m_columns[i]);
+        m_in->snapshot[i] = memberSnapshot(m_columns[i]);
     }
 }
 
 void CDaoRecordset::addIdentity(std::vector<Value>* params) const {
-    const dao::Row& row = m_rows[m_current];
-    for (int i = 0; i < m_query.identityColumns; ++i) {
+    const dao::Row& row = m_in->rows[m_current];
+    for (int i = 0; i < m_in->query.identityColumns; ++i) {
         params->push_back(row[static_cast<size_t>(i)]);
     }
 }
 
 std::string CDaoRecordset::identityCondition(int firstPlaceholder) const {
-    const dao::Dialect dialect = m_pDatabase->GetDialect();
-    if (dialect == dao::Dialect::Sqlite) {
-        return " WHERE rowid = " + dao::Placeholder(dialect, firstPlaceholder);
-    }
-    return " WHERE ctid = CAST(" + dao::Placeholder(dialect, firstPlaceholder) +
-           " AS tid) AND xmin = CAST(" + dao::Placeholder(dialect, firstPlaceholder + 1) +
-           " AS xid) RETURNING ctid, xmin";
+    return dao::SqlOf(*m_pDatabase).rowCondition(firstPlaceholder);
 }
 
 const std::string& CDaoRecordset::writeSql(bool insert, const std::vector<size_t>& columns) {
@@ -443,16 +455,16 @@ const std::string& CDaoRecordset::writeSql(bool insert, const std::vector<size_t
     for (size_t i : columns) {
         key |= std::uint64_t{2} << i;  // a recordset binds far fewer than 63 columns
     }
-    if (m_writeSqlFor != m_query.sql) {
+    if (m_writeSqlFor != m_in->query.sql) {
         m_writeSql.clear();
-        m_writeSqlFor = m_query.sql;
+        m_writeSqlFor = m_in->query.sql;
     }
     std::string& sql = m_writeSql[key];
     if (!sql.empty()) {
         return sql;
     }
-    const std::string table = dao::Identifier(m_query.table);
-    const dao::Dialect dialect = m_pDatabase->GetDialect();
+    const std::string table = dao::Identifier(m_in->query.table);
+    const dao::SqlDialect& dialect = dao::SqlOf(*m_pDatabase);
     if (insert && columns.empty()) {
         sql = "INSERT INTO " + table + " DEFAULT VALUES";
     } else if (insert) {
@@ -460,15 +472,14 @@ const std::string& CDaoRecordset::writeSql(bool insert, const std::vector<size_t
         std::string placeholders;
         for (size_t k = 0; k < columns.size(); ++k) {
             names += (k > 0 ? ", " : "") + dao::Identifier(m_columns[columns[k]].name);
-            placeholders +=
-                (k > 0 ? ", " : "") + dao::Placeholder(dialect, static_cast<int>(k + 1));
+            placeholders += (k > 0 ? ", " : "") + dialect.placeholder(static_cast<int>(k + 1));
         }
         sql = "INSERT INTO " + table + " (" + names + ") VALUES (" + placeholders + ")";
     } else {
         sql = "UPDATE " + table + " SET ";
         for (size_t k = 0; k < columns.size(); ++k) {
             sql += (k > 0 ? ", " : "") + dao::Identifier(m_columns[columns[k]].name) + " = " +
-                   dao::Placeholder(dialect, static_cast<int>(k + 1));
+                   dialect.placeholder(static_cast<int>(k + 1));
         }
         sql += identityCondition(static_cast<int>(columns.size() + 1));
     }
@@ -487,7 +498,7 @@ void CDaoRecordset::Update() {
     std::vector<size_t> dirty;
     std::vector<Value> values;
     for (size_t i = 0; i < m_columns.size(); ++i) {
-        const bool changed = !SameValue(memberSnapshot(m_columns[i]), m_snapshot[i]);
+        const bool changed = !SameValue(memberSnapshot(m_columns[i]), m_in->snapshot[i]);
         if (changed) {
             m_null[i] = false;
         }
@@ -500,7 +511,7 @@ void CDaoRecordset::Update() {
     if (mode == EditMode::addNew) {
         long long changes = 0;
         try {
-            m_pDatabase->RunGuarded(writeSql(true, dirty), values, &changes);
+            dao::RunGuarded(*m_pDatabase, writeSql(true, dirty), values, &changes);
         } catch (...) {
             loadCurrent();
             throw;
@@ -517,7 +528,7 @@ void CDaoRecordset::Update() {
     long long changes = 0;
     dao::ResultSet result;
     try {
-        result = m_pDatabase->RunGuarded(sql, params, &changes);
+        result = dao::RunGuarded(*m_pDatabase, sql, params, &changes);
     } catch (...) {
         loadCurrent();  // the members show the row as it is stored
         throw;
@@ -528,7 +539,7 @@ void CDaoRecordset::Update() {
             "The record was changed or deleted by another user since it was read; nothing "
             "was written.");
     }
-    dao::Row& row = m_rows[m_current];
+    dao::Row& row = m_in->rows[m_current];
     for (size_t k = 0; k < dirty.size(); ++k) {
         row[m_columns[dirty[k]].resultColumn] = values[k];
     }
@@ -544,9 +555,10 @@ void CDaoRecordset::Delete() {
     m_editMode = EditMode::none;
     std::vector<Value> params;
     addIdentity(&params);
-    const std::string sql = "DELETE FROM " + dao::Identifier(m_query.table) + identityCondition(1);
+    const std::string sql =
+        "DELETE FROM " + dao::Identifier(m_in->query.table) + identityCondition(1);
     long long changes = 0;
-    m_pDatabase->RunGuarded(sql, params, &changes);
+    dao::RunGuarded(*m_pDatabase, sql, params, &changes);
     if (changes == 0) {
         Fail(
             "The record was changed or deleted by another user since it was read; nothing "

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,8 +18,10 @@
 #include "platform/String.h"
 #include "platform/Win32Types.h"
 #include "platform/dao/DaoDatabase.h"
-#include "platform/dao/Engine.h"
-#include "platform/dao/QueryText.h"
+
+namespace dao {
+struct Value;
+}  // namespace dao
 
 constexpr int dbOpenTable = 1;
 constexpr int dbOpenDynaset = 2;
@@ -82,11 +85,11 @@ public:
     // Runs the query again with the members' current parameter values.
     virtual void Requery();
 
-    BOOL IsEOF() const { return !m_open || m_current >= m_rows.size(); }
+    BOOL IsEOF() const;
     BOOL IsBOF() const { return IsEOF(); }
     void MoveNext();
     void MoveFirst();
-    long GetRecordCount() const { return static_cast<long>(m_rows.size()); }
+    long GetRecordCount() const;
 
     virtual void AddNew();
     virtual void Edit();
@@ -129,23 +132,23 @@ private:
     // The INSERT or UPDATE text for these columns, built once.
     const std::string& writeSql(bool insert, const std::vector<size_t>& columns);
 
+    struct Rows;  // the translated query and the rows it read, in the layer's own terms
+
     std::vector<Binding> m_columns;
     std::vector<Binding> m_params;
     bool m_bound = false;
     bool m_open = false;
     bool m_updatable = false;
     std::string m_sqlText;  // the query text as given
-    dao::TranslatedQuery m_query;
+    std::unique_ptr<Rows> m_in;
     std::string m_mappedQuery;                 // the query and result columns that the
     std::vector<std::string> m_mappedColumns;  // bindings' resultColumn were found for
     std::string m_writeSqlFor;  // the query whose INSERT and UPDATE texts m_writeSql keeps
     std::unordered_map<std::uint64_t, std::string> m_writeSql;  // by written columns
-    std::vector<dao::Row> m_rows;
     std::vector<bool> m_deleted;
     size_t m_current = 0;
 
     EditMode m_editMode = EditMode::none;
-    std::vector<bool> m_null;            // per column: null in the current row or edit
-    std::vector<bool> m_nullAtStart;     // at the start of the edit
-    std::vector<dao::Value> m_snapshot;  // member values at the start of the edit
+    std::vector<bool> m_null;         // per column: null in the current row or edit
+    std::vector<bool> m_nullAtStart;  // at the start of the edit
 };

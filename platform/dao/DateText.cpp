@@ -10,6 +10,8 @@ namespace dao {
 
 namespace {
 
+constexpr std::int64_t kMillisecondsPerDay = kSecondsPerDay * std::int64_t{1000};
+
 // Writes `value` as `width` digits at `out`.
 char* Digits(char* out, int value, int width) {
     for (int i = width - 1; i >= 0; --i) {
@@ -45,13 +47,15 @@ bool DateText(double oleDate, std::string* text) {
     // The time of day of a negative day count is mirrored (-1.25 is 29 December 1899 06:00).
     double dayPart = std::trunc(oleDate);
     auto day = static_cast<std::int64_t>(dayPart);
-    auto ms = static_cast<std::int64_t>(std::llround(std::fabs(oleDate - dayPart) * 86400000.0));
-    if (ms >= 86400000) {
-        ms -= 86400000;
-        ++day;
-    }
-    if (day > civil::kLastDay) {
-        return false;
+    auto ms = static_cast<std::int64_t>(
+        std::llround(std::fabs(oleDate - dayPart) * static_cast<double>(kMillisecondsPerDay)));
+    if (ms >= kMillisecondsPerDay) {
+        if (day == civil::kLastDay) {
+            ms = kMillisecondsPerDay - 1;  // a hair below 1 January 10000 is still 9999
+        } else {
+            ms -= kMillisecondsPerDay;
+            ++day;
+        }
     }
     const civil::YearMonthDay ymd = civil::CivilOf(day);
     char buffer[24];
@@ -88,7 +92,7 @@ bool DateFromText(const std::string& text, double* oleDate) {
         !ReadDigits(text, 14, 2, &minute) || text[16] != ':' || !ReadDigits(text, 17, 2, &second)) {
         return false;
     }
-    if (year < 100 || month < 1 || month > 12 || day < 1 ||
+    if (year < kOleDateFirstYear || month < 1 || month > 12 || day < 1 ||
         day > static_cast<int>(civil::DaysInMonth(year, static_cast<unsigned>(month))) ||
         hour > 23 || minute > 59 || second > 59) {
         return false;
@@ -112,14 +116,9 @@ bool DateFromText(const std::string& text, double* oleDate) {
         return false;  // a fraction that rounds to a whole second is not what we write
     }
     if (ms > 0) {
-        date += (dayNumber >= 0 ? ms : -ms) / 86400000.0;
+        date += (dayNumber >= 0 ? ms : -ms) / static_cast<double>(kMillisecondsPerDay);
     }
     *oleDate = date;
     return true;
 }
-
-std::string Placeholder(Dialect dialect, int index) {
-    return (dialect == Dialect::Sqlite ? "?" : "$") + std::to_string(index);
-}
-
 }  // namespace dao

@@ -33,16 +33,57 @@ struct ResultSet {
     std::vector<Row> rows;
 };
 
-enum class Dialect { Sqlite, Postgres };
+// The column types of the calendar tables, in the engine's terms.
+enum class ColumnType { Long, YesNo, DateTime, Text };
 
-// One open connection. Every call throws CDaoException* with the engine's text on failure.
+// How an engine's SQL is written: the parts of its dialect the layer puts into statements. Each
+// engine file has one; they need no connection (the query translation and its tests use them).
+class SqlDialect {
+public:
+    virtual ~SqlDialect() = default;
+
+    // The N-th parameter (from 1) of a statement.
+    virtual std::string placeholder(int index) const = 0;
+    // The N-th parameter where a query uses one it declares of the Jet type `jetType` ("Long",
+    // "DateTime", ...): typed where the engine cannot infer the type from the use.
+    virtual std::string typedParameter(int index, const std::string& jetType) const = 0;
+
+    // The columns that identify a row of `table` (an identifier as the engine writes it), for
+    // the start of a select list ("T.rowid, "), and how many there are.
+    virtual std::string rowIdentityColumns(const std::string& table) const = 0;
+    virtual int rowIdentityCount() const = 0;
+    // The condition that addresses one row by those values, bound from `firstPlaceholder` on;
+    // an UPDATE with it returns the row's new identity when it changes with the row.
+    virtual std::string rowCondition(int firstPlaceholder) const = 0;
+
+    // The statements that start a transaction: a write transaction takes the write lock at once,
+    // so two writers are serialised; a read transaction sees one consistent state.
+    virtual std::vector<std::string> beginStatements(bool write) const = 0;
+    // True when a failed statement ends the whole transaction, so that a statement that must
+    // fail alone needs a savepoint of its own.
+    virtual bool failedStatementEndsTransaction() const = 0;
+
+    // The definition of column `name` of `type` in CREATE TABLE; a Text column holds at most
+    // `size` characters, refused by the database beyond that.
+    virtual std::string columnDefinition(const std::string& name, ColumnType type,
+                                         int size) const = 0;
+    // A query of one text parameter, a table name, that yields a row when the table exists.
+    virtual std::string tableExistsQuery() const = 0;
+};
+
+const SqlDialect& SqliteDialect();
+const SqlDialect& PostgresDialect();
+
+// One open connection. Every call throws CDaoException* with the engine's text on failure, and
+// nothing else.
 class Engine {
 public:
     virtual ~Engine() = default;
-    virtual Dialect dialect() const = 0;
+    virtual const SqlDialect& sql() const = 0;
+    virtual bool isPostgres() const = 0;
 
-    // Runs a statement whose placeholders are numbered from 1 (see Placeholder) and returns
-    // its rows; for a statement without rows, `changes` receives the number of rows it changed.
+    // Runs a statement whose placeholders are numbered from 1 and returns its rows; for a
+    // statement without rows, `changes` receives the number of rows it changed.
     virtual ResultSet run(const std::string& sql, const std::vector<Value>& params,
                           long long* changes) = 0;
 
@@ -58,9 +99,6 @@ public:
 
 std::unique_ptr<Engine> OpenSqlite(const std::string& path, bool create, int busyTimeoutMs);
 std::unique_ptr<Engine> OpenPostgres(const std::string& uri);
-
-// "?N" for SQLite, "$N" for PostgreSQL; N counts from 1.
-std::string Placeholder(Dialect dialect, int index);
 
 // The stored text of a date: "YYYY-MM-DD HH:MM:SS", with ".SSS" when it has milliseconds.
 // False for a day count out of the platform's range.

@@ -2,11 +2,13 @@
 // per connection.
 #include <libpq-fe.h>
 
+#include <cstdlib>
 #include <string>
 #include <unordered_map>
 
 #include "platform/dao/DaoException.h"
 #include "platform/dao/Engine.h"
+#include "platform/dao/QueryText.h"
 
 namespace dao {
 namespace {
@@ -30,6 +32,67 @@ public:
 
 private:
     PGresult* m_result;
+};
+
+class PostgresSql final : public SqlDialect {
+public:
+    std::string placeholder(int index) const override { return "$" + std::to_string(index); }
+    // The server infers a parameter's type from its use, and cannot in "$1 = -1".
+    std::string typedParameter(int index, const std::string& jetType) const override {
+        return "CAST(" + placeholder(index) + " AS " + TypeOf(jetType) + ")";
+    }
+    // A row version's place (ctid) and the transaction that wrote it (xmin): together they
+    // name the row as it was read, so a write to a row changed since fails.
+    std::string rowIdentityColumns(const std::string& table) const override {
+        return table + ".ctid, " + table + ".xmin, ";
+    }
+    int rowIdentityCount() const override { return 2; }
+    std::string rowCondition(int firstPlaceholder) const override {
+        return " WHERE ctid = CAST(" + placeholder(firstPlaceholder) + " AS tid) AND xmin = CAST(" +
+               placeholder(firstPlaceholder + 1) + " AS xid) RETURNING ctid, xmin";
+    }
+    // One transaction-level advisory lock for every workcal writer ("workcal" in ASCII); a
+    // reader sees one snapshot.
+    std::vector<std::string> beginStatements(bool write) const override {
+        if (write) {
+            return {"BEGIN", "SELECT pg_advisory_xact_lock(131075276350561)"};
+        }
+        return {"BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY"};
+    }
+    // A failed statement aborts the transaction until it is rolled back.
+    bool failedStatementEndsTransaction() const override { return true; }
+    std::string columnDefinition(const std::string& name, ColumnType type,
+                                 int size) const override {
+        switch (type) {
+            case ColumnType::Long:
+                return name + " integer";
+            case ColumnType::YesNo:
+                return name + " boolean";
+            case ColumnType::DateTime:
+                return name + " timestamp";
+            case ColumnType::Text:
+                return name + " varchar(" + std::to_string(size) + ")";
+        }
+        return name;
+    }
+    std::string tableExistsQuery() const override {
+        return "SELECT 1 WHERE to_regclass(CAST($1 AS text)) IS NOT NULL";
+    }
+
+private:
+    static std::string TypeOf(const std::string& jetType) {
+        const auto is = [&](const char* name) { return SameName(jetType, name); };
+        if (is("Long") || is("Integer") || is("Short")) {
+            return "integer";
+        }
+        if (is("Bit") || is("YesNo")) {
+            return "boolean";
+        }
+        if (is("DateTime")) {
+            return "timestamp";
+        }
+        return "text";
+    }
 };
 
 class PostgresEngine final : public Engine {
@@ -59,7 +122,8 @@ public:
 
     ~PostgresEngine() override { PQfinish(m_conn); }
 
-    Dialect dialect() const override { return Dialect::Postgres; }
+    const SqlDialect& sql() const override { return PostgresDialect(); }
+    bool isPostgres() const override { return true; }
 
     ResultSet run(const std::string& sql, const std::vector<Value>& params,
                   long long* changes) override {
@@ -94,7 +158,8 @@ public:
         }
         if (changes != nullptr) {
             const char* tuples = PQcmdTuples(result.get());
-            *changes = tuples != nullptr && *tuples != '\0' ? std::stoll(tuples) : 0;
+            // Read without std::stoll, which throws: nothing but CDaoException* leaves here.
+            *changes = tuples != nullptr ? std::strtoll(tuples, nullptr, 10) : 0;
         }
         return rows;
     }
@@ -164,6 +229,11 @@ private:
 };
 
 }  // namespace
+
+const SqlDialect& PostgresDialect() {
+    static const PostgresSql dialect;
+    return dialect;
+}
 
 std::unique_ptr<Engine> OpenPostgres(const std::string& uri) {
     return std::make_unique<PostgresEngine>(uri);

@@ -84,20 +84,14 @@ size_t Skip(const std::vector<Token>& tokens, size_t i) {
     return i;
 }
 
-std::string PostgresType(const std::string& jetType) {
-    if (SameName(jetType, "Long") || SameName(jetType, "Integer") || SameName(jetType, "Short")) {
-        return "integer";
+// The Jet types a PARAMETERS clause may declare.
+bool IsKnownType(const std::string& jetType) {
+    for (const char* known : {"Long", "Integer", "Short", "Bit", "YesNo", "DateTime", "Text"}) {
+        if (SameName(jetType, known)) {
+            return true;
+        }
     }
-    if (SameName(jetType, "Bit") || SameName(jetType, "YesNo")) {
-        return "boolean";
-    }
-    if (SameName(jetType, "DateTime")) {
-        return "timestamp";
-    }
-    if (SameName(jetType, "Text")) {
-        return "text";
-    }
-    SyntaxError("unknown parameter type " + jetType);
+    return false;
 }
 
 // Reads "PARAMETERS name type, name type;" from tokens[0..] and returns the index after it.
@@ -118,7 +112,9 @@ size_t ReadParameters(const std::vector<Token>& tokens, std::vector<QueryParamet
             SyntaxError("the type of parameter " + p.name + " is missing");
         }
         p.type = tokens[i].text;
-        PostgresType(p.type);  // known?
+        if (!IsKnownType(p.type)) {
+            SyntaxError("unknown parameter type " + p.type);
+        }
         parameters->push_back(p);
         i = Skip(tokens, i + 1);
         if (i < tokens.size() && IsSymbol(tokens[i], ';')) {
@@ -128,11 +124,6 @@ size_t ReadParameters(const std::vector<Token>& tokens, std::vector<QueryParamet
             SyntaxError("the PARAMETERS clause does not end with ';'");
         }
     }
-}
-
-std::string IdentityColumns(Dialect dialect, const std::string& table) {
-    const std::string t = Identifier(table) + ".";
-    return dialect == Dialect::Sqlite ? t + "rowid, " : t + "ctid, " + t + "xmin, ";
 }
 
 }  // namespace
@@ -168,7 +159,7 @@ std::string Identifier(const std::string& name) {
     return quoted + "\"";
 }
 
-TranslatedQuery TranslateQuery(const std::string& text, Dialect dialect) {
+TranslatedQuery TranslateQuery(const std::string& text, const SqlDialect& dialect) {
     const std::vector<Token> tokens = Tokenize(text);
     TranslatedQuery query;
     size_t i = Skip(tokens, ReadParameters(tokens, &query.parameters));
@@ -207,8 +198,8 @@ TranslatedQuery TranslateQuery(const std::string& text, Dialect dialect) {
     for (size_t k = i; k < end; ++k) {
         const Token& t = tokens[k];
         if (k == identityAt && !query.table.empty()) {
-            sql += " " + IdentityColumns(dialect, query.table);
-            query.identityColumns = dialect == Dialect::Sqlite ? 1 : 2;
+            sql += " " + dialect.rowIdentityColumns(Identifier(query.table));
+            query.identityColumns = dialect.rowIdentityCount();
             if (t.kind == Token::Kind::Space) {
                 continue;
             }
@@ -226,11 +217,9 @@ TranslatedQuery TranslateQuery(const std::string& text, Dialect dialect) {
                 }
                 if (qualified || p == query.parameters.size()) {
                     sql += t.text;
-                } else if (dialect == Dialect::Sqlite) {
-                    sql += Placeholder(dialect, static_cast<int>(p + 1));
                 } else {
-                    sql += "CAST(" + Placeholder(dialect, static_cast<int>(p + 1)) + " AS " +
-                           PostgresType(query.parameters[p].type) + ")";
+                    sql +=
+                        dialect.typedParameter(static_cast<int>(p + 1), query.parameters[p].type);
                 }
                 break;
             }

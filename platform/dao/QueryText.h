@@ -24,7 +24,7 @@ struct TranslatedQuery {
 };
 
 // Throws CDaoException* for a text it cannot read (an open quote or bracket, a bad clause).
-TranslatedQuery TranslateQuery(const std::string& text, Dialect dialect);
+TranslatedQuery TranslateQuery(const std::string& text, const SqlDialect& dialect);
 
 // `name` as an identifier of the engine: bare when it is a plain name, else quoted.
 std::string Identifier(const std::string& name);

@@ -1,21 +1,59 @@
 // The SQLite engine: one connection, prepared statements kept for the life of the connection.
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include <string>
 #include <unordered_map>
 
+#include "platform/File.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/Engine.h"
 
 namespace dao {
 namespace {
 
+class SqliteSql final : public SqlDialect {
+public:
+    std::string placeholder(int index) const override { return "?" + std::to_string(index); }
+    // SQLite takes a value of any type anywhere.
+    std::string typedParameter(int index, const std::string& /*jetType*/) const override {
+        return placeholder(index);
+    }
+    std::string rowIdentityColumns(const std::string& table) const override {
+        return table + ".rowid, ";
+    }
+    int rowIdentityCount() const override { return 1; }
+    std::string rowCondition(int firstPlaceholder) const override {
+        return " WHERE rowid = " + placeholder(firstPlaceholder);
+    }
+    // BEGIN IMMEDIATE takes the write lock at once; a plain BEGIN reads one state until it ends.
+    std::vector<std::string> beginStatements(bool write) const override {
+        return {write ? "BEGIN IMMEDIATE" : "BEGIN"};
+    }
+    // SQLite undoes a failed statement by itself and keeps the transaction.
+    bool failedStatementEndsTransaction() const override { return false; }
+    // Date/Time is ISO text, Yes/No 0 or 1, Long an INTEGER; a CHECK bounds a text's length.
+    std::string columnDefinition(const std::string& name, ColumnType type,
+                                 int size) const override {
+        switch (type) {
+            case ColumnType::Long:
+            case ColumnType::YesNo:
+                return name + " INTEGER";
+            case ColumnType::DateTime:
+                return name + " TEXT";
+            case ColumnType::Text:
+                return name + " TEXT CHECK (length(" + name + ") <= " + std::to_string(size) + ")";
+        }
+        return name;
+    }
+    std::string tableExistsQuery() const override {
+        return "SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?1)";
+    }
+};
+
 class SqliteEngine final : public Engine {
 public:
     SqliteEngine(const std::string& path, bool create, int busyTimeoutMs) {
-        struct stat info {};
-        const bool exists = ::stat(path.c_str(), &info) == 0;
+        const bool exists = PathExists(path);
         if (create && exists) {
             ThrowDaoException("SQLite", "Database '" + path + "' already exists.");
         }
@@ -43,7 +81,8 @@ public:
 
     ~SqliteEngine() override { close(); }
 
-    Dialect dialect() const override { return Dialect::Sqlite; }
+    const SqlDialect& sql() const override { return SqliteDialect(); }
+    bool isPostgres() const override { return false; }
 
     ResultSet run(const std::string& sql, const std::vector<Value>& params,
                   long long* changes) override {
@@ -172,6 +211,11 @@ private:
 };
 
 }  // namespace
+
+const SqlDialect& SqliteDialect() {
+    static const SqliteSql dialect;
+    return dialect;
+}
 
 std::unique_ptr<Engine> OpenSqlite(const std::string& path, bool create, int busyTimeoutMs) {
     return std::make_unique<SqliteEngine>(path, create, busyTimeoutMs);

@@ -5,9 +5,15 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <utility>
+
+#include "platform/File.h"
 
 IMPLEMENT_DYNAMIC(CDC, CObject)
 IMPLEMENT_DYNAMIC(CMetaFileDC, CDC)
@@ -38,26 +44,6 @@ int Scale(int value, int num, int den) {
     return static_cast<int>(FloorDiv(n, d));
 }
 
-// The 8 x 8 hatch patterns, as masks: pixel (x, y) of the pattern is the hatch colour when set.
-bool HatchPixel(int hatch, int x, int y) {
-    switch (hatch) {
-        case HS_HORIZONTAL:
-            return y == 7;
-        case HS_VERTICAL:
-            return x == 7;
-        case HS_FDIAGONAL:
-            return x == y;
-        case HS_BDIAGONAL:
-            return (x + y) % 8 == 7;
-        case HS_CROSS:
-            return x == 7 || y == 7;
-        case HS_DIAGCROSS:
-            return x == y || (x + y) % 8 == 7;
-        default:
-            return false;
-    }
-}
-
 // One mask per hatch style, made once and kept for the life of the program.
 cairo_pattern_t* HatchPattern(int hatch) {
     static cairo_pattern_t* patterns[HS_DIAGCROSS + 1] = {};
@@ -68,7 +54,7 @@ cairo_pattern_t* HatchPattern(int hatch) {
         const int stride = cairo_image_surface_get_stride(mask);
         for (int y = 0; y < 8; ++y) {
             for (int x = 0; x < 8; ++x) {
-                data[y * stride + x] = HatchPixel(hatch, x, y) ? 255 : 0;
+                data[y * stride + x] = Raster::HatchPixel(hatch, x, y) ? 255 : 0;
             }
         }
         cairo_surface_mark_dirty(mask);
@@ -82,6 +68,64 @@ cairo_pattern_t* HatchPattern(int hatch) {
 
 }  // namespace
 
+// The file a printer, a metafile or SavePng writes: the surface's bytes go through Write, and
+// the first failure is kept with the system's reason, so a full disk is not taken for success.
+class CDC::OutputFile {
+public:
+    // Opens (creates or truncates) the file; false with Error() set when that fails.
+    bool Open(const CString& path) {
+        errno = 0;
+        m_file = std::fopen(Utf8FromCString(path).c_str(), "wb");
+        if (m_file == nullptr) {
+            keep(errno);
+        }
+        return m_file != nullptr;
+    }
+    // Closes the file after the surface wrote its last byte with `status`; false with Error()
+    // set when any byte did not reach the file.
+    bool Close(cairo_status_t status) {
+        if (m_file != nullptr) {
+            errno = 0;
+            if (std::fflush(m_file) != 0) {
+                keep(errno);
+            }
+            errno = 0;
+            if (std::fclose(m_file) != 0) {
+                keep(errno);
+            }
+            m_file = nullptr;
+        }
+        if (m_error.IsEmpty() && status != CAIRO_STATUS_SUCCESS) {
+            m_error = CStringFromUtf8(cairo_status_to_string(status));
+        }
+        return m_error.IsEmpty();
+    }
+    ~OutputFile() { Close(CAIRO_STATUS_SUCCESS); }
+    const CString& Error() const { return m_error; }
+
+    // The surface's write function (cairo_write_func_t).
+    static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length) {
+        auto* out = static_cast<OutputFile*>(closure);
+        if (out->m_error.IsEmpty()) {
+            errno = 0;
+            if (std::fwrite(data, 1, length, out->m_file) != length) {
+                out->keep(errno);
+            }
+        }
+        return out->m_error.IsEmpty() ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+    }
+
+private:
+    void keep(int error) {
+        if (m_error.IsEmpty()) {
+            m_error = CStringFromUtf8(SystemErrorText(error != 0 ? error : EIO));
+        }
+    }
+
+    std::FILE* m_file = nullptr;
+    CString m_error;
+};
+
 // --- Making and ending the context ---
 
 CDC::CDC()
@@ -94,17 +138,14 @@ CDC::~CDC() {
     release();
 }
 
-void CDC::attach(cairo_surface_t* surface, int width, int height, int dpi, bool vector) {
+void CDC::attach(CairoSurface surface, int width, int height, int dpi, bool vector) {
     if (m_cr != nullptr) {
         cairo_destroy(m_cr);
     }
-    if (m_surface != nullptr && m_surface != surface) {
-        cairo_surface_destroy(m_surface);
-        m_surface = cairo_surface_reference(surface);
-    } else if (m_surface == nullptr) {
-        m_surface = cairo_surface_reference(surface);
+    if (surface.get() != m_surface.get()) {
+        m_surface = std::move(surface);
     }
-    m_cr = cairo_create(surface);
+    m_cr = cairo_create(m_surface.get());
     m_width = width;
     m_height = height;
     m_dpi = dpi;
@@ -120,13 +161,11 @@ BOOL CDC::CreateImage(int width, int height, int dpi) {
     if (m_cr != nullptr || width <= 0 || height <= 0 || dpi <= 0) {
         return FALSE;
     }
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
+    CairoSurface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+    if (!surface.Ok()) {
         return FALSE;
     }
-    attach(surface, width, height, dpi, false);
-    cairo_surface_destroy(surface);
+    attach(std::move(surface), width, height, dpi, false);
     // A new screen shows white.
     fillPixels({0, 0, width, height}, RGB(255, 255, 255));
     return TRUE;
@@ -137,84 +176,104 @@ BOOL CDC::CreateCompatibleDC(CDC* dc) {
         return FALSE;
     }
     m_bitmap = &m_defaultBitmap;
-    attach(m_defaultBitmap.Surface(), 1, 1, dc != nullptr ? dc->m_dpi : 96, false);
+    attach(CairoSurface::Share(m_defaultBitmap.Surface()), 1, 1, dc != nullptr ? dc->m_dpi : 96,
+           false);
+    return TRUE;
+}
+
+BOOL CDC::createFileSurface(const CString& path, int width, int height, int dpi, bool pdf) {
+    if (m_cr != nullptr || width <= 0 || height <= 0 || dpi <= 0) {
+        return FALSE;
+    }
+    m_fileError.Empty();
+    auto output = std::make_unique<OutputFile>();
+    if (!output->Open(path)) {
+        m_fileError = output->Error();
+        return FALSE;
+    }
+    const double points[2] = {width * 72.0 / dpi, height * 72.0 / dpi};
+    CairoSurface surface(pdf ? cairo_pdf_surface_create_for_stream(&OutputFile::Write, output.get(),
+                                                                   points[0], points[1])
+                             : cairo_svg_surface_create_for_stream(&OutputFile::Write, output.get(),
+                                                                   points[0], points[1]));
+    if (!surface.Ok()) {
+        output->Close(surface ? cairo_surface_status(surface.get()) : CAIRO_STATUS_NO_MEMORY);
+        m_fileError = output->Error();
+        return FALSE;
+    }
+    m_output = std::move(output);
+    attach(std::move(surface), width, height, dpi, true);
     return TRUE;
 }
 
 BOOL CDC::CreatePrinter(const CString& pdfPath, int width, int height, int dpi) {
-    if (m_cr != nullptr || width <= 0 || height <= 0) {
+    if (!createFileSurface(pdfPath, width, height, dpi, true)) {
         return FALSE;
     }
-    cairo_surface_t* surface = cairo_pdf_surface_create(Utf8FromCString(pdfPath).c_str(),
-                                                        width * 72.0 / dpi, height * 72.0 / dpi);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        return FALSE;
-    }
-    attach(surface, width, height, dpi, true);
-    cairo_surface_destroy(surface);
     m_printing = true;
+    m_hatchAsRectangles = true;
     return TRUE;
 }
 
 BOOL CMetaFileDC::CreateSvg(const CString& path, int width, int height, int dpi) {
-    if (m_cr != nullptr || width <= 0 || height <= 0) {
-        return FALSE;
-    }
-    cairo_surface_t* surface = cairo_svg_surface_create(Utf8FromCString(path).c_str(),
-                                                        width * 72.0 / dpi, height * 72.0 / dpi);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        return FALSE;
-    }
-    attach(surface, width, height, dpi, true);
-    cairo_surface_destroy(surface);
-    return TRUE;
+    return createFileSurface(path, width, height, dpi, false);
 }
 
-void CDC::release() {
+bool CDC::release() {
     dropTextFont();
     if (m_cr != nullptr) {
         cairo_destroy(m_cr);
         m_cr = nullptr;
     }
-    if (m_surface != nullptr) {
-        if (m_vector) {
-            cairo_surface_finish(m_surface);  // writes out the PDF or SVG file
+    bool written = true;
+    if (m_surface && m_vector) {
+        // Writes out the PDF or SVG file; the surface reports the writes that failed.
+        cairo_surface_finish(m_surface.get());
+        if (m_output != nullptr) {
+            written = m_output->Close(cairo_surface_status(m_surface.get()));
+            m_fileError = m_output->Error();
         }
-        cairo_surface_destroy(m_surface);  // a bitmap's image lives on in its CBitmap
-        m_surface = nullptr;
     }
+    m_surface.reset();  // a bitmap's image lives on in its CBitmap
+    m_output.reset();   // only after the surface, which writes into it
     m_bitmap = nullptr;
+    return written;
 }
 
 BOOL CDC::DeleteDC() {
     if (m_cr == nullptr) {
         return FALSE;
     }
+    bool written = true;
     // A memory context's bitmap lives on in its CBitmap: only the context ends.
     if (m_bitmap != nullptr && m_bitmap != &m_defaultBitmap) {
         cairo_destroy(m_cr);
         m_cr = nullptr;
-        cairo_surface_destroy(m_surface);
-        m_surface = nullptr;
+        m_surface.reset();
         m_bitmap = nullptr;
     } else {
-        release();
+        written = release();
     }
     m_defaultBitmap.DeleteObject();
-    return TRUE;
+    return written ? TRUE : FALSE;
 }
 
 BOOL CDC::SavePng(const CString& path) {
     if (m_cr == nullptr || m_vector) {
         return FALSE;
     }
-    cairo_surface_flush(m_surface);
-    return cairo_surface_write_to_png(m_surface, Utf8FromCString(path).c_str()) ==
-                   CAIRO_STATUS_SUCCESS
-               ? TRUE
-               : FALSE;
+    m_fileError.Empty();
+    OutputFile output;
+    if (!output.Open(path)) {
+        m_fileError = output.Error();
+        return FALSE;
+    }
+    cairo_surface_flush(m_surface.get());
+    const cairo_status_t status =
+        cairo_surface_write_to_png_stream(m_surface.get(), &OutputFile::Write, &output);
+    const bool written = output.Close(status);
+    m_fileError = output.Error();
+    return written ? TRUE : FALSE;
 }
 
 // --- Mapping ---
@@ -342,7 +401,7 @@ CBitmap* CDC::SelectObject(CBitmap* bitmap) {
     }
     CBitmap* previous = m_bitmap;
     m_bitmap = bitmap;
-    attach(bitmap->Surface(), bitmap->Width(), bitmap->Height(), m_dpi, false);
+    attach(CairoSurface::Share(bitmap->Surface()), bitmap->Width(), bitmap->Height(), m_dpi, false);
     return previous;
 }
 
@@ -447,6 +506,12 @@ void CDC::fillDevice(const DeviceRect& r, const BrushState& brush) {
             if (m_bkMode == OPAQUE) {
                 fillPixels(r, m_bkColor);
             }
+            if (m_hatchAsRectangles) {
+                m_spans.clear();
+                Raster::AppendHatch({r.x0, r.y0, r.x1, r.y1}, brush.hatch, m_brushOrg, m_spans);
+                fillSpans(brush.color);
+                return;
+            }
             cairo_save(m_cr);
             cairo_rectangle(m_cr, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
             cairo_clip(m_cr);
@@ -474,147 +539,18 @@ void CDC::strokeDevice(const std::vector<CPoint>& points, bool lastPixel) {
     if (m_cr == nullptr || m_penState.style == PS_NULL || points.empty()) {
         return;
     }
-    const int width = penDeviceWidth();
-    SetSource(m_cr, m_penState.color);
-    if (width == 1) {
-        // One pixel wide: the pixels a Bresenham walk visits, each segment without its end
-        // (the next segment starts there), and the very last point only when asked.
-        for (size_t s = 0; s + 1 < points.size(); ++s) {
-            int x = points[s].x;
-            int y = points[s].y;
-            const int x1 = points[s + 1].x;
-            const int y1 = points[s + 1].y;
-            const int dx = std::abs(x1 - x);
-            const int dy = -std::abs(y1 - y);
-            const int sx = x < x1 ? 1 : -1;
-            const int sy = y < y1 ? 1 : -1;
-            int error = dx + dy;
-            if (dy == 0 || dx == 0) {
-                // Straight runs as one rectangle.
-                const int ax = std::min(x, x1);
-                const int bx = std::max(x, x1);
-                const int ay = std::min(y, y1);
-                const int by = std::max(y, y1);
-                DeviceRect run{ax, ay, bx + 1, by + 1};
-                if (dy == 0) {
-                    (sx > 0 ? run.x1 : run.x0) += sx > 0 ? -1 : 1;
-                } else {
-                    (sy > 0 ? run.y1 : run.y0) += sy > 0 ? -1 : 1;
-                }
-                if (dx == 0 && dy == 0) {
-                    continue;
-                }
-                cairo_rectangle(m_cr, run.x0, run.y0, run.x1 - run.x0, run.y1 - run.y0);
-                continue;
-            }
-            while (x != x1 || y != y1) {
-                cairo_rectangle(m_cr, x, y, 1, 1);
-                const int e2 = 2 * error;
-                if (e2 >= dy) {
-                    error += dy;
-                    x += sx;
-                }
-                if (e2 <= dx) {
-                    error += dx;
-                    y += sy;
-                }
-            }
-        }
-        if (lastPixel || points.size() == 1) {
-            cairo_rectangle(m_cr, points.back().x, points.back().y, 1, 1);
-        }
-        cairo_fill(m_cr);
+    m_spans.clear();
+    Raster::AppendPenPath(points, penDeviceWidth(), lastPixel, m_spans);
+    fillSpans(m_penState.color);
+}
+
+void CDC::fillSpans(COLORREF color) {
+    if (m_spans.empty()) {
         return;
     }
-    // Wider: every pixel whose centre lies within (width - 1) / 2 of the path, which gives
-    // round ends and joins, as the platform's geometric pens draw them. An even width has
-    // its extra pixel on the top and left side of the path.
-    const double reach = (width - 1) / 2.0 + 1e-9;
-    const double shift = width % 2 == 0 ? 0.5 : 0.0;
-    const int margin = static_cast<int>(std::ceil(reach));
-    int minX = points[0].x, maxX = points[0].x, minY = points[0].y, maxY = points[0].y;
-    for (const CPoint& p : points) {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    }
-    // Straight (horizontal or vertical) paths: a band and two round ends per segment, as
-    // rectangles, without visiting the pixels one by one.
-    bool straight = points.size() > 1;
-    for (size_t i = 0; i + 1 < points.size(); ++i) {
-        straight = straight && (points[i].x == points[i + 1].x || points[i].y == points[i + 1].y);
-    }
-    if (straight) {
-        for (size_t i = 0; i + 1 < points.size(); ++i) {
-            const bool horizontal = points[i].y == points[i + 1].y;
-            // Along: the segment's extent; across: its position. Pixels are integers, the
-            // path lies `shift` above and left of them.
-            const double a0 = std::min(horizontal ? points[i].x : points[i].y,
-                                       horizontal ? points[i + 1].x : points[i + 1].y) -
-                              shift;
-            const double a1 = std::max(horizontal ? points[i].x : points[i].y,
-                                       horizontal ? points[i + 1].x : points[i + 1].y) -
-                              shift;
-            const double across = (horizontal ? points[i].y : points[i].x) - shift;
-            const int first = static_cast<int>(std::ceil(a0 - reach));
-            const int last = static_cast<int>(std::floor(a1 + reach));
-            for (int along = first; along <= last; ++along) {
-                const double outside = along < a0 ? a0 - along : along > a1 ? along - a1 : 0.0;
-                const double half = std::sqrt(std::max(0.0, reach * reach - outside * outside));
-                const int from = static_cast<int>(std::ceil(across - half));
-                const int to = static_cast<int>(std::floor(across + half));
-                // Inside the segment every column is the same: one rectangle for all of them.
-                int run = 1;
-                if (outside == 0.0) {
-                    while (along + run <= last && along + run <= a1) {
-                        ++run;
-                    }
-                }
-                if (horizontal) {
-                    cairo_rectangle(m_cr, along, from, run, to - from + 1);
-                } else {
-                    cairo_rectangle(m_cr, from, along, to - from + 1, run);
-                }
-                along += run - 1;
-            }
-        }
-        cairo_fill(m_cr);
-        return;
-    }
-    const double reach2 = reach * reach;
-    auto near = [&](int px, int py) {
-        if (points.size() == 1) {
-            const double dx = px - points[0].x + shift, dy = py - points[0].y + shift;
-            return dx * dx + dy * dy <= reach2;
-        }
-        for (size_t s = 0; s + 1 < points.size(); ++s) {
-            const double ax = points[s].x - shift, ay = points[s].y - shift;
-            const double bx = points[s + 1].x - shift, by = points[s + 1].y - shift;
-            const double vx = bx - ax, vy = by - ay;
-            const double length2 = vx * vx + vy * vy;
-            double t = length2 > 0 ? ((px - ax) * vx + (py - ay) * vy) / length2 : 0;
-            t = std::clamp(t, 0.0, 1.0);
-            const double dx = px - (ax + t * vx), dy = py - (ay + t * vy);
-            if (dx * dx + dy * dy <= reach2) {
-                return true;
-            }
-        }
-        return false;
-    };
-    for (int y = minY - margin; y <= maxY + margin; ++y) {
-        int runStart = 0;
-        bool inRun = false;
-        for (int x = minX - margin; x <= maxX + margin + 1; ++x) {
-            const bool hit = x <= maxX + margin && near(x, y);
-            if (hit && !inRun) {
-                runStart = x;
-                inRun = true;
-            } else if (!hit && inRun) {
-                cairo_rectangle(m_cr, runStart, y, x - runStart, 1);
-                inRun = false;
-            }
-        }
+    SetSource(m_cr, color);
+    for (const Raster::Span& span : m_spans) {
+        cairo_rectangle(m_cr, span.x0, span.y0, span.x1 - span.x0, span.y1 - span.y0);
     }
     cairo_fill(m_cr);
 }
@@ -691,17 +627,17 @@ void CDC::FillSolidRect(const RECT* rect, COLORREF color) {
 
 BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* source, int xSource, int ySource,
                  DWORD rop) {
-    if (m_cr == nullptr || source == nullptr || source->m_surface == nullptr || rop != SRCCOPY) {
+    if (m_cr == nullptr || source == nullptr || !source->m_surface || rop != SRCCOPY) {
         return FALSE;
     }
     const DeviceRect target = toDevice(x, y, x + width, y + height);
     const int sx = source->deviceX(xSource);
     const int sy = source->deviceY(ySource);
-    cairo_surface_flush(source->m_surface);
+    cairo_surface_flush(source->m_surface.get());
     cairo_save(m_cr);
     cairo_rectangle(m_cr, target.x0, target.y0, target.x1 - target.x0, target.y1 - target.y0);
     cairo_clip(m_cr);
-    cairo_set_source_surface(m_cr, source->m_surface, target.x0 - sx, target.y0 - sy);
+    cairo_set_source_surface(m_cr, source->m_surface.get(), target.x0 - sx, target.y0 - sy);
     cairo_set_operator(m_cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(m_cr);
     cairo_restore(m_cr);
@@ -717,9 +653,9 @@ COLORREF CDC::GetPixel(int x, int y) const {
     if (dx < 0 || dy < 0 || dx >= m_width || dy >= m_height) {
         return CLR_INVALID;
     }
-    cairo_surface_flush(m_surface);
-    const unsigned char* data = cairo_image_surface_get_data(m_surface);
-    const int stride = cairo_image_surface_get_stride(m_surface);
+    cairo_surface_flush(m_surface.get());
+    const unsigned char* data = cairo_image_surface_get_data(m_surface.get());
+    const int stride = cairo_image_surface_get_stride(m_surface.get());
     std::uint32_t pixel = 0;
     std::memcpy(&pixel, data + dy * stride + dx * 4, sizeof pixel);
     return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);

@@ -8,6 +8,7 @@
 // Coordinates are logical; LPtoDP maps them to device pixels, rounding half up.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,9 @@
 #include "platform/Object.h"
 #include "platform/String.h"
 #include "platform/Win32Types.h"
+#include "platform/gdi/CairoSurface.h"
 #include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/Raster.h"
 
 // Mapping modes.
 constexpr int MM_TEXT = 1;
@@ -59,15 +62,20 @@ public:
     BOOL CreateImage(int width, int height, int dpi = 96);
     BOOL CreateCompatibleDC(CDC* dc);
     BOOL CreatePrinter(const CString& pdfPath, int width, int height, int dpi = 96);
-    // Ends the context; a PDF or SVG file is complete afterwards.
+    // Ends the context; a PDF or SVG file is complete afterwards. FALSE when the context was
+    // not made, or when its file could not be written (GetFileError says why).
     BOOL DeleteDC();
     bool IsCreated() const { return m_cr != nullptr; }
     BOOL IsPrinting() const { return m_printing ? TRUE : FALSE; }
     int GetDeviceDpi() const { return m_dpi; }
     // The drawing surface in device pixels.
     CSize GetDeviceSize() const { return CSize(m_width, m_height); }
-    // The image of a screen or memory context as a PNG file.
+    // The image of a screen or memory context as a PNG file; FALSE when it could not be
+    // written (GetFileError says why).
     BOOL SavePng(const CString& path);
+    // Why the file of this context (a printer's PDF, a metafile's SVG, the last SavePng) could
+    // not be made or written, in the system's words; empty when it was written.
+    CString GetFileError() const { return m_fileError; }
 
     // --- Mapping ---
     int SetMapMode(int mode);
@@ -130,7 +138,7 @@ protected:
     void setPrinting(bool printing) { m_printing = printing; }
     // Starts drawing on `surface` of `width` x `height` device pixels; a PDF or SVG surface
     // is measured in points and scaled to pixels at `dpi`.
-    void attach(_cairo_surface* surface, int width, int height, int dpi, bool vector);
+    void attach(CairoSurface surface, int width, int height, int dpi, bool vector);
 
 private:
     struct DeviceRect {
@@ -146,7 +154,11 @@ private:
         int hatch;
         COLORREF color;
     };
-    void release();
+    class OutputFile;
+    // Ends drawing; false when the PDF or SVG file could not be written.
+    bool release();
+    // Starts a PDF (`pdf`) or SVG surface writing into the file at `path`.
+    BOOL createFileSurface(const CString& path, int width, int height, int dpi, bool pdf);
     void applyClip();
     int deviceX(int x) const;
     int deviceY(int y) const;
@@ -156,8 +168,10 @@ private:
     int penDeviceWidth() const;
     void fillDevice(const DeviceRect& r, const BrushState& brush);
     void fillPixels(const DeviceRect& r, COLORREF color);
-    // Strokes device points with the selected pen; `lastPixel` false leaves a one-pixel pen's
-    // last point out.
+    // Fills m_spans in the colour.
+    void fillSpans(COLORREF color);
+    // Strokes device points with the selected pen (the pixels of platform/gdi/Raster.h);
+    // `lastPixel` false leaves a one-pixel pen's last point out.
     void strokeDevice(const std::vector<CPoint>& points, bool lastPixel);
     struct TextFont {
         struct _cairo_font_face* face = nullptr;  // referenced while cached
@@ -173,9 +187,14 @@ private:
     void SetSourceColor(COLORREF color);
 
     _cairo* m_cr = nullptr;
-    _cairo_surface* m_surface = nullptr;  // the surface m_cr draws on (referenced)
+    CairoSurface m_surface;                // the surface m_cr draws on
+    std::unique_ptr<OutputFile> m_output;  // the file a PDF or SVG surface writes into
+    CString m_fileError;                   // why the last file could not be written
     bool m_vector = false;
     bool m_printing = false;
+    // A PDF page loses a repeated mask pattern (the hatch is placed at the page origin and
+    // clipped away), so a printer draws each hatch line pixel as a rectangle instead.
+    bool m_hatchAsRectangles = false;
     int m_width = 0;
     int m_height = 0;
     int m_dpi = 96;
@@ -206,6 +225,7 @@ private:
     CPoint m_position;
     bool m_clipped = false;
     DeviceRect m_clip{0, 0, 0, 0};
+    Raster::Spans m_spans;  // the pixels of the stroke being drawn, kept to reuse its memory
 
     friend class CMetaFileDC;
 };

@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+#include <utility>
+
 #include "platform/gdi/DC.h"
 
 IMPLEMENT_DYNAMIC(CGdiObject, CObject)
@@ -152,12 +154,11 @@ BOOL CBitmap::CreateCompatibleBitmap(CDC* /*dc*/, int width, int height) {
     if (IsCreated() || width <= 0 || height <= 0) {
         return FALSE;
     }
-    m_surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    if (cairo_surface_status(m_surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(m_surface);
-        m_surface = nullptr;
+    CairoSurface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+    if (!surface.Ok()) {
         return FALSE;
     }
+    m_surface = std::move(surface);
     m_width = width;
     m_height = height;
     markCreated();
@@ -165,8 +166,5 @@ BOOL CBitmap::CreateCompatibleBitmap(CDC* /*dc*/, int width, int height) {
 }
 
 void CBitmap::release() {
-    if (m_surface != nullptr) {
-        cairo_surface_destroy(m_surface);
-        m_surface = nullptr;
-    }
+    m_surface.reset();
 }

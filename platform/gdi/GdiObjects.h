@@ -10,6 +10,7 @@
 #include "platform/Font.h"
 #include "platform/Object.h"
 #include "platform/Win32Types.h"
+#include "platform/gdi/CairoSurface.h"
 
 // Pen styles.
 constexpr int PS_SOLID = 0;
@@ -135,13 +136,13 @@ public:
     BOOL CreateCompatibleBitmap(CDC* dc, int width, int height);
     int Width() const { return m_width; }
     int Height() const { return m_height; }
-    _cairo_surface* Surface() const { return m_surface; }
+    _cairo_surface* Surface() const { return m_surface.get(); }
 
 protected:
     void release() override;
 
 private:
-    _cairo_surface* m_surface = nullptr;
+    CairoSurface m_surface;
     int m_width = 0;
     int m_height = 0;
 };

@@ -7,6 +7,7 @@
 #include "platform/OleDateTime.h"
 #include "platform/String.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/SelfAssignment.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ TEST(Array, CopiesAreDeepWithTheSameShape) {
     EXPECT_EQ(a[0], CString(L"x"));
     EXPECT_EQ(LayoutOf(b).capacity, 20);
     EXPECT_EQ(b.GetCount(), 12);
-    a = a;
+    ASSIGN_TO_ITSELF(a);
     EXPECT_EQ(a.GetCount(), 12);
     Array<CString> c;
     c = b;

@@ -10,6 +10,7 @@
 
 #include "model/Hash.h"
 #include "platform/OleDateTime.h"
+#include "support/SelfAssignment.h"
 
 // Reaches into the tree for the red-black checks.
 template <typename K, typename V>
@@ -138,7 +139,7 @@ TEST(Hash, CopiesTakeOnlyLiveEntriesAndSelfAssignmentDropsRemovedNodes) {
     EXPECT_EQ(copy.GetCount(), 8);
     EXPECT_FALSE(copy.Contains(2));
     EXPECT_EQ(copy[2], 0);  // a fresh entry: no old value came along
-    map = map;
+    ASSIGN_TO_ITSELF(map);
     EXPECT_EQ(map.GetCount(), 8);
     EXPECT_EQ(map[7], 0);
     EXPECT_EQ(map[9], 81);

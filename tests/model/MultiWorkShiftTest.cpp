@@ -4,6 +4,7 @@
 
 #include "model/MultiWorkShift.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/SelfAssignment.h"
 #include "support/Times.h"
 
 namespace {
@@ -32,6 +33,8 @@ TEST(CMultiWorkShift, IsValidReportsEachFaultByLine) {
          L"Line 2 is before line 1\n"},
         {"nothing may follow midnight", Rows({Shift(22, 24), Shift(0, 6)}), false,
          L"Line 2 is before line 1\n"},
+        {"nothing may follow midnight, even a shift after 00:00",
+         Rows({Shift(22, 24), Shift(At(23), At(23, 30))}), false, L"Line 2 is before line 1\n"},
         {"gap in the rows", Rows({Shift(8, 12), kEmpty, Shift(13, 17)}), false,
          L"Line 3 may not be preceded by an empty line\n"},
         {"trailing empty rows", Rows({Shift(8, 12), kEmpty, kEmpty, kEmpty, kEmpty}), true, L""},
@@ -123,7 +126,7 @@ TEST(CMultiWorkShift, CopiesAreDeepAndSelfAssignmentChangesNothing) {
     CMultiWorkShift b(a);
     b.Add(At(13), At(17));
     EXPECT_EQ(a.Number(), 1);
-    a = a;
+    ASSIGN_TO_ITSELF(a);
     EXPECT_EQ(a.Number(), 1);
     a = b;
     EXPECT_EQ(a.Number(), 2);

@@ -48,6 +48,8 @@ TEST(CWorkShift, FollowsOnlyAnEarlierShiftThatDoesNotEndAtMidnight) {
     EXPECT_TRUE(Shift(13, 17) > Shift(8, 12));
     EXPECT_FALSE(Shift(12, 16) > Shift(8, 12));  // starts exactly where the other ends
     EXPECT_FALSE(Shift(0, 6) > Shift(22, 24));   // nothing follows a shift to midnight
+    // ... not even one that starts after 00:00, though its start is later than the end's 0.
+    EXPECT_FALSE(Shift(At(23), At(23, 30)) > Shift(22, 24));
     EXPECT_FALSE(Shift(8, 12) > Shift(13, 17));
 }
 

@@ -250,9 +250,9 @@ TEST(PostgresFaults, AConnectionEndedDuringASaveLosesNothing) {
         if (sql.rfind("INSERT INTO CalendarExceptionSummary", 0) == 0) {
             database.TerminateMainConnection(pid);
             for (int i = 0; i < 500; ++i) {  // until the server has let it go
-                if (watcher
-                        ->Run("SELECT 1 FROM pg_stat_activity WHERE pid = CAST($1 AS integer)",
-                              {dao::Value::Text(pid)})
+                if (dao::Run(*watcher,
+                             "SELECT 1 FROM pg_stat_activity WHERE pid = CAST($1 AS integer)",
+                             {dao::Value::Text(pid)})
                         .rows.empty()) {
                     break;
                 }
@@ -270,9 +270,9 @@ TEST(PostgresFaults, AConnectionEndedDuringASaveLosesNothing) {
     EXPECT_EQ(ShiftsOf(set, 1, 2), (Strings{"08:00-12:00"}));
     // The rows as they were before the save: the old exception deleted in it came back.
     auto check = database.Connect();
-    EXPECT_EQ(check->Run("SELECT count(*) FROM CalendarWorkingTimeSummary", {}).rows[0][0].text,
+    EXPECT_EQ(dao::Run(*check, "SELECT count(*) FROM CalendarWorkingTimeSummary").rows[0][0].text,
               "0");
-    EXPECT_EQ(check->Run("SELECT CAST(FromDate AS text) FROM CalendarExceptionSummary", {})
+    EXPECT_EQ(dao::Run(*check, "SELECT CAST(FromDate AS text) FROM CalendarExceptionSummary")
                   .rows[0][0]
                   .text,
               "2026-01-01 00:00:00");

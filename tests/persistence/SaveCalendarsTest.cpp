@@ -1,6 +1,7 @@
 // Saving calendars into the three tables, on both engines, and the save-load round trip.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 
 #include "support/CalendarTablesFixture.h"
@@ -115,7 +116,8 @@ TEST_P(SaveCalendars, MessagesAreShownAfterTheTransactionEnds) {
     auto other = Database().Connect();
     other->SetBusyTimeout(50);
     std::string writeDuringMessage = "not tried";
-    MessageBoxHandler previous = SetMessageBoxHandler([&](const CString&, UINT) {
+    std::optional<ScopedMessageBoxHandler> during;
+    during.emplace([&](const CString&, UINT) {
         writeDuringMessage = DaoErrorOf(
             [&] { other->Execute(L"DELETE FROM CalendarSummary WHERE CalendarID = 99"); });
         return IDOK;
@@ -127,7 +129,7 @@ TEST_P(SaveCalendars, MessagesAreShownAfterTheTransactionEnds) {
     });
     set.SaveCalendars();
     Db().SetStatementHook(nullptr);
-    SetMessageBoxHandler(std::move(previous));
+    during.reset();
     EXPECT_EQ(writeDuringMessage, "");
     EXPECT_EQ(CalendarRows(), (TableRows{{"1", "Standard"}}));
 }

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/CivilDay.h"
@@ -174,6 +177,7 @@ TEST(VarDateFromStr, ReadsDatesWithTwoDigitYearsAndNegativeDayCounts) {
 
 TEST(VarBstrFromDate, MatchesGoldenRows) {
     TsvFile file("format.tsv");
+    ASSERT_GT(file.Rows().size(), 3400u);
     Mismatches mismatches;
     struct Column {
         ULONG flags;
@@ -238,6 +242,7 @@ TEST(VarBstrFromDate, SplitsNegativeCountsAndRoundsToTheSecond) {
 
 TEST(SystemTimeToVariantTime, MatchesGoldenRows) {
     TsvFile file("st2vt.tsv");
+    ASSERT_GT(file.Rows().size(), 80u);
     Mismatches mismatches;
     for (const TsvRow& row : file.Rows()) {
         SYSTEMTIME st{};
@@ -263,6 +268,7 @@ TEST(SystemTimeToVariantTime, MatchesGoldenRows) {
 
 TEST(VariantTimeToSystemTime, MatchesGoldenRows) {
     TsvFile file("vt2st.tsv");
+    ASSERT_GT(file.Rows().size(), 190u);
     Mismatches mismatches;
     for (const TsvRow& row : file.Rows()) {
         SYSTEMTIME st;
@@ -280,6 +286,73 @@ TEST(VariantTimeToSystemTime, MatchesGoldenRows) {
                                row["second"] + "." + row["ms"] + " dow " + row["dayofweek"];
         if (got != expected) {
             mismatches.Add(row["value"] + ": " + got + ", expected " + expected);
+        }
+    }
+    mismatches.ExpectNone();
+}
+
+// A value a hair below 1 January 10000 would round up into a year no date has; it is the last
+// second of 31 December 9999 instead, so that its fields and its text stay in range.
+TEST(VariantTimeToSystemTime, AValueJustBelowTheUpperBoundStaysIn9999) {
+    for (double value : {2958465.9999999902, 2958465.99999421, std::nextafter(2958466.0, 0.0)}) {
+        SCOPED_TRACE(value);
+        SYSTEMTIME st{};
+        ASSERT_TRUE(VariantTimeToSystemTime(value, &st));
+        EXPECT_TRUE(st.wYear == 9999 && st.wMonth == 12 && st.wDay == 31 && st.wHour == 23 &&
+                    st.wMinute == 59 && st.wSecond == 59 && st.wDayOfWeek == 5);
+        HRESULT hr;
+        EXPECT_EQ(FormatDate(value, 0, &hr), "12/31/9999 11:59:59 PM");
+        EXPECT_EQ(FormatDate(value, VAR_DATEVALUEONLY, &hr), "12/31/9999");
+        EXPECT_EQ(FormatDate(value, VAR_TIMEVALUEONLY, &hr), "11:59:59 PM");
+    }
+}
+
+// Whatever the conversion writes, the parser reads back to the same date and time to the second
+// (those of the parts the text shows): near both ends of the range, around midnights, and at
+// random over the whole range.
+TEST(VarBstrFromDate, EveryTextItWritesParsesBack) {
+    std::vector<double> values;
+    for (double edge :
+         {-657434.0, -657434.5, -657435.0, 0.0, 1.0, -1.0, 44256.0, 2958465.0, 2958466.0}) {
+        double v = edge;
+        for (int i = 0; i < 40; ++i) {
+            v = std::nextafter(v, 0.0);
+            values.push_back(v);
+        }
+        for (double offset : {1e-9, 1e-7, 5e-6, 5.787e-6, 1.1574e-5}) {
+            values.push_back(edge - offset);
+            values.push_back(edge + offset);
+        }
+    }
+    std::mt19937_64 random(20260101);
+    std::uniform_real_distribution<double> anyDate(kOleDateLowerBound, kOleDateUpperBound);
+    for (int i = 0; i < 200000; ++i) {
+        values.push_back(anyDate(random));
+    }
+    auto dateOf = [](const SYSTEMTIME& st) { return std::tuple(st.wYear, st.wMonth, st.wDay); };
+    auto timeOf = [](const SYSTEMTIME& st) { return std::tuple(st.wHour, st.wMinute, st.wSecond); };
+    Mismatches mismatches;
+    for (double value : values) {
+        for (ULONG flags : {0u, static_cast<ULONG>(VAR_DATEVALUEONLY)}) {
+            HRESULT hr;
+            const std::string text = FormatDate(value, flags, &hr);
+            if (FAILED(hr)) {
+                continue;  // out of range: no text at all
+            }
+            const ParseResult back = Parse(CStringFromUtf8(text).GetString());
+            SYSTEMTIME written{};
+            SYSTEMTIME read{};
+            const bool same =
+                back.hr == S_OK && VariantTimeToSystemTime(value, &written) &&
+                VariantTimeToSystemTime(back.value, &read) &&
+                (text.find('/') == std::string::npos || dateOf(written) == dateOf(read)) &&
+                (text.find(':') == std::string::npos || timeOf(written) == timeOf(read));
+            if (!same) {
+                char buffer[32];
+                std::snprintf(buffer, sizeof buffer, "%.17g", value);
+                mismatches.Add(std::string(buffer) + " flags " + std::to_string(flags) + ": '" +
+                               text + "' does not read back");
+            }
         }
     }
     mismatches.ExpectNone();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "platform/Clock.h"
 #include "platform/OleDateTime.h"
@@ -122,6 +123,35 @@ TEST(COleDateTime, SystemClockGivesAValidTimeToTheSecond) {
     EXPECT_GE(now.GetYear(), 2024);
     double seconds = now.m_dt * 86400.0;
     EXPECT_NEAR(seconds, std::round(seconds), 1e-3);
+}
+
+// A span's whole days, truncated toward zero, as the platform's 32-bit long: a span too long
+// for it saturates, and one that is not a number has none.
+TEST(COleDateTimeSpan, GetDaysTruncatesAndSaturates) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double days;
+        long expected;
+    };
+    const Case cases[] = {
+        {1.75, 1},
+        {-1.75, -1},
+        {0.999, 0},
+        {3615899.5, 3615899},  // the longest span between two dates
+        {2147483647.9, 2147483647},
+        {2147483648.0, 2147483647},
+        {-2147483648.9, -2147483647 - 1},
+        {-2147483649.0, -2147483647 - 1},
+        {1e300, 2147483647},
+        {-1e300, -2147483647 - 1},
+        {inf, 2147483647},
+        {-inf, -2147483647 - 1},
+        {std::nan(""), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.days);
+        EXPECT_EQ(COleDateTimeSpan(c.days).GetDays(), c.expected);
+    }
 }
 
 }  // namespace

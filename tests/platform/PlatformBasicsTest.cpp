@@ -5,6 +5,7 @@
 #include "platform/Geometry.h"
 #include "platform/MessageBox.h"
 #include "platform/Object.h"
+#include "platform/dao/DaoException.h"
 #include "support/MessageBoxRecorder.h"
 
 namespace {
@@ -65,6 +66,32 @@ TEST(AfxMessageBox, GoesThroughTheInstalledHandler) {
     EXPECT_EQ(AfxMessageBox(L"No Calendar."), IDOK);
     EXPECT_EQ(AfxMessageBox(L"Sure?", MB_YESNO), IDNO);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "No Calendar.\nSure?\n");
+}
+
+TEST(ScopedMessageBoxHandler, NestsAndPutsBackTheHandlerItReplaced) {
+    MessageBoxRecorder outer;
+    {
+        std::vector<std::string> inner;
+        ScopedMessageBoxHandler scoped([&](const CString& text, UINT) {
+            inner.push_back(Utf8FromCString(text));
+            return IDCANCEL;
+        });
+        EXPECT_EQ(AfxMessageBox(L"inside"), IDCANCEL);
+        EXPECT_EQ(inner, (std::vector<std::string>{"inside"}));
+    }
+    AfxMessageBox(L"after");
+    EXPECT_EQ(outer.Texts(), (std::vector<std::string>{"after"}));
+}
+
+TEST(DaoException, IsReportedOrTakenOnceAndFreed) {
+    MessageBoxRecorder recorder;
+    ReportDaoException(new CDaoException(L"SQLite", L"disk I/O error"));
+    EXPECT_EQ(recorder.Texts(), (std::vector<std::string>{"disk I/O error"}));
+    EXPECT_EQ(recorder.Types(), (std::vector<UINT>{MB_OK}));
+    // The sanitizer run sees a leak or a double free here.
+    EXPECT_EQ(Utf8FromCString(TakeDaoExceptionText(new CDaoException(L"workcal", L"locked"))),
+              "locked");
+    EXPECT_EQ(recorder.Count(), 1u);
 }
 
 }  // namespace

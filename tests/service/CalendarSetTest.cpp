@@ -59,6 +59,28 @@ TEST_F(CalendarSetTest, AddListAndDelete) {
     EXPECT_EQ(set.GetNumCalendars(), 0);
 }
 
+// With several calendars left, the smallest live id becomes current: not the largest, not the
+// next one after the deleted id, and not an id deleted earlier (still a marked node of the map).
+TEST_F(CalendarSetTest, DeletingTheCurrentCalendarMakesTheSmallestRemainingIdCurrent) {
+    CCalendar set;
+    for (int id : {7, 3, 9, 5, 11}) {
+        set.AddNewCalendar(id, L"x", false);
+    }
+    set.SetCurrentCalendar(9);
+    set.DeleteCalendar(3);  // not current: the current calendar stays
+    EXPECT_EQ(set.GetCurrentCalendar(), 9);
+    struct Step {
+        int deleted;
+        int current;
+    };
+    const Step steps[] = {{9, 5}, {5, 7}, {7, 11}, {11, -1}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.deleted);
+        set.DeleteCalendar(step.deleted);
+        EXPECT_EQ(set.GetCurrentCalendar(), step.current);
+    }
+}
+
 TEST_F(CalendarSetTest, RepeatedListingDoesNotGrowTheHostsArrays) {
     CCalendar set;
     for (int id = 1; id <= 3; ++id) {

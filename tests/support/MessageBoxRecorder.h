@@ -9,14 +9,12 @@
 
 class MessageBoxRecorder {
 public:
-    explicit MessageBoxRecorder(int answer = IDOK) {
-        m_previous = SetMessageBoxHandler([this, answer](const CString& text, UINT type) {
-            m_texts.push_back(Utf8FromCString(text));
-            m_types.push_back(type);
-            return answer;
-        });
-    }
-    ~MessageBoxRecorder() { SetMessageBoxHandler(std::move(m_previous)); }
+    explicit MessageBoxRecorder(int answer = IDOK)
+        : m_handler([this, answer](const CString& text, UINT type) {
+              m_texts.push_back(Utf8FromCString(text));
+              m_types.push_back(type);
+              return answer;
+          }) {}
     MessageBoxRecorder(const MessageBoxRecorder&) = delete;
     MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
 
@@ -29,7 +27,7 @@ public:
     }
 
 private:
-    MessageBoxHandler m_previous;
     std::vector<std::string> m_texts;
     std::vector<UINT> m_types;
+    ScopedMessageBoxHandler m_handler;  // last: installed after, removed before the lists
 };

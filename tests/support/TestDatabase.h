@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/dao/DaoDatabase.h"
-#include "platform/dao/Engine.h"
+#include "platform/dao/DatabaseAccess.h"
 
 enum class TestEngine { Sqlite, Postgres };
 
@@ -56,8 +56,7 @@ std::string DaoErrorOf(Call&& call) {
     try {
         call();
     } catch (CDaoException* e) {
-        std::string text = Utf8FromCString(e->m_pErrorInfo->m_strDescription);
-        e->Delete();
+        const std::string text = Utf8FromCString(TakeDaoExceptionText(e));
         return text.empty() ? "(empty text)" : text;
     }
     return "";
@@ -105,16 +104,17 @@ public:
     std::string BackendPid() { return Rows("SELECT pg_backend_pid()").at(0).at(0); }
     // Ends the main connection from the server side, as an administrator would.
     void TerminateMainConnection(const std::string& pid) {
-        m_admin.Run("SELECT pg_terminate_backend(CAST($1 AS integer))", {dao::Value::Text(pid)});
+        dao::Run(m_admin, "SELECT pg_terminate_backend(CAST($1 AS integer))",
+                 {dao::Value::Text(pid)});
     }
 
-    void Exec(const std::string& sql) { m_db.Run(sql, {}); }
+    void Exec(const std::string& sql) { dao::Run(m_db, sql); }
 
     // The rows of `sql` on the main connection, every value as text: NULL as "NULL",
     // booleans as 0 and 1 on both engines.
     std::vector<std::vector<std::string>> Rows(const std::string& sql) {
         std::vector<std::vector<std::string>> rows;
-        for (const dao::Row& row : m_db.Run(sql, {}).rows) {
+        for (const dao::Row& row : dao::Run(m_db, sql).rows) {
             std::vector<std::string> cells;
             for (const dao::Value& v : row) {
                 if (v.IsNull()) {

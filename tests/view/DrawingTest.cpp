@@ -5,10 +5,11 @@
 #include <cstdlib>
 
 #include "support/CalendarFixtures.h"
-#include "support/CalendarTestAccess.h"
 #include "support/Images.h"
 #include "support/TestData.h"
+#include "support/TestDatabase.h"
 #include "view/GridPaint.h"
+#include "view/MonthGridGeometry.h"
 
 namespace {
 
@@ -42,37 +43,25 @@ protected:
     }
 
     int CellOf(int dayOfMonth) {
-        for (int i = 0; i < 42; ++i) {
-            if (set.Calendar(1).Grid(i).GetDayOfMonth() == dayOfMonth) {
-                return i;
-            }
-        }
-        return -1;
+        return MonthGrid::CellOfDate(set.GetCurrentDate(), Day(2026, 3, dayOfMonth));
     }
 
     void Render(CDC& dc) { PaintCalendarGrid(&set, &dc, CRect(0, 0, kWidth, kHeight)); }
 
-    // Column `column`, row `row` of a band of getBarRect(client, start, height) split into
-    // `rows` rows of 7 columns, in device pixels, as the drawing lays it out.
-    CRect BandCell(CDC& dc, double start, double height, int rows, int column, int row) {
+    // A box of the layout (in the logical units of the grid control's MM_HIMETRIC painting) in
+    // device pixels.
+    CRect InPixels(CDC& dc, CRect (*box)(const CRect&, int), int index) {
         const int mode = dc.SetMapMode(MM_HIMETRIC);
         CRect client(0, 0, kWidth, kHeight);
         dc.DPtoLP(&client);
-        const CRect band = CCalendarTestAccess::BarRect(set, client, start, height);
-        const int w = (band.right - band.left) / 7;
-        const int h = (band.bottom - band.top) / rows;
-        CRect cell(band.left + column * w, band.top + row * h, band.left + (column + 1) * w,
-                   band.top + (row + 1) * h);
-        if (rows == 1) {
-            cell.bottom = band.bottom;
-        }
+        CRect cell = box(client, index);
         dc.LPtoDP(&cell);
         dc.SetMapMode(mode);
         cell.NormalizeRect();
         return cell;
     }
-    CRect CellRect(CDC& dc, int i) { return BandCell(dc, 0.07, 0.93, 6, i % 7, i / 7); }
-    CRect HeaderRect(CDC& dc, int k) { return BandCell(dc, 0.0, 0.07, 1, k, 0); }
+    CRect CellRect(CDC& dc, int i) { return InPixels(dc, MonthGrid::CellBox, i); }
+    CRect HeaderRect(CDC& dc, int k) { return InPixels(dc, MonthGrid::HeaderBox, k); }
     // Below the day number, in the middle of the cell.
     COLORREF Fill(CDC& dc, int i) {
         const CRect r = CellRect(dc, i);
@@ -180,6 +169,68 @@ TEST_F(MonthDrawing, ASelectedHeaderSelectsItsWholeColumn) {
     EXPECT_EQ(DevicePixel(dc, raised.left + 4, pressed.bottom - 2), kSilver);
 }
 
+// A host may paint the grid anywhere in its window: the picture moves with the client rectangle,
+// nothing is drawn outside it, and the hatch lines follow the brush origin the paint sets from
+// the client's position (its device left and top modulo 8).
+TEST_F(MonthDrawing, PaintingAtAnOffsetMovesThePictureAndPlacesTheHatchByTheClient) {
+    set.SelectCell(CellOf(17), true);
+    CDC reference;
+    ASSERT_TRUE(reference.CreateImage(kWidth, kHeight));
+    Render(reference);
+    const int left = 11;  // 11 % 8 + 2 % 8 = 5: a hatch that ignored the origin would show
+    const int top = 2;
+    CDC screen;
+    ASSERT_TRUE(screen.CreateImage(kWidth + 20, kHeight + 10));
+    PaintCalendarGrid(&set, &screen, CRect(left, top, left + kWidth, top + kHeight));
+    const int phase = (7 + left % 8 + top % 8) % 8;  // of x + y in the reference's pixels
+    struct Hatched {
+        CRect cell;
+        COLORREF gaps;
+    };
+    const Hatched hatched[] = {{CellRect(reference, CellOf(10)), kSilver},  // free exception
+                               {CellRect(reference, CellOf(14)), kWhite}};  // working exception
+    // Inside a hatched cell's border: the hatch's gap colour there, else 0; `text` tells the
+    // rows of the day number, whose ink lies over the hatch.
+    auto hatchGaps = [&](int x, int y, bool& text) -> COLORREF {
+        for (const Hatched& h : hatched) {
+            const CRect& r = h.cell;
+            if (x > r.left && x < r.right - 1 && y > r.top && y < r.bottom - 1) {
+                text = y < r.top + 13;
+                return h.gaps;
+            }
+        }
+        return 0;
+    };
+    int different = 0;
+    int hatchPixels = 0;
+    for (int y = 0; y < kHeight + 10; ++y) {
+        for (int x = 0; x < kWidth + 20; ++x) {
+            const int rx = x - left;
+            const int ry = y - top;
+            const bool inside = rx >= 0 && rx < kWidth && ry >= 0 && ry < kHeight;
+            COLORREF want = kWhite;  // the screen as it was outside the client
+            bool text = false;
+            const COLORREF gaps = inside ? hatchGaps(rx, ry, text) : 0;
+            if (gaps != 0 && text) {
+                continue;
+            }
+            if (gaps != 0) {
+                const bool line = (rx + ry) % 8 == phase;
+                hatchPixels += line;
+                want = line ? kGrey : gaps;
+            } else if (inside) {
+                want = reference.GetPixel(rx, ry);
+            }
+            if (screen.GetPixel(x, y) != want && different++ < 5) {
+                ADD_FAILURE() << "pixel " << std::dec << x << "," << y << " is " << std::hex
+                              << screen.GetPixel(x, y) << ", not " << want;
+            }
+        }
+    }
+    EXPECT_EQ(different, 0);
+    EXPECT_GT(hatchPixels, 100);
+}
+
 TEST_F(MonthDrawing, APrinterGetsFlatWhiteHeaderBoxes) {
     set.SelectDay(1, true);
     PrintingImageDC dc;
@@ -250,8 +301,9 @@ TEST_F(MonthDrawing, LegendSwatchesExplainTheFills) {
     EXPECT_EQ(dc.GetPixel(10, 10), kBlack);
 }
 
-// The sample month as a reviewer sees it: written next to the test, and compared with the
-// reference picture wherever no text is drawn. WORKCAL_UPDATE_PICTURES=1 renews the reference.
+// The sample month as a reviewer sees it: written as a PNG file, and compared with the reference
+// picture wherever no text is drawn. WORKCAL_UPDATE_PICTURES=1 renews the reference in
+// tests/data/; otherwise the test writes only into its temporary folder.
 TEST_F(MonthDrawing, TheSampleMonthLooksAsBefore) {
     set.SelectCell(CellOf(17), true);
     set.SelectToCell(CellOf(20), true);
@@ -260,7 +312,9 @@ TEST_F(MonthDrawing, TheSampleMonthLooksAsBefore) {
     CDC dc;
     ASSERT_TRUE(dc.CreateImage(kWidth, kHeight));
     Render(dc);
-    ASSERT_TRUE(dc.SavePng(L"sample_month.png"));
+    TempDir dir;
+    ASSERT_TRUE(dc.SavePng(CStringFromUtf8(dir.File("sample_month.png"))));
+    EXPECT_TRUE(PngImage(dir.File("sample_month.png")).Ok());
     const std::string reference = TestDataPath("sample_month.png");
     if (std::getenv("WORKCAL_UPDATE_PICTURES") != nullptr) {
         ASSERT_TRUE(dc.SavePng(CStringFromUtf8(reference)));

@@ -122,6 +122,23 @@ TEST_P(DaoLayer, NamesRoundTripExactlyAndLongNamesAreRefused) {
     EXPECT_EQ(Database().Count("CalendarSummary"), static_cast<int>(names.size()) + 1);
 }
 
+// A value a hair below 1 January 10000 rounds to the millisecond within 9999, as the date class
+// rounds it to the second there, instead of failing as out of range.
+TEST_P(DaoLayer, AValueJustBelowTheUpperBoundIsStoredIn9999) {
+    AddCalendarRow(1, "One");
+    CCalendarExceptionSet set;
+    ASSERT_TRUE(set.OpenForCalendar(&Db(), 1));
+    set.AddNew();
+    set.m_CalendarID = 1;
+    set.m_FromDate = COleDateTime(2958465.9999999991);
+    set.m_ToDate = COleDateTime(2958465.9999999991);
+    EXPECT_EQ(DaoErrorOf([&] { set.Update(); }), "");
+    ASSERT_TRUE(set.OpenForCalendar(&Db(), 1));
+    ASSERT_FALSE(set.IsEOF());
+    EXPECT_NEAR(set.m_FromDate.m_dt, 2958465.0 + 86399.999 / 86400, 1e-9);
+    EXPECT_EQ(set.m_FromDate.GetYear(), 9999);
+}
+
 TEST_P(DaoLayer, DatesKeepTheirDayTimeAndMilliseconds) {
     AddCalendarRow(1, "One");
     CCalendarExceptionSet set;

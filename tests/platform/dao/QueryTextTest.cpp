@@ -7,14 +7,13 @@
 
 namespace {
 
-using dao::Dialect;
 using dao::TranslateQuery;
 
 TEST(QueryText, ReadsTheParametersAndPutsTheRowIdentityFirst) {
     CCalendarWorkingTimesSet week;
     const std::string text = Utf8FromCString(week.GetDefaultSQL());
 
-    const dao::TranslatedQuery sqlite = TranslateQuery(text, Dialect::Sqlite);
+    const dao::TranslatedQuery sqlite = TranslateQuery(text, dao::SqliteDialect());
     ASSERT_EQ(sqlite.parameters.size(), 2u);
     EXPECT_EQ(sqlite.parameters[0].name, "pCalendarID");
     EXPECT_EQ(sqlite.parameters[1].name, "pDay");
@@ -27,7 +26,7 @@ TEST(QueryText, ReadsTheParametersAndPutsTheRowIdentityFirst) {
               "CalendarSummary.CalendarID=?1 and (CalendarWorkingTimeSummary.DayOfWeek=?2 OR "
               "?2 = -1)");
 
-    const dao::TranslatedQuery pg = TranslateQuery(text, Dialect::Postgres);
+    const dao::TranslatedQuery pg = TranslateQuery(text, dao::PostgresDialect());
     EXPECT_EQ(pg.identityColumns, 2);
     EXPECT_NE(pg.sql.find("SELECT CalendarWorkingTimeSummary.ctid, "
                           "CalendarWorkingTimeSummary.xmin, CalendarWorkingTimeSummary.*"),
@@ -39,7 +38,7 @@ TEST(QueryText, ReadsTheParametersAndPutsTheRowIdentityFirst) {
 TEST(QueryText, SelectStarNamesTheTableAfterFrom) {
     CCalendarSet calendars;
     const dao::TranslatedQuery q =
-        TranslateQuery(Utf8FromCString(calendars.GetDefaultSQL()), Dialect::Sqlite);
+        TranslateQuery(Utf8FromCString(calendars.GetDefaultSQL()), dao::SqliteDialect());
     EXPECT_EQ(q.table, "CalendarSummary");
     EXPECT_EQ(q.sql,
               "SELECT CalendarSummary.rowid, * FROM CalendarSummary WHERE "
@@ -50,7 +49,7 @@ TEST(QueryText, LeavesQuotedTextAndQualifiedNamesAlone) {
     const dao::TranslatedQuery q = TranslateQuery(
         "PARAMETERS p Long; SELECT [My Table].*, 'p; [x] ''p''' AS c FROM [My Table] "
         "WHERE [My Table].p = p AND [Name] = \"p\";",
-        Dialect::Sqlite);
+        dao::SqliteDialect());
     EXPECT_EQ(q.table, "My Table");
     EXPECT_EQ(q.sql,
               "SELECT \"My Table\".rowid, \"My Table\".*, 'p; [x] ''p''' AS c FROM \"My Table\" "
@@ -61,13 +60,13 @@ TEST(QueryText, RefusesTextsItCannotRead) {
     for (const char* text : {"SELECT 'open", "SELECT [open", "PARAMETERS p Long SELECT 1",
                              "PARAMETERS p Money; SELECT 1", "PARAMETERS ; SELECT 1"}) {
         SCOPED_TRACE(text);
-        EXPECT_NE(DaoErrorOf([&] { TranslateQuery(text, Dialect::Sqlite); }), "");
+        EXPECT_NE(DaoErrorOf([&] { TranslateQuery(text, dao::SqliteDialect()); }), "");
     }
 }
 
 TEST(QueryText, AQueryWithoutATableIsReadOnly) {
     const dao::TranslatedQuery q =
-        TranslateQuery("SELECT CalendarID, count(*) FROM CalendarSummary", Dialect::Sqlite);
+        TranslateQuery("SELECT CalendarID, count(*) FROM CalendarSummary", dao::SqliteDialect());
     EXPECT_EQ(q.table, "");
     EXPECT_EQ(q.identityColumns, 0);
 }

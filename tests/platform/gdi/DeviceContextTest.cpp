@@ -6,7 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/gdi/ScopedSelect.h"
 #include "support/Images.h"
+#include "support/PrintedPage.h"
 #include "support/TestDatabase.h"
 
 namespace {
@@ -72,6 +74,42 @@ TEST(DeviceContext, SelectingReturnsThePreviousObjectAndMemoryContextsCopy) {
     EXPECT_EQ(bitmap.Width(), 10);  // the bitmap outlives the context
 }
 
+TEST(DeviceContext, ScopedChangesAreUndoneAtTheEndOfTheirScope) {
+    CDC dc;
+    ASSERT_TRUE(dc.CreateImage(30, 30));
+    CPen outerPen(PS_SOLID, 1, kRed);
+    CBrush outerBrush(kRed);
+    dc.SelectObject(&outerPen);
+    dc.SelectObject(&outerBrush);
+    dc.SetBkColor(RGB(1, 2, 3));
+    dc.SetViewportOrg(4, 5);
+    {
+        CPen pen(PS_SOLID, 3, kBlack);
+        CPen other(PS_SOLID, 1, kWhite);
+        CBrush brush(kBlack);
+        ScopedSelect<CPen> usePen(&dc, &pen);
+        ScopedSelect<CBrush> useBrush(&dc, &brush);
+        ScopedBkMode mode(&dc, TRANSPARENT);
+        ScopedBkColor background(&dc, kWhite);
+        ScopedTextColor text(&dc, kRed);
+        const ScopedMapping mapping(&dc);
+        usePen.Select(&other);
+        background.Set(kBlack);
+        dc.SetMapMode(MM_HIMETRIC);
+        dc.SetViewportOrg(0, 0);
+        EXPECT_EQ(dc.GetBkMode(), TRANSPARENT);
+        EXPECT_EQ(dc.GetBkColor(), kBlack);
+        EXPECT_EQ(dc.GetTextColor(), kRed);
+    }
+    EXPECT_EQ(dc.SelectObject(&outerPen), &outerPen);
+    EXPECT_EQ(dc.SelectObject(&outerBrush), &outerBrush);
+    EXPECT_EQ(dc.GetBkMode(), OPAQUE);
+    EXPECT_EQ(dc.GetBkColor(), RGB(1, 2, 3));
+    EXPECT_EQ(dc.GetTextColor(), kBlack);
+    EXPECT_EQ(dc.GetMapMode(), MM_TEXT);
+    EXPECT_EQ(dc.GetViewportOrg(), CPoint(4, 5));
+}
+
 TEST(DeviceContext, MappingsConvertBothWays) {
     CDC dc;
     ASSERT_TRUE(dc.CreateImage(100, 100));
@@ -118,6 +156,70 @@ TEST(DeviceContext, PrintersWritePdfAndMetafilesSvg) {
     EXPECT_NE(svg.str().find("<svg"), std::string::npos);
     CDC nowhere;
     EXPECT_FALSE(nowhere.CreatePrinter(CStringFromUtf8(dir.File("no/such/dir/page.pdf")), 10, 10));
+    EXPECT_EQ(nowhere.GetFileError(), CString(L"No such file or directory"));
+    // A full disk is seen when the file is finished (or saved), not taken for success.
+    CDC full;
+    ASSERT_TRUE(full.CreatePrinter(L"/dev/full", 200, 100));
+    full.Rectangle(10, 10, 50, 50);
+    EXPECT_FALSE(full.DeleteDC());
+    EXPECT_EQ(full.GetFileError(), CString(L"No space left on device"));
+    CMetaFileDC fullSvg;
+    ASSERT_TRUE(fullSvg.CreateSvg(L"/dev/full", 200, 100));
+    EXPECT_FALSE(fullSvg.DeleteDC());
+    EXPECT_EQ(fullSvg.GetFileError(), CString(L"No space left on device"));
+    CDC screen;
+    ASSERT_TRUE(screen.CreateImage(20, 20));
+    EXPECT_FALSE(screen.SavePng(L"/dev/full"));
+    EXPECT_EQ(screen.GetFileError(), CString(L"No space left on device"));
+    EXPECT_TRUE(screen.SavePng(CStringFromUtf8(dir.File("screen.png"))));
+    EXPECT_TRUE(screen.GetFileError().IsEmpty());
+}
+
+// What a printer puts on paper is what a screen shows, pixel for pixel: outlines, solid fills and
+// hatches at a brush origin that is not a multiple of 8, in both background modes.
+TEST(DeviceContext, APrintedPageShowsTheScreensPixels) {
+    TempDir dir;
+    const int width = 64;
+    const int height = 48;
+    auto draw = [](CDC& dc) {
+        CPen pen(PS_SOLID, 1, RGB(128, 128, 128));
+        CBrush silver(RGB(192, 192, 192));
+        CBrush hatch(HS_BDIAGONAL, RGB(128, 128, 128));
+        CBrush cross(HS_DIAGCROSS, kBlack);
+        ScopedSelect<CPen> usePen(&dc, &pen);
+        ScopedSelect<CBrush> useBrush(&dc, &silver);
+        dc.Rectangle(2, 2, 30, 20);
+        useBrush.Select(&hatch);
+        dc.SetBrushOrg(3, 5);
+        dc.SetBkColor(RGB(255, 255, 0));
+        dc.Rectangle(30, 2, 62, 30);
+        dc.SetBkMode(TRANSPARENT);
+        const CRect area(2, 24, 28, 46);
+        dc.FillRect(&area, &cross);
+    };
+    CDC screen;
+    ASSERT_TRUE(screen.CreateImage(width, height));
+    draw(screen);
+    const std::string pdf = dir.File("page.pdf");
+    {
+        CDC printer;
+        ASSERT_TRUE(printer.CreatePrinter(CStringFromUtf8(pdf), width, height));
+        draw(printer);
+    }
+    const PrintedPage page(pdf, 96, dir.File("page"));
+    ASSERT_TRUE(page.Ok()) << page.Error();
+    ASSERT_EQ(page.Width(), width);
+    ASSERT_EQ(page.Height(), height);
+    int different = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (page.At(x, y) != screen.GetPixel(x, y) && different++ < 5) {
+                ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << page.At(x, y)
+                              << " on paper, " << screen.GetPixel(x, y) << " on the screen";
+            }
+        }
+    }
+    EXPECT_EQ(different, 0);
 }
 
 }  // namespace

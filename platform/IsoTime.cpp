@@ -1,4 +1,4 @@
-#include "host/IsoTime.h"
+#include "platform/IsoTime.h"
 
 #include <cstdio>
 
@@ -6,7 +6,7 @@ namespace {
 
 std::optional<COleDateTime> MakeMoment(int year, int month, int day, int hour, int minute,
                                        int second) {
-    if (year < 100 || year > 9999) {
+    if (year < kOleDateFirstYear || year > kOleDateLastYear) {
         return std::nullopt;
     }
     bool endOfDay = false;
@@ -22,14 +22,13 @@ std::optional<COleDateTime> MakeMoment(int year, int month, int day, int hour, i
         return std::nullopt;
     }
     if (endOfDay) {
+        if (moment.m_dt + 1.0 >= kOleDateUpperBound) {
+            return std::nullopt;  // the end of 31 December 9999 is in no year a date can have
+        }
         moment = moment + COleDateTimeSpan(1, 0, 0, 0);
     }
     return moment;
 }
-
-}  // namespace
-
-namespace {
 
 // Reads `width` digits at text[pos], moving pos past them.
 bool Digits(const std::string& text, size_t& pos, int width, int* value) {

@@ -1,4 +1,10 @@
-// Moments as people and scripts write them: ISO 8601 local times without a zone.
+// Moments as people and scripts write them: ISO 8601 local times without a zone, to the second.
+// Grammar (nothing else is accepted: no blanks around, no zone, no fraction of a second):
+//   moment := date [("T" | " ") HH ":" MM [":" SS]]
+//   date   := YYYY "-" MM "-" DD         a real day of years 100 to 9999
+//   month  := YYYY "-" MM
+// Hours run 00..23, minutes and seconds 00..59; 24:00 (or 24:00:00) is the end of the day, which
+// the last day of the range does not have.
 #pragma once
 
 #include <optional>
