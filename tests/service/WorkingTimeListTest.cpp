@@ -66,6 +66,11 @@ TEST_F(WorkingTimeListTest, MidnightJoinsAcrossDaysButAPeriodEndingAtMidnightSto
     Shift(DataCalendar::Tuesday, 0, 6);
     EXPECT_EQ(Query(Mon(), Wed()), (Strings{"2026-03-02 22:00:00", "2026-03-03 06:00:00"}));
     EXPECT_EQ(Query(Mon(), Tue()), (Strings{"2026-03-02 22:00:00", "2026-03-03 00:00:00"}));
+    // A date is visited once the period reaches its 00:00:01, give or take half a second.
+    const COleDateTime justAfter(Tue().m_dt + 0.7 / 86400.0);
+    EXPECT_EQ(Query(Mon(), justAfter), (Strings{"2026-03-02 22:00:00", "2026-03-03 00:00:01"}));
+    const COleDateTime tooEarly(Tue().m_dt + 0.3 / 86400.0);
+    EXPECT_EQ(Query(Mon(), tooEarly), (Strings{"2026-03-02 22:00:00", "2026-03-03 00:00:00"}));
 }
 
 TEST_F(WorkingTimeListTest, ExceptionsReplaceTheWeekday) {
