@@ -141,8 +141,29 @@ const SplitShift* SplitList::Of(const CMultiWorkShift& list) {
             m_shifts[static_cast<size_t>(i)] = Split(list.ShiftAt(i));
         }
         m_list = &list;
+        ++m_generation;
     }
     return m_shifts.data();
+}
+
+int PlaceShifts(const SplitShift* split, int count, double binade, ShiftOffsets* out) {
+    int placed = 0;
+    for (int i = 0; i < count; ++i) {
+        const SplitShift& s = split[i];
+        if (!s.nonEmpty) {
+            continue;
+        }
+        const double start = binade + s.start.hours + s.start.minutes + s.start.seconds;
+        const double end =
+            s.endsAtMidnight ? binade + 1.0 : binade + s.end.hours + s.end.minutes + s.end.seconds;
+        // Exact differences: both lie in [binade, 2 binade].
+        const ShiftOffsets o{start - binade, end - binade, false};
+        out[placed] = o;
+        out[placed].mayJoin =
+            placed == 0 ? o.start == 0.0 : std::fabs(o.start - out[placed - 1].end) < kHalfSecond;
+        ++placed;
+    }
+    return placed;
 }
 
 int SplitWeek::earlierSameList(int k) const {
