@@ -4,7 +4,7 @@
 // - AddWorkingTime of 8 h, 2,000 h and 200,000 h from Monday 3 January 2000 08:00, against
 //   listing a month at a time and counting until the work is done;
 // - GetWorkingIntervals over a hundred years, against the time-list benchmark's plain loop
-//   writing into a std::vector.
+//   writing into a std::vector (of pairs of doubles, and of the pairs of dates it returns).
 // Both sides check their answers. The index is built before the timing starts (it is built once
 // per change of a calendar).
 #include <benchmark/benchmark.h>
@@ -119,8 +119,10 @@ void BM_GetWorkingIntervals(benchmark::State& state) {
 }
 
 // The time-list benchmark's baseline, into a vector: day numbers, a 7-entry weekday table and
-// the sorted exceptions walked alongside.
-void BM_PlainVectorLoop(benchmark::State& state) {
+// the sorted exceptions walked alongside. Argument 0 writes pairs of doubles, 1 the pairs of
+// dates that GetWorkingIntervals writes (twice the bytes).
+template <typename Interval>
+void PlainVectorLoop(benchmark::State& state) {
     static const std::vector<ExceptionDay> exceptions = Holidays();
     struct Span {
         double from, to;
@@ -131,7 +133,7 @@ void BM_PlainVectorLoop(benchmark::State& state) {
     const std::vector<Span>* week[7] = {&none, &office, &office, &office, &office, &office, &none};
     const std::int64_t first = civil::DayNumberOf(2000, 1, 1);
     const std::int64_t last = civil::DayNumberOf(2100, 1, 1);
-    std::vector<std::pair<double, double>> intervals;
+    std::vector<Interval> intervals;
     for (auto _ : state) {
         intervals.clear();
         auto next = exceptions.begin();
@@ -144,7 +146,7 @@ void BM_PlainVectorLoop(benchmark::State& state) {
             }
             const auto base = static_cast<double>(day);
             for (const Span& s : *spans) {
-                intervals.emplace_back(base + s.from, base + s.to);
+                intervals.push_back({base + s.from, base + s.to});
             }
             weekday = weekday == 6 ? 0 : weekday + 1;
         }
@@ -155,6 +157,14 @@ void BM_PlainVectorLoop(benchmark::State& state) {
         benchmark::DoNotOptimize(intervals.data());
     }
     state.SetItemsProcessed(state.iterations() * 50944);
+}
+
+void BM_PlainVectorLoop(benchmark::State& state) {
+    if (state.range(0) == 0) {
+        PlainVectorLoop<std::pair<double, double>>(state);
+    } else {
+        PlainVectorLoop<WorkingInterval>(state);
+    }
 }
 
 void Horizons(benchmark::internal::Benchmark* b) {
@@ -177,6 +187,6 @@ BENCHMARK(BM_GetWorkingIntervals)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainVectorLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainVectorLoop)->ArgName("dates")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
