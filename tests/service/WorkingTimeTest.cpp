@@ -133,6 +133,17 @@ TEST_F(WorkingTimeTest, WorkingTimeBetweenTwoMoments) {
     }
 }
 
+TEST_F(WorkingTimeTest, TheLastDateOfTheRangeEndsAt2359) {
+    const COleDateTime last = Day(9999, 12, 31);
+    set.SetCalendarException(kOffice, last, last, At(8), At(9));
+    set.SetCalendarException(kOffice, last, last, At(22), At(0));  // would end in year 10000
+    EXPECT_NEAR(HoursOf(set.GetWorkingTime(kOffice, last, Day(9999, 12, 31, 23, 59))), 1, 1e-9);
+    EXPECT_EQ(Text(set.AddWorkingTime(kOffice, Day(9999, 12, 31, 8, 30), Hours(1))), "invalid");
+    EXPECT_EQ(Text(set.NextWorkingMoment(kOffice, Day(9999, 12, 31, 10))), "invalid");
+    EXPECT_EQ(Text(set.PreviousWorkingMoment(kOffice, Day(9999, 12, 31, 23))),
+              "Fri 9999-12-31 09:00:00");
+}
+
 TEST_F(WorkingTimeTest, OverlappingStoredShiftsCountEachMomentOnce) {
     set.AddNewCalendar(5, L"Overlapping", false);
     set.SetCalendarShift(5, DataCalendar::Monday, At(8), At(12));
