@@ -206,7 +206,7 @@ public:
         SplitList exceptionShifts;
         // From and to valid and not negative: every moment before the last date of the range is
         // valid and on the plain, non-negative day scale (see addOnPositiveDays). The dates
-        // between the first and the last one then lie wholly inside the period (see addInside).
+        // between the first and the last one then lie wholly inside the period (see walkInside).
         const bool positivePeriod = m_from.m_dt >= 0.0;
         auto visit = [&](std::int64_t day, Place place) {
             const int weekday = static_cast<int>(civil::WeekdayOf(day));
