@@ -223,13 +223,13 @@ public:
         };
         const Place edge = positivePeriod ? Place::positive : Place::anywhere;
         visit(days->first, days->first >= civil::kLastDay ? Place::anywhere : edge);
-        if (days->last - days->first > 1) {
-            if (positivePeriod) {
-                walkInside(days->first + 1, days->last - 1, week, exceptions, exceptionShifts);
-            } else {
-                for (std::int64_t day = days->first + 1; day < days->last; ++day) {
-                    visit(day, Place::anywhere);
-                }
+        // walkInside pays for itself from a few weeks on.
+        constexpr std::int64_t kLongWalk = 28;
+        if (positivePeriod && days->last - days->first > kLongWalk) {
+            walkInside(days->first + 1, days->last - 1, week, exceptions, exceptionShifts);
+        } else {
+            for (std::int64_t day = days->first + 1; day < days->last; ++day) {
+                visit(day, edge);
             }
         }
         if (days->last > days->first) {

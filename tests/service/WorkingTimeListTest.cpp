@@ -166,9 +166,9 @@ TEST_F(WorkingTimeListTest, MomentsAreTheFieldByFieldSumsOfTheirDates) {
                                  At(from.h, from.m, from.s), At(to.h, to.m, to.s));
         }
     }
-    for (std::int64_t first : {1, 30, 65530, 131067, 2097148}) {  // across powers of two
+    for (std::int64_t first : {1, 30, 65530, 131067, 2097140}) {  // across powers of two
         SCOPED_TRACE(first);
-        const std::int64_t last = first + 8;
+        const std::int64_t last = first + 40;  // long enough for the walk of long periods
         std::vector<double> expected;
         for (std::int64_t day = first; day < last; ++day) {
             for (const auto& [from, to] : shifts) {
