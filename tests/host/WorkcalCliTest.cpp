@@ -236,6 +236,41 @@ TEST_F(WorkcalCli, BadStoredShiftsAreMarkedAndCountedOnce) {
     EXPECT_NE(times.out.find("Total 12:00 in 5 intervals\n"), std::string::npos) << times.out;
 }
 
+TEST_F(WorkcalCli, HoursFinishAndNextAnswerFromTheLibrary) {
+    InitSample();
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{"hours", Db(), "Standard", "--from", "2026-03-09", "--to", "2026-03-16"}, "44:00\n"},
+        {{"hours", Db(), "Night", "--from", "2026-03-09T12:00", "--to", "2026-03-10T12:00"},
+         "8:00\n"},
+        {{"hours", Db(), "1", "--from", "2026-03-09T08:00", "--to", "2026-03-09T08:00:30"},
+         "0:00:30\n"},
+        {{"hours", Db(), "Standard", "--from=2026-03-09", "--to=2026-03-10", "--format=json"},
+         "{\"from\": \"2026-03-09T00:00:00\", \"to\": \"2026-03-10T00:00:00\", "
+         "\"seconds\": 28800, \"hours\": \"8:00\"}\n"},
+        {{"finish", Db(), "Standard", "--start", "2026-03-06T15:00", "--work", "16h"},
+         "2026-03-10T15:00:00\n"},
+        {{"finish", Db(), "Standard", "--start", "2026-03-09T08:00", "--work", "PT16H"},
+         "2026-03-10T17:00:00\n"},
+        {{"finish", Db(), "Standard", "--start", "2026-03-09T11:00", "--work", "1h30m"},
+         "2026-03-09T13:30:00\n"},
+        {{"finish", Db(), "Standard", "--start", "2026-03-10T15:00", "--work", "960m",
+          "--backwards"},
+         "2026-03-06T15:00:00\n"},
+        {{"next", Db(), "Standard", "--at", "2026-03-07T10:00"}, "2026-03-09T08:00:00\n"},
+        {{"next", Db(), "Standard", "--at", "2026-03-09T10:00"}, "2026-03-09T10:00:00\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[2] + " " + c.args[4]);
+        const Outcome r = Do(c.args);
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.out, c.out);
+    }
+}
+
 // Cell `cell` of a picture that render drew at `scale`, in the picture's pixels: the grid
 // control's client area under MM_HIMETRIC at 96 dpi times the scale.
 CRect RenderedCell(int cell, int scale) {
@@ -424,6 +459,19 @@ TEST_F(WorkcalCli, BadInputIsAClearErrorWithTheRightExitCode) {
         {{"render", Db(), "1", "--month", "2026-03", "-o", "no/such/dir/x.png"},
          1,
          "cannot write the picture"},
+        {{"hours", Db(), "1", "--from", "2026-03-02", "--to", "2026-03-01"}, 2, "is before --from"},
+        {{"hours", Db(), "1", "--from", "2026-03-01", "--to", "2026-03-02", "--format", "csv"},
+         2,
+         "--format is text or json"},
+        {{"finish", Db(), "1", "--start", "2026-03-02", "--work", "16"},
+         2,
+         "--work \"16\" is not a duration"},
+        {{"finish", Db(), "1", "--start", "2026-03-02", "--work", "30m2h"}, 2, "is not a duration"},
+        {{"finish", Db(), "1", "--work", "1h"}, 2, "--start is required"},
+        {{"finish", Db(), "1", "--start", "9999-12-30", "--work", "100h"},
+         1,
+         "less working time after 9999-12-30T00:00:00 than 100h"},
+        {{"next", Db(), "1", "--at", "tomorrow"}, 2, "--at \"tomorrow\" is not a date"},
         {{"show", Db()}, 2, "CALENDAR is missing"},
         {{"frobnicate"}, 2, "unknown command"},
     };
@@ -443,7 +491,8 @@ TEST_F(WorkcalCli, HelpAndVersion) {
         EXPECT_EQ(help.code, 0);
         EXPECT_NE(help.out.find("render"), std::string::npos);
     }
-    for (const char* command : {"init", "list", "show", "times", "render"}) {
+    for (const char* command :
+         {"init", "list", "show", "times", "hours", "finish", "next", "render"}) {
         for (const char* option : {"--help", "-h"}) {
             // Anywhere among the arguments, whatever else they hold.
             const Outcome r = Do({command, "x.db", option, "--no-such-option"});
