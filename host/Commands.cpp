@@ -2,8 +2,9 @@
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
-        kInitCommand,   kListCommand, kShowCommand,   kTimesCommand,  kHoursCommand,
-        kFinishCommand, kNextCommand, kRenderCommand, kExportCommand, kImportHolidaysCommand,
+        kInitCommand,   kListCommand,    kShowCommand,   kTimesCommand,          kHoursCommand,
+        kFinishCommand, kNextCommand,    kRenderCommand, kRenameCommand,         kWeekCommand,
+        kExceptCommand, kDefaultCommand, kExportCommand, kImportHolidaysCommand,
     };
     return commands;
 }
