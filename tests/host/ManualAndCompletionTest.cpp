@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -27,9 +26,16 @@ std::set<std::string> Options(const std::string& command, const std::string& dir
     const std::string help = RunWorkcal({command, "--help"}, dir).out;
     const std::string usage = help.substr(0, help.find('\n'));
     std::set<std::string> options;
-    const std::regex option(R"((^|[ \[(|])(--[a-z][a-z-]*|-o)\b)");
-    for (std::sregex_iterator it(usage.begin(), usage.end(), option), end; it != end; ++it) {
-        options.insert((*it)[2]);
+    // Each option stands after a blank, "[", "(" or "|", and ends before one of " ]|)=".
+    for (size_t at = usage.find('-'); at != std::string::npos; at = usage.find('-', at + 1)) {
+        if (at > 0 && std::string(" [(|").find(usage[at - 1]) == std::string::npos) {
+            continue;
+        }
+        const size_t end = usage.find_first_of(" ]|)=", at);
+        const std::string option = usage.substr(at, end == std::string::npos ? end : end - at);
+        if (option == "-o" || (option.size() > 2 && option.rfind("--", 0) == 0)) {
+            options.insert(option);
+        }
     }
     return options;
 }
@@ -62,7 +68,11 @@ TEST(ManualPage, DescribesEveryCommandWithItsOptions) {
     const std::string manual = FileText(WORKCAL_SOURCE_DIR "/docs/workcal.1");
     ASSERT_FALSE(manual.empty());
     const auto roff = [](std::string text) {
-        return std::regex_replace(text, std::regex("-"), "\\-");
+        std::string escaped;
+        for (const char c : text) {
+            escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+        }
+        return escaped;
     };
     const std::vector<std::string> commands = Commands(dir.Path());
     ASSERT_GE(commands.size(), 14u);

@@ -175,6 +175,10 @@ TEST(HolidayImport, AFileThatCannotBeReadIsRefusedWithReasonAndLine) {
     const Case cases[] = {
         {"a start that is no date", Calendar(Event("DTSTART;VALUE=DATE:2026x0101\r\n")), "DTSTART",
          7},
+        {"a start that is no date, folded",
+         Calendar(Event("SUMMARY:A long name\r\n  that goes on\r\nDTSTART;VALUE=DATE:2026\r\n "
+                        "x0101\r\n")),
+         "2026x0101", 9},
         {"a month 13", Calendar(Event("DTSTART;VALUE=DATE:20261301\r\n")), "2026-13-01", 7},
         {"an end at 25 o'clock",
          Calendar(Event("DTSTART:20260227T080000\r\nDTEND:20260227T250000\r\n")),

@@ -133,6 +133,10 @@ TEST_F(ICalendarExport, UidsStayForTheSameCalendarAndStart) {
         EXPECT_EQ(longerUids.count(e.uid), 1u) << e.uid;
     }
     EXPECT_EQ(first[0].uid, WorkingIntervalUid(1, Day(2026, 3, 9, 8)));
+    // The same text from one version to the next: calendar programs match events by it.
+    EXPECT_EQ(WorkingIntervalUid(1, Day(2026, 3, 9, 8)), "workcal-1-20260309T080000");
+    EXPECT_NE(WorkingIntervalUid(1, Day(2026, 3, 9, 8)),
+              WorkingIntervalUid(1, COleDateTime(2026, 3, 9, 8, 0, 30)));
     EXPECT_NE(WorkingIntervalUid(1, Day(2026, 3, 9, 8)), WorkingIntervalUid(2, Day(2026, 3, 9, 8)));
     EXPECT_NE(WorkingIntervalUid(1, Day(2026, 3, 9, 8)),
               WorkingIntervalUid(1, Day(2026, 3, 9, 13)));
