@@ -164,4 +164,30 @@ TEST_F(EditingCli, ListAndShowAsJson) {
     EXPECT_EQ(bad.code, 2);
 }
 
+TEST(EditingCliOnPostgres, EditsReachTheServer) {
+    if (PostgresTestUri() == nullptr) {
+        GTEST_SKIP() << "WORKCAL_TEST_PG_URI is not set: run the tests through ctest";
+    }
+    TestDatabase database(TestEngine::Postgres);
+    const std::string db = database.Path();
+    const std::string dir = database.Dir().Path();
+    ASSERT_EQ(RunWorkcal({"init", db, "--sample"}, dir).code, 0);
+    for (const std::vector<std::string>& edit : std::vector<std::vector<std::string>>{
+             {"week", db, "Night", "--day", "sat=08:00-12:00"},
+             {"except", db, "Night", "--from", "2026-12-31", "--to", "2026-12-31", "--shifts",
+              "06:00-10:00"},
+             {"default", db, "Night", "--from", "2026-12-24", "--to", "2026-12-24"},
+             {"rename", db, "Night", "Nights"}}) {
+        const WorkcalOutcome r = RunWorkcal(edit, dir);
+        EXPECT_EQ(r.code, 0) << edit[0] << ": " << r.err;
+    }
+    EXPECT_EQ(database.Rows("SELECT CalendarName FROM CalendarSummary WHERE CalendarID = 3"),
+              (std::vector<std::vector<std::string>>{{"Nights"}}));
+    const std::string show = RunWorkcal({"show", db, "Nights"}, dir).out;
+    EXPECT_NE(show.find("  Saturday   08:00-12:00\n"), std::string::npos) << show;
+    EXPECT_NE(show.find("Exceptions:\n  2026-12-31                06:00-10:00\n"),
+              std::string::npos)
+        << show;
+}
+
 }  // namespace
