@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/Session.h"
+#include "host/TextOutput.h"
 
 class Options {
 public:
@@ -35,7 +36,7 @@ public:
                     }
                     m_values[name] = *value;
                 } else {
-                    UsageError("unknown option " + a);
+                    UsageError("unknown option --" + Echoed(name));  // never its value
                 }
             } else if (a == "-o" && valued.count("output") != 0) {
                 if (i + 1 >= args.size()) {
@@ -67,7 +68,7 @@ public:
             UsageError(std::string(names[m_positional.size()]) + " is missing");
         }
         if (m_positional.size() > names.size()) {
-            UsageError("unexpected argument \"" + m_positional[names.size()] + "\"");
+            UsageError("unexpected argument \"" + Echoed(m_positional[names.size()]) + "\"");
         }
     }
 

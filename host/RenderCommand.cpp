@@ -25,20 +25,21 @@ std::vector<int> ParseDays(const std::string& text, int daysInMonth, const std::
         char dash = 0;
         std::stringstream one(item);
         if (!(one >> first)) {
-            UsageError("--select \"" + text + "\" is not a list of days like 3,4,10-12");
+            UsageError("--select \"" + Echoed(text) + "\" is not a list of days like 3,4,10-12");
         }
         last = first;
         if (one >> dash) {
             if (dash != '-' || !(one >> last)) {
-                UsageError("--select \"" + text + "\" is not a list of days like 3,4,10-12");
+                UsageError("--select \"" + Echoed(text) +
+                           "\" is not a list of days like 3,4,10-12");
             }
         }
         std::string rest;
         if (one >> rest) {
-            UsageError("--select \"" + text + "\" is not a list of days like 3,4,10-12");
+            UsageError("--select \"" + Echoed(text) + "\" is not a list of days like 3,4,10-12");
         }
         if (first < 1 || last > daysInMonth || first > last) {
-            UsageError("--select: " + item + " is not a range of days of " + month);
+            UsageError("--select: " + Echoed(item) + " is not a range of days of " + month);
         }
         for (int d = first; d <= last; ++d) {
             days.push_back(d);
@@ -55,14 +56,14 @@ int Run(const Arguments& args) {
     const std::string file = options.Required("output");
     const auto month = ParseIsoMonth(monthText);
     if (!month) {
-        UsageError("--month \"" + monthText + "\" is not a month like 2026-03");
+        UsageError("--month \"" + Echoed(monthText) + "\" is not a month like 2026-03");
     }
     int scale = 2;
     if (auto s = options.Value("scale")) {
         char* end = nullptr;
         const long value = std::strtol(s->c_str(), &end, 10);
         if (s->empty() || *end != '\0' || value < 1 || value > 8) {
-            UsageError("--scale is a whole number from 1 to 8, not \"" + *s + "\"");
+            UsageError("--scale is a whole number from 1 to 8, not \"" + Echoed(*s) + "\"");
         }
         scale = static_cast<int>(value);
     }

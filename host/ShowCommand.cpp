@@ -20,7 +20,7 @@ int Run(const Arguments& args) {
     const int id = ResolveCalendar(set, options.Positional()[1], db);
 
     std::printf("Calendar %d \"%s\"\n\nWeekly pattern:\n", id,
-                Text(set.Calendar(id).GetName()).c_str());
+                TerminalText(Text(set.Calendar(id).GetName())).c_str());
     Array<COleDateTime> starts;
     Array<COleDateTime> ends;
     for (int day = 1; day <= 7; ++day) {

@@ -8,6 +8,7 @@
 #include "host/Commands.h"
 #include "host/Session.h"
 #include "host/TextOutput.h"
+#include "platform/File.h"
 
 #ifndef WORKCAL_VERSION
 #define WORKCAL_VERSION "unknown"
@@ -34,6 +35,17 @@ void PrintCommandHelp(const Command& c) {
     }
 }
 
+// What was written to standard output has reached it, or else the run failed: output into a full
+// disk is no result. Says why, with the system's words.
+int Finished(int code, const std::string& who) {
+    std::string reason;
+    if (!FlushOutput(stdout, &reason)) {
+        std::cerr << who << ": cannot write the output: " << reason << "\n";
+        return code == 0 ? kExitFailure : code;
+    }
+    return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -48,30 +60,31 @@ int main(int argc, char** argv) {
             for (const Command& c : Commands()) {
                 if (argv[2] == std::string(c.name)) {
                     PrintCommandHelp(c);
-                    return 0;
+                    return Finished(0, "workcal");
                 }
             }
         }
         PrintUsage(stdout);
-        return 0;
+        return Finished(0, "workcal");
     }
     if (first == "--version") {
         std::printf("workcal %s\n", WORKCAL_VERSION);
-        return 0;
+        return Finished(0, "workcal");
     }
     for (const Command& c : Commands()) {
         if (first != c.name) {
             continue;
         }
+        const std::string who = std::string("workcal ") + c.name;
         Arguments args(argv + 2, argv + argc);
         for (const std::string& a : args) {
             if (a == "--help" || a == "-h") {
                 PrintCommandHelp(c);
-                return 0;
+                return Finished(0, who);
             }
         }
         try {
-            return c.run(args);
+            return Finished(c.run(args), who);
         } catch (const CliError& e) {
             std::cerr << "workcal " << c.name << ": " << e.message << "\n";
             if (e.code == kExitUsage) {
