@@ -7,6 +7,7 @@
 
 #include "host/Options.h"
 #include "host/Session.h"
+#include "platform/File.h"
 #include "platform/IsoTime.h"
 #include "platform/gdi/DC.h"
 #include "view/GridPaint.h"
@@ -73,6 +74,11 @@ int Run(const Arguments& args) {
         UsageError("-o " + file + ": the file name ends in .png, .pdf or .svg");
     }
 
+    // Writing the picture over the database would destroy it.
+    if (!IsPostgresUri(db) && IsSameFile(file, db)) {
+        UsageError("-o " + file + ": that is the database itself; name another file");
+    }
+
     auto database = OpenExisting(db);
     CFacilityCalendar set(database.get());
     LoadCalendars(*database, set, db);
@@ -95,31 +101,22 @@ int Run(const Arguments& args) {
     const int dpi = 96 * scale;
     const CString path = CStringFromUtf8(file);
     const CRect client(0, 0, width, height);
-    bool ok = false;
-    if (extension == "png") {
-        CDC dc;
-        ok = dc.CreateImage(width, height, dpi);
-        if (ok) {
-            PaintCalendarGrid(&set, &dc, client);
-            ok = dc.SavePng(path);
-        }
-    } else if (extension == "pdf") {
-        CDC dc;
-        ok = dc.CreatePrinter(path, width, height, dpi);
-        if (ok) {
-            PaintCalendarGrid(&set, &dc, client);
-            dc.DeleteDC();
-        }
-    } else {
-        CMetaFileDC dc;
-        ok = dc.CreateSvg(path, width, height, dpi);
-        if (ok) {
-            PaintCalendarGrid(&set, &dc, client);
-            dc.DeleteDC();
-        }
+    // A PDF or SVG file is written as it is finished: only a context that ended well has
+    // written the whole picture.
+    CDC image;
+    CMetaFileDC metafile;
+    CDC& dc = extension == "svg" ? metafile : image;
+    bool ok = extension == "png"   ? dc.CreateImage(width, height, dpi) == TRUE
+              : extension == "pdf" ? dc.CreatePrinter(path, width, height, dpi) == TRUE
+                                   : metafile.CreateSvg(path, width, height, dpi) == TRUE;
+    if (ok) {
+        PaintCalendarGrid(&set, &dc, client);
+        ok = (extension == "png" ? dc.SavePng(path) : dc.DeleteDC()) == TRUE;
     }
     if (!ok) {
-        Fail(file + ": cannot write the picture there");
+        const CString reason = dc.GetFileError();
+        Fail(file + ": cannot write the picture there" +
+             (reason.IsEmpty() ? std::string() : ": " + Utf8FromCString(reason)));
     }
     std::cout << "Wrote " << file << " (" << width << " x " << height << ")\n";
     return 0;

@@ -1,5 +1,6 @@
 #include "host/TextOutput.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/DateConstants.h"
@@ -14,13 +15,45 @@ std::string Text(const CString& s) {
     return Utf8FromCString(s);
 }
 
+namespace {
+
+// The seconds of the day a stored shift covers, [start, end); an end at 00:00 is 24:00.
+struct DaySpan {
+    int start;
+    int end;
+};
+DaySpan SpanOf(const COleDateTime& start, const COleDateTime& end) {
+    auto second = [](const COleDateTime& t) {
+        return t.GetHour() * 3600 + t.GetMinute() * 60 + t.GetSecond();
+    };
+    const int e = second(end);
+    return {second(start), e == 0 ? 86400 : e};
+}
+
+}  // namespace
+
 std::string ShiftsText(const Array<COleDateTime>& starts, const Array<COleDateTime>& ends) {
     if (starts.GetCount() == 0) {
         return "-";
     }
     std::string text;
     for (int i = 0; i < starts.GetCount(); ++i) {
-        text += (i > 0 ? ", " : "") + ClockTime(starts[i]) + "-" + ClockTime(ends[i], true);
+        const std::string shown = ClockTime(starts[i]) + "-" + ClockTime(ends[i], true);
+        text += (i > 0 ? ", " : "") + shown;
+        // Stored shifts are not checked when they are read: say what the working time skips
+        // (a shift that ends before it starts) or counts once (time that two shifts share).
+        const DaySpan span = SpanOf(starts[i], ends[i]);
+        if (span.end < span.start) {
+            text += " (ends before it starts)";
+            continue;
+        }
+        for (int j = 0; j < i; ++j) {
+            const DaySpan other = SpanOf(starts[j], ends[j]);
+            if (std::max(span.start, other.start) < std::min(span.end, other.end)) {
+                text += " (overlaps " + ClockTime(starts[j]) + "-" + ClockTime(ends[j], true) + ")";
+                break;
+            }
+        }
     }
     return text;
 }

@@ -1,6 +1,7 @@
 // workcal times: the working intervals of a calendar between two moments.
 #include "host/Commands.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -12,6 +13,26 @@
 #include "platform/IsoTime.h"
 
 namespace {
+
+using Intervals = std::vector<std::pair<COleDateTime, COleDateTime>>;
+
+// The length of the time the intervals cover, in days, each moment counted once.
+double CoveredDays(Intervals intervals) {
+    std::sort(intervals.begin(), intervals.end(), [](const auto& a, const auto& b) {
+        return ToContinuousDays(a.first.m_dt) < ToContinuousDays(b.first.m_dt);
+    });
+    double covered = 0.0;
+    double reached = -1e300;  // the end of what is counted so far
+    for (const auto& [start, end] : intervals) {
+        const double s = std::max(ToContinuousDays(start.m_dt), reached);
+        const double e = ToContinuousDays(end.m_dt);
+        if (e > s) {
+            covered += e - s;
+            reached = e;
+        }
+    }
+    return covered;
+}
 
 int Run(const Arguments& args) {
     Options options(args, {"from", "to", "format"}, {});
@@ -43,7 +64,7 @@ int Run(const Arguments& args) {
 
     List<COleDateTime> times;
     set.GetCalendarTimeList(id, *from, *to, times);
-    std::vector<std::pair<COleDateTime, COleDateTime>> intervals;
+    Intervals intervals;
     for (auto* n = times.Head(); n != nullptr && n->m_next != nullptr; n = n->m_next->m_next) {
         intervals.emplace_back(n->m_value, n->m_next->m_value);
     }
@@ -65,11 +86,9 @@ int Run(const Arguments& args) {
         std::printf("%s]\n", intervals.empty() ? "" : "\n");
         return 0;
     }
-    long long totalSeconds = 0;
     for (const auto& [start, end] : intervals) {
         const long long seconds = std::llround(
             (ToContinuousDays(end.m_dt) - ToContinuousDays(start.m_dt)) * kSecondsPerDay);
-        totalSeconds += seconds;
         const std::string endText =
             IsoDate(end) == IsoDate(start)
                 ? ClockTime(end)
@@ -78,6 +97,8 @@ int Run(const Arguments& args) {
                     IsoDate(start).c_str(), ClockTime(start).c_str(), endText.c_str(),
                     seconds / 3600, seconds / 60 % 60);
     }
+    // Stored shifts may overlap: the total counts every moment once.
+    const long long totalSeconds = std::llround(CoveredDays(intervals) * kSecondsPerDay);
     std::printf("Total %lld:%02lld in %zu interval%s\n", totalSeconds / 3600,
                 totalSeconds / 60 % 60, intervals.size(), intervals.size() == 1 ? "" : "s");
     return 0;

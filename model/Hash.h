@@ -30,8 +30,10 @@ struct HashKeyOrder {
 // Dates are ordered by the system's strict earlier/later comparison (no half-second tolerance:
 // two dates 1 ms apart are two keys). Dates that are not valid would compare as neither earlier
 // nor later than anything, so they are ordered too, to keep every lookup a proper search: all
-// null dates are one key and come first, then invalid dates by day count (NaN last), then the
-// valid dates.
+// null dates are one key and come first, then invalid dates by day count, then the valid dates.
+// Day counts that are no number would compare as neither earlier nor later too, and would seem
+// to equal every key: every NaN is one key, after all numbers (+/- infinity included), in both
+// the invalid and the valid ranks. So the rule is a strict weak order for every double.
 template <>
 struct HashKeyOrder<COleDateTime> {
     static int Compare(const COleDateTime& a, const COleDateTime& b) {
@@ -44,11 +46,9 @@ struct HashKeyOrder<COleDateTime> {
             return 0;
         }
         if (ra == kInvalidRank) {
-            return compareInvalid(a.m_dt, b.m_dt);
+            return compareNumbers(a.m_dt, b.m_dt);
         }
-        double ca = ToContinuousDays(a.m_dt);
-        double cb = ToContinuousDays(b.m_dt);
-        return ca < cb ? -1 : (cb < ca ? 1 : 0);
+        return compareNumbers(continuous(a.m_dt), continuous(b.m_dt));
     }
 
 private:
@@ -65,7 +65,13 @@ private:
                 return kInvalidRank;
         }
     }
-    static int compareInvalid(double a, double b) {
+    // The place of a valid date on the continuous day scale; infinities stay where they are
+    // (the scale's mirror of minus infinity would be no number).
+    static double continuous(double dayCount) {
+        return std::isinf(dayCount) ? dayCount : ToContinuousDays(dayCount);
+    }
+    // Numbers in their order, every NaN one value after all of them.
+    static int compareNumbers(double a, double b) {
         bool nanA = std::isnan(a);
         bool nanB = std::isnan(b);
         if (nanA || nanB) {

@@ -10,6 +10,9 @@
 bool PathExists(const std::string& path);
 // A folder is at `path`.
 bool IsDirectory(const std::string& path);
+// `a` and `b` both name one existing file, whatever the spelling of the paths or the links on
+// the way (false when either is missing).
+bool IsSameFile(const std::string& a, const std::string& b);
 // Removes the file at `path` (not a folder).
 bool RemoveFile(const std::string& path, std::string* reason = nullptr);
 // The whole contents of the file at `path`.

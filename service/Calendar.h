@@ -11,8 +11,12 @@
 // calendar, a weekday outside 1..7 or an index out of range does nothing (or answers
 // empty/false), and creates nothing; the exceptions to this are Calendar(id) and AddNewCalendar,
 // which reach their calendar through m_calendars[id] and may create or revive it.
-// Not thread-safe: even lookups restructure the map.
+// Not thread-safe: even lookups restructure the map. The scheduling queries are the exception:
+// see them below.
 #pragma once
+
+#include <memory>
+#include <vector>
 
 #include "model/Array.h"
 #include "model/Hash.h"
@@ -26,6 +30,7 @@
 #include "platform/String.h"
 
 class CDC;
+class CWorkingTimeIndexes;
 
 namespace DataCalendar {
 
@@ -49,6 +54,12 @@ enum LegendType {
 };
 
 }  // namespace DataCalendar
+
+// One working interval, from start to end.
+struct WorkingInterval {
+    COleDateTime start;
+    COleDateTime end;
+};
 
 // One From/To row of the editor: null times for empty boxes.
 struct WorkShiftBox {
@@ -77,9 +88,10 @@ public:
     bool IsValid() const { return m_currentCalendar != -1; }
 
     // --- The calendars ---
-    // m_calendars[id]: creates the calendar, or revives a deleted one, when needed.
-    CSingleCalendar& Calendar(int id) { return m_calendars[id]; }
-    Hash<int, CSingleCalendar>& Calendars() { return m_calendars; }
+    // m_calendars[id]: creates the calendar, or revives a deleted one, when needed. Both hand out
+    // changeable references and so mark the working-time index of what they hand out stale.
+    CSingleCalendar& Calendar(int id);
+    Hash<int, CSingleCalendar>& Calendars();
     // The calendar of `id` if it is live, else null: a plain search that changes nothing (not
     // even the map's search cursor), for readers that must not modify the set.
     const CSingleCalendar* FindCalendar(int id) const { return m_calendars.Find(id); }
@@ -109,7 +121,7 @@ public:
     bool IsCalendarUpdateNeeded() const { return !m_updated; }
 
     // --- Loading and saving, through the hooks of a derived class ---
-    void LoadCalendars() { loadCalendars(); }
+    void LoadCalendars();
     void SaveCalendars() { saveCalendars(); }
 
     // --- Exceptions ---
@@ -137,6 +149,62 @@ public:
     // list ends extends the last one. For an id that names no calendar, appends from and to.
     void GetCalendarTimeList(int calendarId, COleDateTime from, COleDateTime to,
                              List<COleDateTime>& times);
+
+    // --- Scheduling queries ---
+    // Every query below is defined by the working-time list: for a known calendar, the working
+    // time of a period is the time that the intervals GetCalendarTimeList gives for it cover,
+    // each moment counted once (stored shift lists are not checked, so listed intervals can
+    // overlap; with well-formed lists it is the sum of their lengths). So the same shift list is
+    // taken for each date (its exception, else its weekday's), a shift that ends at midnight
+    // runs to 24:00, and nothing of a shift that ends before it starts counts. "The working
+    // time" below is that time for a period long enough to hold the moments asked about; moments
+    // within a millisecond of a whole second are taken as that second (day counts carry that
+    // much rounding). For an id that names no calendar, every moment is working time, as the
+    // list has it.
+    //
+    // Moments that are not valid dates, or that lie outside 1 January 100 .. 31 December 9999,
+    // give a zero span or an invalid COleDateTime, at once, as does a question without an answer
+    // in that range (the next working moment of a calendar without working time ahead, say).
+    //
+    // The answers come from an index of each calendar (its weekly totals and running sums over
+    // its exception dates), so they take time that does not grow with the length of the period,
+    // only with the logarithm of the number of exception dates. The index of a calendar is
+    // rebuilt, once, on its next query after it changed. Every operation of the set that changes
+    // a calendar marks its index stale, and so do Calendar(id) and Calendars(), which hand out
+    // changeable references; a host that changes a calendar through a reference it keeps across
+    // queries calls MarkCalendarsChanged() afterwards. These queries (and only these, not the
+    // other operations, whose map lookups restructure the map) may run on several threads at
+    // once while nobody changes the set: they read the index, never a Hash lookup that writes,
+    // and a stale index is rebuilt under a lock.
+
+    // The working time from `from` to `to`. Zero when `from` is later than `to` or either is not
+    // a valid date; for an unknown calendar, to - from.
+    COleDateTimeSpan GetWorkingTime(int calendarId, COleDateTime from, COleDateTime to) const;
+    // The earliest moment by which `work` working time has passed since `start`: the moment the
+    // work ends, not the start of the next interval (a task that ends with a shift ends at the
+    // shift's end). A negative span goes backwards: the latest moment from which -work working
+    // time ends at `start`. A zero span gives `start`. Invalid when `start` or `work` is not
+    // valid, or when not enough working time lies between `start` and the end of the range.
+    // For an unknown calendar, start + work.
+    COleDateTime AddWorkingTime(int calendarId, COleDateTime start, COleDateTimeSpan work) const;
+    // The first moment at or after `t` from which work goes on: `t` itself while work goes on at
+    // `t`, else the start of the next working interval. Invalid when there is none.
+    COleDateTime NextWorkingMoment(int calendarId, COleDateTime t) const;
+    // The last moment at or before `t` up to which work went on: `t` itself while work went on
+    // just before `t`, else the end of the previous working interval. Invalid when there is
+    // none.
+    COleDateTime PreviousWorkingMoment(int calendarId, COleDateTime t) const;
+    // Work goes on at `t`: `t` lies in a working interval, its start included, its end not.
+    // False when `t` is not valid; true for an unknown calendar.
+    bool IsWorkingMoment(int calendarId, COleDateTime t) const;
+    // The intervals of GetCalendarTimeList for the same period (cut to it, joined, in the same
+    // order; for an unknown calendar the one pair from, to), into `intervals`, which is emptied
+    // first. Its cost grows with the intervals it returns.
+    void GetWorkingIntervals(int calendarId, COleDateTime from, COleDateTime to,
+                             std::vector<WorkingInterval>& intervals) const;
+    // Marks the index of every calendar stale; for hosts that change calendars through
+    // references that they keep (see above).
+    void MarkCalendarsChanged();
 
     // --- Month grid and navigation (view) ---
     // Shows the month of `date` (ignored unless valid).
@@ -192,6 +260,8 @@ private:
     // The calendar of `id` if it is live, else null; never creates one.
     CSingleCalendar* liveCalendar(int id) { return m_calendars.Find(id); }
     const CSingleCalendar* liveCalendar(int id) const { return m_calendars.Find(id); }
+    // Marks the working-time index of calendar `id` stale (see the scheduling queries).
+    void markCalendarChanged(int id);
     WorkShiftBox* box(int index);
     const WorkShiftBox* box(int index) const;
 
@@ -213,6 +283,8 @@ private:
     LOGFONTW m_font;        // the font of the grid texts
     WorkShiftBox m_workShiftBoxes[kWorkShiftBoxes];  // the editor's five From/To rows
     Hash<int, CSingleCalendar> m_calendars;          // all calendars by id
+    // The scheduling queries' index of each calendar, built on demand; never copied.
+    std::unique_ptr<CWorkingTimeIndexes> m_workingTime;
 
     friend class CCalendarTestAccess;  // tests read the private view state through it
 };

@@ -23,6 +23,7 @@ void CCalendar::SetCalendarException(int calendarId, COleDateTime fromDate, COle
     if (calendar == nullptr || !IsSteppableDate(fromDate) || !IsSteppableDate(toDate)) {
         return;
     }
+    markCalendarChanged(calendarId);
     const bool nonWorking = fromTime == toTime;
     for (COleDateTime day = fromDate; day <= toDate; day += kOneDay) {
         CMultiWorkShift& shifts = calendar->Exception(day);
@@ -103,6 +104,7 @@ void CCalendar::RemoveSelectedExceptions() {
             calendar->Exceptions().Remove(cell.m_date);
         }
     }
+    markCalendarChanged(m_currentCalendar);
     update_cells();
     m_updated = false;
 }

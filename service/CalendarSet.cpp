@@ -2,6 +2,8 @@
 // calendars, weekly shifts and the modification flag.
 #include "service/Calendar.h"
 
+#include "service/WorkingTimeIndex.h"
+
 namespace {
 
 bool IsWeekDay(DataCalendar::WeekDay day) {
@@ -16,7 +18,8 @@ CCalendar::CCalendar()
       m_currentItem(0),
       m_focus(false),
       m_updated(false),
-      m_font() {
+      m_font(),
+      m_workingTime(std::make_unique<CWorkingTimeIndexes>()) {
     for (WorkShiftBox& b : m_workShiftBoxes) {
         b.shift.Clear();
         b.fromFocus = false;
@@ -33,7 +36,8 @@ CCalendar::CCalendar(const CCalendar& other)
       m_focus(other.m_focus),
       m_updated(other.m_updated),
       m_font(other.m_font),
-      m_calendars(other.m_calendars) {
+      m_calendars(other.m_calendars),
+      m_workingTime(std::make_unique<CWorkingTimeIndexes>()) {
     for (int i = 0; i < kWorkShiftBoxes; ++i) {
         m_workShiftBoxes[i] = other.m_workShiftBoxes[i];
     }
@@ -41,6 +45,7 @@ CCalendar::CCalendar(const CCalendar& other)
 
 void CCalendar::operator=(const CCalendar& other) {
     m_calendars = other.m_calendars;
+    MarkCalendarsChanged();
     m_date = other.m_date;
     m_currentItem = other.m_currentItem;
     m_updated = other.m_updated;
@@ -56,7 +61,8 @@ void CCalendar::SetCurrentCalendar(int id) {
 }
 
 void CCalendar::AddNewCalendar(int id, const CString& name, bool used) {
-    CSingleCalendar& calendar = m_calendars[id];
+    CSingleCalendar& calendar = m_calendars[id];  // may create or revive it
+    markCalendarChanged(id);
     calendar.SetName(name);
     calendar.SetModified(false);
     calendar.SetUsed(used);
@@ -71,10 +77,12 @@ void CCalendar::CopyCalendar(int target, int source) {
     const CString name = to.GetName();
     to = m_calendars[source];  // nodes never move: both references stay good
     to.SetName(name);
+    markCalendarChanged(target);
 }
 
 void CCalendar::DeleteCalendar(int id) {
     m_calendars.Remove(id);
+    markCalendarChanged(id);
     if (id == m_currentCalendar) {
         m_currentCalendar = m_calendars.GetCount() > 0 ? m_calendars.KeyAt(0) : -1;
     }
@@ -104,6 +112,7 @@ void CCalendar::SetCalendarShift(int id, DataCalendar::WeekDay day, COleDateTime
         return;
     }
     calendar->GetDay(day - 1).Shifts().Add(from, to);
+    markCalendarChanged(id);
 }
 
 void CCalendar::GetCalendarShifts(int id, DataCalendar::WeekDay day, Array<COleDateTime>& starts,

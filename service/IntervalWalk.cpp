@@ -19,6 +19,12 @@ constexpr auto kHourFractions = FractionTable<24, 24>();
 constexpr auto kMinuteFractions = FractionTable<60, 1440>();
 constexpr auto kSecondFractions = FractionTable<60, 86400>();
 
+// The time of day of `time` rounds up to 24:00:00, the end of its day.
+bool RoundsToEndOfDay(const COleDateTime& time) {
+    const double dayPart = std::trunc(time.m_dt);
+    return RoundedSecondOfDay(std::fabs(time.m_dt - dayPart)) >= kSecondsPerDay;
+}
+
 bool SplitTime(const COleDateTime& time, TimeParts& parts) {
     std::int64_t day = 0;
     int secondOfDay = 0;
@@ -70,7 +76,9 @@ SplitShift Split(const CWorkShift& shift) {
     SplitShift s{};
     const COleDateTime start = shift.GetStart();
     const COleDateTime end = shift.GetEnd();
-    s.usable = SplitTime(start, s.start) && SplitTime(end, s.end);
+    // A start that rounds to 24:00 (23:59:59.6, say) is the end of the day, not 00:00 of it: the
+    // shift has no time left on its date.
+    s.usable = SplitTime(start, s.start) && SplitTime(end, s.end) && !RoundsToEndOfDay(start);
     s.endsAtMidnight = end == Midnight();
     return s;
 }

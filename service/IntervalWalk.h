@@ -108,6 +108,12 @@ public:
     using Exceptions = Hash<COleDateTime, CMultiWorkShift>;
     ExceptionDays(const Exceptions& exceptions, std::int64_t firstDay);
 
+    // The next date with an exception, in ascending order.
+    bool HasNext() const { return m_hasNext; }
+    std::int64_t NextDay() const { return m_nextDay; }
+    const CMultiWorkShift& NextList() const { return m_cursor.CurrentValue(); }
+    void Skip() { advance(); }
+
     // The shift list of date `dayNumber` if it has an exception, else null.
     // REQUIRES: dayNumber grows from one call to the next.
     const CMultiWorkShift* ListOf(std::int64_t dayNumber) {

@@ -4,10 +4,8 @@
 
 namespace {
 
-// Steps 4 and 5 of a paint: the background, then the calendar over the whole client area.
-void PaintInto(CCalendar* calendar, CDC* target, const CRect& client) {
-    CRect logical(client);
-    target->DPtoLP(&logical);
+// The background, then the calendar over the whole client area (in logical units).
+void PaintInto(CCalendar* calendar, CDC* target, const CRect& logical) {
     CBrush face(GetSysColor(COLOR_BTNFACE));
     face.UnrealizeObject();
     target->FillRect(&logical, &face);
@@ -21,6 +19,11 @@ void PaintInto(CCalendar* calendar, CDC* target, const CRect& client) {
 void PaintCalendarGrid(CCalendar* calendar, CDC* dc, const CRect& client) {
     const ScopedMapping keepMapping(dc);
     dc->SetMapMode(MM_HIMETRIC);
+    // The client in the paint context's logical units. The memory context below maps the same
+    // logical units to its bitmap, whose first pixel is the client's top-left corner, so the
+    // picture lands on the client wherever it lies in the window.
+    CRect logical(client);
+    dc->DPtoLP(&logical);
     CDC memory;
     CBitmap bitmap;
     // A printer or a metafile is drawn into directly: an off-screen bitmap would turn the
@@ -29,19 +32,17 @@ void PaintCalendarGrid(CCalendar* calendar, CDC* dc, const CRect& client) {
                           memory.CreateCompatibleDC(dc) &&
                           bitmap.CreateCompatibleBitmap(dc, client.Width(), client.Height());
     if (!buffered) {
-        PaintInto(calendar, dc, client);
+        PaintInto(calendar, dc, logical);
         return;
     }
     {
         ScopedSelect<CBitmap> useBitmap(&memory, &bitmap);
         memory.SetMapMode(MM_HIMETRIC);
         memory.OffsetViewportOrg(-client.left, -client.top);
-        // The hatch lines continue across the control as they would on the screen.
+        // The hatch pattern is anchored by the client's position, modulo its 8 pixels.
         memory.SetBrushOrg(client.left % 8, client.top % 8);
-        CRect logical(client);
-        memory.DPtoLP(&logical);
         memory.IntersectClipRect(&logical);
-        PaintInto(calendar, &memory, client);
+        PaintInto(calendar, &memory, logical);
 
         memory.SetViewportOrg(0, 0);
         memory.SetWindowOrg(0, 0);

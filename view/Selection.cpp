@@ -167,6 +167,7 @@ void CCalendar::UpdateDaysAndCells() {
         }
         calendar->SetModified(true);
     }
+    markCalendarChanged(m_currentCalendar);
     update_cells();
     m_updated = false;
 }

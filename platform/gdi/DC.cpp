@@ -5,10 +5,15 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <utility>
+
+#include "platform/File.h"
 
 IMPLEMENT_DYNAMIC(CDC, CObject)
 IMPLEMENT_DYNAMIC(CMetaFileDC, CDC)
@@ -62,6 +67,64 @@ cairo_pattern_t* HatchPattern(int hatch) {
 }
 
 }  // namespace
+
+// The file a printer, a metafile or SavePng writes: the surface's bytes go through Write, and
+// the first failure is kept with the system's reason, so a full disk is not taken for success.
+class CDC::OutputFile {
+public:
+    // Opens (creates or truncates) the file; false with Error() set when that fails.
+    bool Open(const CString& path) {
+        errno = 0;
+        m_file = std::fopen(Utf8FromCString(path).c_str(), "wb");
+        if (m_file == nullptr) {
+            keep(errno);
+        }
+        return m_file != nullptr;
+    }
+    // Closes the file after the surface wrote its last byte with `status`; false with Error()
+    // set when any byte did not reach the file.
+    bool Close(cairo_status_t status) {
+        if (m_file != nullptr) {
+            errno = 0;
+            if (std::fflush(m_file) != 0) {
+                keep(errno);
+            }
+            errno = 0;
+            if (std::fclose(m_file) != 0) {
+                keep(errno);
+            }
+            m_file = nullptr;
+        }
+        if (m_error.IsEmpty() && status != CAIRO_STATUS_SUCCESS) {
+            m_error = CStringFromUtf8(cairo_status_to_string(status));
+        }
+        return m_error.IsEmpty();
+    }
+    ~OutputFile() { Close(CAIRO_STATUS_SUCCESS); }
+    const CString& Error() const { return m_error; }
+
+    // The surface's write function (cairo_write_func_t).
+    static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length) {
+        auto* out = static_cast<OutputFile*>(closure);
+        if (out->m_error.IsEmpty()) {
+            errno = 0;
+            if (std::fwrite(data, 1, length, out->m_file) != length) {
+                out->keep(errno);
+            }
+        }
+        return out->m_error.IsEmpty() ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+    }
+
+private:
+    void keep(int error) {
+        if (m_error.IsEmpty()) {
+            m_error = CStringFromUtf8(SystemErrorText(error != 0 ? error : EIO));
+        }
+    }
+
+    std::FILE* m_file = nullptr;
+    CString m_error;
+};
 
 // --- Making and ending the context ---
 
@@ -118,51 +181,70 @@ BOOL CDC::CreateCompatibleDC(CDC* dc) {
     return TRUE;
 }
 
-BOOL CDC::CreatePrinter(const CString& pdfPath, int width, int height, int dpi) {
-    if (m_cr != nullptr || width <= 0 || height <= 0) {
+BOOL CDC::createFileSurface(const CString& path, int width, int height, int dpi, bool pdf) {
+    if (m_cr != nullptr || width <= 0 || height <= 0 || dpi <= 0) {
         return FALSE;
     }
-    CairoSurface surface(cairo_pdf_surface_create(Utf8FromCString(pdfPath).c_str(),
-                                                  width * 72.0 / dpi, height * 72.0 / dpi));
+    m_fileError.Empty();
+    auto output = std::make_unique<OutputFile>();
+    if (!output->Open(path)) {
+        m_fileError = output->Error();
+        return FALSE;
+    }
+    const double points[2] = {width * 72.0 / dpi, height * 72.0 / dpi};
+    CairoSurface surface(pdf ? cairo_pdf_surface_create_for_stream(&OutputFile::Write, output.get(),
+                                                                   points[0], points[1])
+                             : cairo_svg_surface_create_for_stream(&OutputFile::Write, output.get(),
+                                                                   points[0], points[1]));
     if (!surface.Ok()) {
+        output->Close(surface ? cairo_surface_status(surface.get()) : CAIRO_STATUS_NO_MEMORY);
+        m_fileError = output->Error();
         return FALSE;
     }
+    m_output = std::move(output);
     attach(std::move(surface), width, height, dpi, true);
+    return TRUE;
+}
+
+BOOL CDC::CreatePrinter(const CString& pdfPath, int width, int height, int dpi) {
+    if (!createFileSurface(pdfPath, width, height, dpi, true)) {
+        return FALSE;
+    }
     m_printing = true;
     m_hatchAsRectangles = true;
     return TRUE;
 }
 
 BOOL CMetaFileDC::CreateSvg(const CString& path, int width, int height, int dpi) {
-    if (m_cr != nullptr || width <= 0 || height <= 0) {
-        return FALSE;
-    }
-    CairoSurface surface(cairo_svg_surface_create(Utf8FromCString(path).c_str(), width * 72.0 / dpi,
-                                                  height * 72.0 / dpi));
-    if (!surface.Ok()) {
-        return FALSE;
-    }
-    attach(std::move(surface), width, height, dpi, true);
-    return TRUE;
+    return createFileSurface(path, width, height, dpi, false);
 }
 
-void CDC::release() {
+bool CDC::release() {
     dropTextFont();
     if (m_cr != nullptr) {
         cairo_destroy(m_cr);
         m_cr = nullptr;
     }
+    bool written = true;
     if (m_surface && m_vector) {
-        cairo_surface_finish(m_surface.get());  // writes out the PDF or SVG file
+        // Writes out the PDF or SVG file; the surface reports the writes that failed.
+        cairo_surface_finish(m_surface.get());
+        if (m_output != nullptr) {
+            written = m_output->Close(cairo_surface_status(m_surface.get()));
+            m_fileError = m_output->Error();
+        }
     }
     m_surface.reset();  // a bitmap's image lives on in its CBitmap
+    m_output.reset();   // only after the surface, which writes into it
     m_bitmap = nullptr;
+    return written;
 }
 
 BOOL CDC::DeleteDC() {
     if (m_cr == nullptr) {
         return FALSE;
     }
+    bool written = true;
     // A memory context's bitmap lives on in its CBitmap: only the context ends.
     if (m_bitmap != nullptr && m_bitmap != &m_defaultBitmap) {
         cairo_destroy(m_cr);
@@ -170,21 +252,28 @@ BOOL CDC::DeleteDC() {
         m_surface.reset();
         m_bitmap = nullptr;
     } else {
-        release();
+        written = release();
     }
     m_defaultBitmap.DeleteObject();
-    return TRUE;
+    return written ? TRUE : FALSE;
 }
 
 BOOL CDC::SavePng(const CString& path) {
     if (m_cr == nullptr || m_vector) {
         return FALSE;
     }
+    m_fileError.Empty();
+    OutputFile output;
+    if (!output.Open(path)) {
+        m_fileError = output.Error();
+        return FALSE;
+    }
     cairo_surface_flush(m_surface.get());
-    return cairo_surface_write_to_png(m_surface.get(), Utf8FromCString(path).c_str()) ==
-                   CAIRO_STATUS_SUCCESS
-               ? TRUE
-               : FALSE;
+    const cairo_status_t status =
+        cairo_surface_write_to_png_stream(m_surface.get(), &OutputFile::Write, &output);
+    const bool written = output.Close(status);
+    m_fileError = output.Error();
+    return written ? TRUE : FALSE;
 }
 
 // --- Mapping ---

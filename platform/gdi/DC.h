@@ -8,6 +8,7 @@
 // Coordinates are logical; LPtoDP maps them to device pixels, rounding half up.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,15 +62,20 @@ public:
     BOOL CreateImage(int width, int height, int dpi = 96);
     BOOL CreateCompatibleDC(CDC* dc);
     BOOL CreatePrinter(const CString& pdfPath, int width, int height, int dpi = 96);
-    // Ends the context; a PDF or SVG file is complete afterwards.
+    // Ends the context; a PDF or SVG file is complete afterwards. FALSE when the context was
+    // not made, or when its file could not be written (GetFileError says why).
     BOOL DeleteDC();
     bool IsCreated() const { return m_cr != nullptr; }
     BOOL IsPrinting() const { return m_printing ? TRUE : FALSE; }
     int GetDeviceDpi() const { return m_dpi; }
     // The drawing surface in device pixels.
     CSize GetDeviceSize() const { return CSize(m_width, m_height); }
-    // The image of a screen or memory context as a PNG file.
+    // The image of a screen or memory context as a PNG file; FALSE when it could not be
+    // written (GetFileError says why).
     BOOL SavePng(const CString& path);
+    // Why the file of this context (a printer's PDF, a metafile's SVG, the last SavePng) could
+    // not be made or written, in the system's words; empty when it was written.
+    CString GetFileError() const { return m_fileError; }
 
     // --- Mapping ---
     int SetMapMode(int mode);
@@ -148,7 +154,11 @@ private:
         int hatch;
         COLORREF color;
     };
-    void release();
+    class OutputFile;
+    // Ends drawing; false when the PDF or SVG file could not be written.
+    bool release();
+    // Starts a PDF (`pdf`) or SVG surface writing into the file at `path`.
+    BOOL createFileSurface(const CString& path, int width, int height, int dpi, bool pdf);
     void applyClip();
     int deviceX(int x) const;
     int deviceY(int y) const;
@@ -177,7 +187,9 @@ private:
     void SetSourceColor(COLORREF color);
 
     _cairo* m_cr = nullptr;
-    CairoSurface m_surface;  // the surface m_cr draws on
+    CairoSurface m_surface;                // the surface m_cr draws on
+    std::unique_ptr<OutputFile> m_output;  // the file a PDF or SVG surface writes into
+    CString m_fileError;                   // why the last file could not be written
     bool m_vector = false;
     bool m_printing = false;
     // A PDF page loses a repeated mask pattern (the hatch is placed at the page origin and

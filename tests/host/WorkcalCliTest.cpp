@@ -11,7 +11,9 @@
 #include "persistence/FacilityCalendar.h"
 #include "support/CalendarFixtures.h"
 #include "support/Images.h"
+#include "support/PrintedPage.h"
 #include "support/TestDatabase.h"
+#include "view/MonthGridGeometry.h"
 
 namespace {
 
@@ -130,6 +132,110 @@ TEST_F(WorkcalCli, TimesAgreesWithTheWorkingTimeList) {
     EXPECT_NE(text.out.find("Total 44:00 in 11 intervals\n"), std::string::npos) << text.out;
 }
 
+// Shifts that the editor would refuse can still be stored: show says so, and the total of times
+// counts time that two shifts share once.
+TEST_F(WorkcalCli, BadStoredShiftsAreMarkedAndCountedOnce) {
+    ASSERT_EQ(Do({"init", Db()}).code, 0);
+    {
+        CDaoDatabase database;
+        database.Open(CStringFromUtf8(Db()));
+        CFacilityCalendar set(&database);
+        set.AddNewCalendar(1, L"Bad", false);
+        set.SetCalendarShift(1, DataCalendar::Monday, At(8), At(12));
+        set.SetCalendarShift(1, DataCalendar::Monday, At(10), At(17));
+        set.SetCalendarShift(1, DataCalendar::Tuesday, At(17), At(8));
+        set.SetCalendarShift(1, DataCalendar::Tuesday, At(9), At(10));
+        set.SetCalendarShift(1, DataCalendar::Wednesday, At(22), At(0));
+        set.SetCalendarShift(1, DataCalendar::Wednesday, At(23), At(0));
+        set.SaveCalendars();
+    }
+    const Outcome show = Do({"show", Db(), "Bad"});
+    EXPECT_EQ(show.code, 0) << show.err;
+    for (const char* line : {
+             "  Monday     08:00-12:00, 10:00-17:00 (overlaps 08:00-12:00)\n",
+             "  Tuesday    17:00-08:00 (ends before it starts), 09:00-10:00\n",
+             "  Wednesday  22:00-24:00, 23:00-24:00 (overlaps 22:00-24:00)\n",
+             "  Thursday   -\n",
+         }) {
+        EXPECT_NE(show.out.find(line), std::string::npos) << line << show.out;
+    }
+    const Outcome times = Do({"times", Db(), "Bad", "--from", "2026-03-02", "--to", "2026-03-05"});
+    EXPECT_EQ(times.code, 0) << times.err;
+    EXPECT_NE(times.out.find("Total 12:00 in 5 intervals\n"), std::string::npos) << times.out;
+}
+
+// Cell `cell` of a picture that render drew at `scale`, in the picture's pixels: the grid
+// control's client area under MM_HIMETRIC at 96 dpi times the scale.
+CRect RenderedCell(int cell, int scale) {
+    const CSize size = MonthGrid::ControlPixels(CSize(6, 13));
+    CDC dc;
+    dc.CreateImage(size.cx * scale, size.cy * scale, 96 * scale);
+    dc.SetMapMode(MM_HIMETRIC);
+    CRect client(0, 0, size.cx * scale, size.cy * scale);
+    dc.DPtoLP(&client);
+    CRect box = MonthGrid::CellBox(client, cell);
+    dc.LPtoDP(&box);
+    box.NormalizeRect();
+    return box;
+}
+
+// March 2026 of the sample's Standard calendar (the 1st is a Sunday, in cell 0; the 14th a
+// working exception) with the 3rd, 4th and 10th to 12th selected, as the picture shows it.
+template <class Picture>
+void ExpectTheSampleMarch(const Picture& picture, int scale) {
+    constexpr COLORREF kBlack = RGB(0, 0, 0);
+    constexpr COLORREF kWhite = RGB(255, 255, 255);
+    constexpr COLORREF kSilver = RGB(192, 192, 192);
+    constexpr COLORREF kGrey = RGB(128, 128, 128);
+    struct Case {
+        int day;
+        const char* what;
+        COLORREF fill;  // 0x1000000: the grey hatch on white
+    };
+    const Case cases[] = {
+        {3, "selected", kBlack},  {4, "selected", kBlack},  {10, "selected", kBlack},
+        {12, "selected", kBlack}, {5, "working", kWhite},   {13, "working", kWhite},
+        {1, "Sunday", kSilver},   {7, "Saturday", kSilver}, {14, "exception", 0x1000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.day) + " March: " + c.what);
+        const CRect r = RenderedCell(c.day - 1, scale);
+        // A block of 8 x 8 pixels in the lower half of the cell, away from the day number.
+        const int x0 = (r.left + r.right) / 2 - 4;
+        const int y0 = (r.top + r.bottom) / 2 + 4;
+        int wrong = 0;
+        for (int y = y0; y < y0 + 8; ++y) {
+            for (int x = x0; x < x0 + 8; ++x) {
+                const COLORREF want = c.fill != 0x1000000 ? c.fill
+                                      : (x + y) % 8 == 7  ? kGrey
+                                                          : kWhite;
+                wrong += picture.At(x, y) != want;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "at " << x0 << "," << y0 << ": " << std::hex << picture.At(x0, y0);
+    }
+}
+
+TEST_F(WorkcalCli, RenderDrawsTheSelectionAndTheExceptionsOnScreenAndOnPaper) {
+    InitSample();
+    for (const char* file : {"march.png", "march.pdf"}) {
+        const Outcome r = Do({"render", Db(), "Standard", "--month", "2026-03", "-o", file,
+                              "--select", "3,4,10-12"});
+        ASSERT_EQ(r.code, 0) << r.err;
+    }
+    {
+        SCOPED_TRACE("PNG");
+        const PngImage png(m_dir.File("march.png"));
+        ASSERT_TRUE(png.Ok());
+        ExpectTheSampleMarch(png, 2);
+    }
+    SCOPED_TRACE("PDF");
+    const PrintedPage page(m_dir.File("march.pdf"), 192, m_dir.File("march-page"));
+    ASSERT_TRUE(page.Ok()) << page.Error();
+    EXPECT_EQ(page.Width(), 564);
+    ExpectTheSampleMarch(page, 2);
+}
+
 TEST_F(WorkcalCli, RenderWritesTheEditorsGridInThreeForms) {
     InitSample();
     const Outcome png = Do({"render", Db(), "Standard", "--month", "2026-03", "-o", "march.png",
@@ -147,6 +253,53 @@ TEST_F(WorkcalCli, RenderWritesTheEditorsGridInThreeForms) {
     ASSERT_EQ(Do({"render", Db(), "Night", "--month", "2026-12", "--output", "d.svg"}).code, 0);
     EXPECT_EQ(ReadFile(m_dir.File("d.pdf")).rfind("%PDF", 0), 0u);
     EXPECT_NE(ReadFile(m_dir.File("d.svg")).find("<svg"), std::string::npos);
+}
+
+// A picture that cannot be written whole is an error with the system's reason, never "Wrote";
+// and the picture never goes over the database.
+TEST_F(WorkcalCli, RenderReportsWriteErrorsAndSparesTheDatabase) {
+    InitSample();
+    for (const char* name : {"full.png", "full.pdf", "full.svg"}) {
+        std::filesystem::create_symlink("/dev/full", m_dir.File(name));
+    }
+    std::filesystem::create_symlink(Db(), m_dir.File("link.png"));
+    ASSERT_EQ(Do({"init", m_dir.File("calendars.pdf")}).code, 0);
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"render", Db(), "1", "--month", "2026-03", "-o", "full.png"},
+         1,
+         "full.png: cannot write the picture there: No space left on device"},
+        {{"render", Db(), "1", "--month", "2026-03", "-o", "full.pdf"},
+         1,
+         "full.pdf: cannot write the picture there: No space left on device"},
+        {{"render", Db(), "1", "--month", "2026-03", "-o", "full.svg"},
+         1,
+         "full.svg: cannot write the picture there: No space left on device"},
+        {{"render", Db(), "1", "--month", "2026-03", "-o", "no/such/dir/x.pdf"},
+         1,
+         "cannot write the picture there: No such file or directory"},
+        {{"render", Db(), "1", "--month", "2026-03", "-o", "link.png"},
+         2,
+         "-o link.png: that is the database itself"},
+        {{"render", "calendars.pdf", "1", "--month", "2026-03", "-o", "./calendars.pdf"},
+         2,
+         "that is the database itself"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[6]);
+        const Outcome r = Do(c.args);
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    const Outcome list = Do({"list", Db()});
+    EXPECT_EQ(list.code, 0) << list.err;
+    EXPECT_NE(list.out.find("Standard"), std::string::npos);
+    EXPECT_EQ(Do({"list", m_dir.File("calendars.pdf")}).code, 0);
 }
 
 TEST_F(WorkcalCli, BadInputIsAClearErrorWithTheRightExitCode) {

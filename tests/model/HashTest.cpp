@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <random>
 #include <vector>
@@ -291,6 +292,79 @@ TEST(HashDateKeys, NegativeDatesOrderOnTheContinuousScale) {
     EXPECT_EQ(map.ValueAt(0), 1);
     EXPECT_EQ(map.ValueAt(1), 2);
     EXPECT_EQ(map.ValueAt(2), 3);
+}
+
+// Every double, in either status, takes part in one strict weak order: no key is before itself,
+// before is transitive, and "neither before the other" is an equivalence.
+TEST(HashDateKeys, TheKeyRuleIsAStrictWeakOrderForEveryDouble) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double day = COleDateTime(2026, 3, 2, 0, 0, 0).m_dt;
+    const double values[] = {std::nan(""),
+                             -std::nan(""),
+                             inf,
+                             -inf,
+                             -1e308,
+                             1e308,
+                             0.0,
+                             -0.0,
+                             0.5,
+                             -0.5,
+                             -1.25,
+                             -1.75,
+                             day,
+                             day + 1e-8,
+                             -657434.0,
+                             2958465.0,
+                             std::numeric_limits<double>::denorm_min()};
+    std::vector<COleDateTime> keys;
+    for (double v : values) {
+        for (auto status : {COleDateTime::valid, COleDateTime::invalid, COleDateTime::null}) {
+            COleDateTime key(v);
+            key.SetStatus(status);
+            keys.push_back(key);
+        }
+    }
+    using Order = HashKeyOrder<COleDateTime>;
+    auto before = [](const COleDateTime& a, const COleDateTime& b) {
+        return Order::Compare(a, b) < 0;
+    };
+    auto same = [&](const COleDateTime& a, const COleDateTime& b) {
+        return !before(a, b) && !before(b, a);
+    };
+    for (const COleDateTime& a : keys) {
+        ASSERT_FALSE(before(a, a)) << a.m_dt;
+        for (const COleDateTime& b : keys) {
+            ASSERT_EQ(Order::Compare(a, b), -Order::Compare(b, a)) << a.m_dt << " " << b.m_dt;
+            for (const COleDateTime& c : keys) {
+                if (before(a, b) && before(b, c)) {
+                    ASSERT_TRUE(before(a, c)) << a.m_dt << " " << b.m_dt << " " << c.m_dt;
+                }
+                if (same(a, b) && same(b, c)) {
+                    ASSERT_TRUE(same(a, c)) << a.m_dt << " " << b.m_dt << " " << c.m_dt;
+                }
+            }
+        }
+    }
+}
+
+TEST(HashDateKeys, AValidNaNOrInfinityIsAKeyOfItsOwn) {
+    Hash<COleDateTime, int> map;
+    const double inf = std::numeric_limits<double>::infinity();
+    map[COleDateTime(std::nan(""))] = -1;  // a valid status on no number
+    for (int d = 1; d <= 20; ++d) {
+        map[COleDateTime(2026, 3, d, 0, 0, 0)] = d;
+    }
+    map[COleDateTime(inf)] = 100;
+    map[COleDateTime(-inf)] = -100;
+    EXPECT_EQ(map.GetCount(), 23);
+    for (int d = 1; d <= 20; ++d) {
+        EXPECT_EQ(map[COleDateTime(2026, 3, d, 0, 0, 0)], d);
+    }
+    EXPECT_FALSE(map.Contains(COleDateTime(2026, 3, 21, 0, 0, 0)));
+    EXPECT_EQ(map.ValueAt(0), -100);  // minus infinity first,
+    EXPECT_EQ(map.ValueAt(21), 100);  // plus infinity after the dates,
+    EXPECT_EQ(map.ValueAt(22), -1);   // NaN last
+    EXPECT_EQ((HashInspector<COleDateTime, int>::Check(map)), "");
 }
 
 }  // namespace

@@ -91,6 +91,15 @@ TEST(CSingleCalendar, WeekdayHeadersStartOnSunday) {
     EXPECT_TRUE(reader.GetDay(7).Shifts().IsEmpty());
     EXPECT_EQ(reader.Grid(41).m_date.GetStatus(), COleDateTime::null);
     EXPECT_EQ(reader.Grid(42).m_date.GetStatus(), COleDateTime::null);
+    // Seven headers of their own: a shift for each weekday is read back from that one alone.
+    CSingleCalendar week;
+    for (int k = 0; k < 7; ++k) {
+        week.GetDay(k).Shifts().Add(At(k + 1), At(k + 2));
+    }
+    for (int k = 0; k < 7; ++k) {
+        ASSERT_EQ(week.GetDay(k).Shifts().Number(), 1) << k;
+        EXPECT_EQ(week.GetDay(k).Shifts().StartAt(0).GetHour(), k + 1) << k;
+    }
 }
 
 }  // namespace

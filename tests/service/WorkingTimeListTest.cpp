@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -124,6 +125,25 @@ TEST_F(WorkingTimeListTest, WorksAcrossTheEpochAndAtTheEndOfTheRange) {
     // A shift to midnight on 31 December 9999 ends in a year that does not exist.
     EXPECT_EQ(Query(Day(9999, 12, 30), Day(9999, 12, 31, 23, 59)),
               (Strings{"9999-12-30 22:00:00", "9999-12-31 00:00:00"}));
+}
+
+TEST_F(WorkingTimeListTest, AStartThatRoundsTo24IsTheEndOfTheDay) {
+    Shift(DataCalendar::Monday, 8, 16);
+    const COleDateTime lateStart(At(23, 59, 59).m_dt + 0.6 / 86400.0);  // rounds to 24:00
+    set.SetCalendarShift(1, DataCalendar::Monday, lateStart, At(0));
+    EXPECT_EQ(Query(Mon(), Wed()), (Strings{"2026-03-02 08:00:00", "2026-03-02 16:00:00"}));
+    const COleDateTime earlierStart(At(23, 59, 59).m_dt + 0.4 / 86400.0);  // rounds to 23:59:59
+    set.SetCalendarShift(1, DataCalendar::Tuesday, earlierStart, At(0));
+    EXPECT_EQ(Query(Tue(), Wed()), (Strings{"2026-03-03 23:59:59", "2026-03-04 00:00:00"}));
+}
+
+TEST_F(WorkingTimeListTest, AnExceptionKeyedByNoNumberAppliesToNoDate) {
+    Shift(DataCalendar::Monday, 8, 12);
+    Shift(DataCalendar::Tuesday, 8, 12);
+    set.Calendar(1).Exception(COleDateTime(std::nan("")));  // valid status, non-working
+    set.SetCalendarException(1, Tue(), Tue(), At(9), At(10));
+    EXPECT_EQ(Query(Mon(), Wed()), (Strings{"2026-03-02 08:00:00", "2026-03-02 12:00:00",
+                                            "2026-03-03 09:00:00", "2026-03-03 10:00:00"}));
 }
 
 // --- The randomized comparison with the minute-by-minute reference ---

@@ -169,6 +169,68 @@ TEST_F(MonthDrawing, ASelectedHeaderSelectsItsWholeColumn) {
     EXPECT_EQ(DevicePixel(dc, raised.left + 4, pressed.bottom - 2), kSilver);
 }
 
+// A host may paint the grid anywhere in its window: the picture moves with the client rectangle,
+// nothing is drawn outside it, and the hatch lines follow the brush origin the paint sets from
+// the client's position (its device left and top modulo 8).
+TEST_F(MonthDrawing, PaintingAtAnOffsetMovesThePictureAndPlacesTheHatchByTheClient) {
+    set.SelectCell(CellOf(17), true);
+    CDC reference;
+    ASSERT_TRUE(reference.CreateImage(kWidth, kHeight));
+    Render(reference);
+    const int left = 11;  // 11 % 8 + 2 % 8 = 5: a hatch that ignored the origin would show
+    const int top = 2;
+    CDC screen;
+    ASSERT_TRUE(screen.CreateImage(kWidth + 20, kHeight + 10));
+    PaintCalendarGrid(&set, &screen, CRect(left, top, left + kWidth, top + kHeight));
+    const int phase = (7 + left % 8 + top % 8) % 8;  // of x + y in the reference's pixels
+    struct Hatched {
+        CRect cell;
+        COLORREF gaps;
+    };
+    const Hatched hatched[] = {{CellRect(reference, CellOf(10)), kSilver},  // free exception
+                               {CellRect(reference, CellOf(14)), kWhite}};  // working exception
+    // Inside a hatched cell's border: the hatch's gap colour there, else 0; `text` tells the
+    // rows of the day number, whose ink lies over the hatch.
+    auto hatchGaps = [&](int x, int y, bool& text) -> COLORREF {
+        for (const Hatched& h : hatched) {
+            const CRect& r = h.cell;
+            if (x > r.left && x < r.right - 1 && y > r.top && y < r.bottom - 1) {
+                text = y < r.top + 13;
+                return h.gaps;
+            }
+        }
+        return 0;
+    };
+    int different = 0;
+    int hatchPixels = 0;
+    for (int y = 0; y < kHeight + 10; ++y) {
+        for (int x = 0; x < kWidth + 20; ++x) {
+            const int rx = x - left;
+            const int ry = y - top;
+            const bool inside = rx >= 0 && rx < kWidth && ry >= 0 && ry < kHeight;
+            COLORREF want = kWhite;  // the screen as it was outside the client
+            bool text = false;
+            const COLORREF gaps = inside ? hatchGaps(rx, ry, text) : 0;
+            if (gaps != 0 && text) {
+                continue;
+            }
+            if (gaps != 0) {
+                const bool line = (rx + ry) % 8 == phase;
+                hatchPixels += line;
+                want = line ? kGrey : gaps;
+            } else if (inside) {
+                want = reference.GetPixel(rx, ry);
+            }
+            if (screen.GetPixel(x, y) != want && different++ < 5) {
+                ADD_FAILURE() << "pixel " << std::dec << x << "," << y << " is " << std::hex
+                              << screen.GetPixel(x, y) << ", not " << want;
+            }
+        }
+    }
+    EXPECT_EQ(different, 0);
+    EXPECT_GT(hatchPixels, 100);
+}
+
 TEST_F(MonthDrawing, APrinterGetsFlatWhiteHeaderBoxes) {
     set.SelectDay(1, true);
     PrintingImageDC dc;

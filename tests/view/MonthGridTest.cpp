@@ -138,4 +138,22 @@ TEST_F(MonthGridTest, WithoutACurrentCalendarNothingIsCreatedForMinusOne) {
     EXPECT_FALSE(empty.Calendars().Contains(12));
 }
 
+// Each weekday's pattern lives in its own header and decides its own grid column, Sunday
+// first: a header mix-up would move the working days to other columns.
+TEST_F(MonthGridTest, EachWeekdayPatternDrivesItsOwnHeaderAndColumn) {
+    for (int weekday = DataCalendar::Sunday; weekday <= DataCalendar::Saturday; ++weekday) {
+        SCOPED_TRACE(weekday);
+        CCalendar only;
+        only.AddNewCalendar(7, L"One day a week", false);
+        only.SetCalendarShift(7, static_cast<DataCalendar::WeekDay>(weekday), At(8), At(9));
+        only.SetCurrentCalendar(7);
+        only.SetDate(Day(2026, 3, 1));  // the 1st is a Sunday: row 0 holds the 1st to the 7th
+        for (int k = 0; k < 7; ++k) {
+            EXPECT_EQ(only.Calendar(7).GetDay(k).Shifts().IsEmpty(), k != weekday - 1) << k;
+            EXPECT_EQ(only.Calendar(7).Grid(k).m_working, k == weekday - 1) << k;
+            EXPECT_EQ(only.Calendar(7).Grid(k).GetDayOfWeek(), k + 1);
+        }
+    }
+}
+
 }  // namespace

@@ -197,4 +197,43 @@ TEST_F(Selection, ApplyToAHeaderAndItsCellSetsThePatternFirst) {
     EXPECT_TRUE(set.Calendar(1).Grid(15).m_working);  // Monday 16th follows the new pattern
 }
 
+// Each of the ten boxes keeps its own focus mark: the dialog's timer leaves the texts alone
+// while any is set, so a mark that leaks to another box or stays after Clear would freeze or
+// overwrite the wrong box.
+TEST_F(Selection, EachTimeBoxKeepsItsOwnFocusMark) {
+    auto marks = [&] {
+        std::string from;
+        std::string to;
+        for (int b = 0; b < 5; ++b) {
+            from += set.IsFromBoxInFocus(b) ? 'F' : '.';
+            to += set.IsToBoxInFocus(b) ? 'T' : '.';
+        }
+        return from + " " + to;
+    };
+    EXPECT_EQ(marks(), "..... .....");
+    set.SetFromBoxFocus(2, true);
+    EXPECT_EQ(marks(), "..F.. .....");
+    set.SetToBoxFocus(4, true);
+    set.SetToBoxFocus(0, true);
+    EXPECT_EQ(marks(), "..F.. T...T");
+    set.SetFromBoxTime(2, At(9));
+    EXPECT_EQ(marks(), "..F.. T...T");  // a time leaves the marks alone
+    EXPECT_EQ(set.GetFromBoxTime(2), At(9));
+    set.SetFromBoxFocus(2, false);
+    set.SetToBoxFocus(0, false);
+    EXPECT_EQ(marks(), "..... ....T");
+    set.SetFromBoxFocus(1, true);
+    set.ClearWorkShiftBoxes();  // the Clear button: times and marks
+    EXPECT_EQ(marks(), "..... .....");
+    EXPECT_EQ(set.GetFromBoxTime(2).GetStatus(), COleDateTime::null);
+    // Indexes outside 0..4 touch nothing and answer false.
+    for (int outside : {-1, 5}) {
+        set.SetFromBoxFocus(outside, true);
+        set.SetToBoxFocus(outside, true);
+        EXPECT_FALSE(set.IsFromBoxInFocus(outside));
+        EXPECT_FALSE(set.IsToBoxInFocus(outside));
+    }
+    EXPECT_EQ(marks(), "..... .....");
+}
+
 }  // namespace

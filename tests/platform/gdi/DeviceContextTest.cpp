@@ -156,6 +156,23 @@ TEST(DeviceContext, PrintersWritePdfAndMetafilesSvg) {
     EXPECT_NE(svg.str().find("<svg"), std::string::npos);
     CDC nowhere;
     EXPECT_FALSE(nowhere.CreatePrinter(CStringFromUtf8(dir.File("no/such/dir/page.pdf")), 10, 10));
+    EXPECT_EQ(nowhere.GetFileError(), CString(L"No such file or directory"));
+    // A full disk is seen when the file is finished (or saved), not taken for success.
+    CDC full;
+    ASSERT_TRUE(full.CreatePrinter(L"/dev/full", 200, 100));
+    full.Rectangle(10, 10, 50, 50);
+    EXPECT_FALSE(full.DeleteDC());
+    EXPECT_EQ(full.GetFileError(), CString(L"No space left on device"));
+    CMetaFileDC fullSvg;
+    ASSERT_TRUE(fullSvg.CreateSvg(L"/dev/full", 200, 100));
+    EXPECT_FALSE(fullSvg.DeleteDC());
+    EXPECT_EQ(fullSvg.GetFileError(), CString(L"No space left on device"));
+    CDC screen;
+    ASSERT_TRUE(screen.CreateImage(20, 20));
+    EXPECT_FALSE(screen.SavePng(L"/dev/full"));
+    EXPECT_EQ(screen.GetFileError(), CString(L"No space left on device"));
+    EXPECT_TRUE(screen.SavePng(CStringFromUtf8(dir.File("screen.png"))));
+    EXPECT_TRUE(screen.GetFileError().IsEmpty());
 }
 
 // What a printer puts on paper is what a screen shows, pixel for pixel: outlines, solid fills and

@@ -1,0 +1,134 @@
+// The scheduling queries: working time between two moments, where a task of a given working
+// time ends, the next and the previous working moment, and the intervals into an array. All but
+// the last answer from the calendar's index (service/WorkingTimeIndex.h); the intervals come from
+// the one walk that the working-time list uses.
+#include <cmath>
+#include <mutex>
+
+#include "service/Calendar.h"
+#include "service/IntervalWalk.h"
+#include "service/WorkingTimeIndex.h"
+
+namespace {
+
+COleDateTime Invalid() {
+    COleDateTime t;
+    t.SetStatus(COleDateTime::invalid);
+    return t;
+}
+
+COleDateTime DateOrInvalid(const std::optional<WorkMoment>& m) {
+    return m ? DateOf(*m) : Invalid();
+}
+
+class VectorSink {
+public:
+    explicit VectorSink(std::vector<WorkingInterval>& intervals) : m_intervals(intervals) {}
+    void Add(const COleDateTime& start, const COleDateTime& end) {
+        m_intervals.push_back({start, end});
+    }
+    void Extend(const COleDateTime& end) { m_intervals.back().end = end; }
+
+private:
+    std::vector<WorkingInterval>& m_intervals;
+};
+
+}  // namespace
+
+COleDateTimeSpan CCalendar::GetWorkingTime(int calendarId, COleDateTime from,
+                                           COleDateTime to) const {
+    const CWorkingTimeIndex* index = m_workingTime->Get(calendarId, *this);
+    if (index == nullptr) {
+        if (!WorkMomentOf(from) || !WorkMomentOf(to) || !(from < to)) {
+            return COleDateTimeSpan(0.0);
+        }
+        return COleDateTimeSpan(ToContinuousDays(to.m_dt) - ToContinuousDays(from.m_dt));
+    }
+    return COleDateTimeSpan(index->CoveredSeconds(from, to) / kSecondsPerDay);
+}
+
+COleDateTime CCalendar::AddWorkingTime(int calendarId, COleDateTime start,
+                                       COleDateTimeSpan work) const {
+    const std::optional<WorkMoment> from = WorkMomentOf(start);
+    if (!from || work.GetStatus() != COleDateTimeSpan::valid || !std::isfinite(work.m_span)) {
+        return Invalid();
+    }
+    if (work.m_span == 0.0) {
+        return start;
+    }
+    const double seconds = work.m_span * kSecondsPerDay;
+    const CWorkingTimeIndex* index = m_workingTime->Get(calendarId, *this);
+    if (index == nullptr) {
+        const double end = ToContinuousDays(start.m_dt) + work.m_span;
+        if (!(std::fabs(end) < 1e7)) {
+            return Invalid();
+        }
+        const auto day = static_cast<std::int64_t>(std::floor(end));
+        return DateOf({day, (end - static_cast<double>(day)) * kSecondsPerDay});
+    }
+    return DateOrInvalid(seconds > 0 ? index->After(*from, seconds)
+                                     : index->Before(*from, -seconds));
+}
+
+COleDateTime CCalendar::NextWorkingMoment(int calendarId, COleDateTime t) const {
+    const std::optional<WorkMoment> at = WorkMomentOf(t);
+    if (!at) {
+        return Invalid();
+    }
+    const CWorkingTimeIndex* index = m_workingTime->Get(calendarId, *this);
+    return index == nullptr ? t : DateOrInvalid(index->Next(*at));
+}
+
+COleDateTime CCalendar::PreviousWorkingMoment(int calendarId, COleDateTime t) const {
+    const std::optional<WorkMoment> at = WorkMomentOf(t);
+    if (!at) {
+        return Invalid();
+    }
+    const CWorkingTimeIndex* index = m_workingTime->Get(calendarId, *this);
+    return index == nullptr ? t : DateOrInvalid(index->Previous(*at));
+}
+
+bool CCalendar::IsWorkingMoment(int calendarId, COleDateTime t) const {
+    const std::optional<WorkMoment> at = WorkMomentOf(t);
+    if (!at) {
+        return false;
+    }
+    const CWorkingTimeIndex* index = m_workingTime->Get(calendarId, *this);
+    return index == nullptr || index->IsWorking(*at);
+}
+
+void CCalendar::GetWorkingIntervals(int calendarId, COleDateTime from, COleDateTime to,
+                                    std::vector<WorkingInterval>& intervals) const {
+    intervals.clear();
+    const CSingleCalendar* calendar = liveCalendar(calendarId);
+    if (calendar == nullptr) {
+        intervals.push_back({from, to});  // an unknown calendar works the whole period
+        return;
+    }
+    VectorSink sink(intervals);
+    worktime::IntervalWalk<VectorSink> walk(*calendar, from, to, sink);
+    walk.Run();
+}
+
+void CCalendar::MarkCalendarsChanged() {
+    m_workingTime->MarkAllChanged();
+}
+
+void CCalendar::markCalendarChanged(int id) {
+    m_workingTime->MarkChanged(id);
+}
+
+CSingleCalendar& CCalendar::Calendar(int id) {
+    markCalendarChanged(id);
+    return m_calendars[id];
+}
+
+Hash<int, CSingleCalendar>& CCalendar::Calendars() {
+    MarkCalendarsChanged();
+    return m_calendars;
+}
+
+void CCalendar::LoadCalendars() {
+    loadCalendars();
+    MarkCalendarsChanged();  // whatever the hook changed, through whichever path
+}

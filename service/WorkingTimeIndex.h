@@ -1,0 +1,101 @@
+// The index behind the scheduling queries: one calendar's working time as whole seconds of each
+// date, with running sums that answer "how much working time lies in these whole dates" and
+// "where does this much working time run out" without stepping through the dates.
+//
+// The working time of a date is the union of its shifts' seconds, [start, end) with 24:00 for a
+// shift that ends at midnight, exactly as the one walk of the working intervals
+// (service/IntervalWalk.h) builds them; on 31 December 9999 a shift that ends at midnight ends
+// in a year that does not exist and counts nothing, as in the walk. F(d), the working seconds of
+// all dates before date d from the start of the range, is
+//     P(d) + (the sum, over the entries before d, of entry total - weekday total),
+// where P counts whole weeks of the weekly totals plus a part of a week, and the entries are the
+// dates with an exception plus the first and last dates of the range; F never falls, so a
+// binary search over the entries and a little arithmetic on weeks find where it reaches a value.
+//
+// An index never changes once built, so any number of threads may read it. CWorkingTimeIndexes
+// keeps one per calendar id and builds a missing one under a lock.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <shared_mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "model/SingleCalendar.h"
+#include "platform/OleDateTime.h"
+#include "service/Calendar.h"
+
+// A moment as a date and the seconds since its 00:00 on the continuous day scale.
+struct WorkMoment {
+    std::int64_t day;
+    double second;  // [0, 86400)
+};
+
+class CWorkingTimeIndex {
+public:
+    explicit CWorkingTimeIndex(const CSingleCalendar& calendar);
+
+    // The seconds that GetCalendarTimeList's intervals for from..to cover.
+    double CoveredSeconds(const COleDateTime& from, const COleDateTime& to) const;
+    // The moment by which `seconds` (> 0) of working time have passed since `start`, forwards
+    // or backwards; nothing when the range ends first.
+    std::optional<WorkMoment> After(WorkMoment start, double seconds) const;
+    std::optional<WorkMoment> Before(WorkMoment start, double seconds) const;
+    std::optional<WorkMoment> Next(WorkMoment t) const;
+    std::optional<WorkMoment> Previous(WorkMoment t) const;
+    bool IsWorking(WorkMoment t) const;
+
+private:
+    struct Span {
+        int start;  // seconds of the day, [start, end), 0 <= start < end <= 86400
+        int end;
+    };
+    struct Profile {
+        int first = 0;  // into m_spans: ascending, disjoint, not touching
+        int count = 0;
+        std::int64_t total = 0;  // seconds
+    };
+
+    Profile profileOf(const CMultiWorkShift& shifts, bool lastDayOfRange);
+    const Profile& profileOfDay(std::int64_t day) const;
+    int weekdayOf(std::int64_t day) const { return static_cast<int>((day - m_sunday) % 7); }
+    std::int64_t weekly(std::int64_t day) const;  // P(day)
+    std::int64_t before(std::int64_t day) const;  // F(day)
+    // The smallest day d >= lo (up to the day after the range) with F(d) >= target.
+    std::optional<std::int64_t> firstDayReaching(std::int64_t lo, std::int64_t target) const;
+    std::optional<std::int64_t> weeklyReaching(std::int64_t lo, std::int64_t hi,
+                                               std::int64_t target) const;
+    // The seconds of `day` that lie in [lo, hi).
+    double secondsWithin(std::int64_t day, double lo, double hi) const;
+
+    std::int64_t m_sunday;  // a Sunday before the range: weeks count from it
+    std::vector<Span> m_spans;
+    Profile m_week[7];                        // index 0 = Sunday
+    std::int64_t m_weekPrefix[8];             // the totals of weekdays 0 .. k-1
+    std::vector<std::int64_t> m_days;         // the entries' dates, ascending
+    std::vector<Profile> m_profiles;          // the entries' working time
+    std::vector<std::int64_t> m_deltaPrefix;  // sums of entry total - weekday total, before i
+};
+
+// The index of every calendar of a set that has been asked about, by id. A null index stands
+// for an id that names no calendar.
+class CWorkingTimeIndexes {
+public:
+    // The index of calendar `id` of `set`, built first if missing; null when `set` has no live
+    // calendar of that id. The set is read only to build.
+    const CWorkingTimeIndex* Get(int id, const CCalendar& set);
+    void MarkChanged(int id);
+    void MarkAllChanged();
+
+private:
+    std::shared_mutex m_mutex;
+    std::unordered_map<int, std::unique_ptr<const CWorkingTimeIndex>> m_indexes;
+};
+
+// The moment of a valid date on the continuous scale, within a millisecond of a whole second
+// taken as that second; nothing outside the range of dates.
+std::optional<WorkMoment> WorkMomentOf(const COleDateTime& t);
+// Back to a date; invalid outside the range of dates.
+COleDateTime DateOf(const WorkMoment& m);
