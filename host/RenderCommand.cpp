@@ -7,6 +7,7 @@
 
 #include "host/Options.h"
 #include "host/Session.h"
+#include "host/TextOutput.h"
 #include "platform/File.h"
 #include "platform/IsoTime.h"
 #include "platform/gdi/DC.h"
@@ -71,12 +72,12 @@ int Run(const Arguments& args) {
     const size_t dot = file.rfind('.');
     const std::string extension = dot == std::string::npos ? "" : file.substr(dot + 1);
     if (extension != "png" && extension != "pdf" && extension != "svg") {
-        UsageError("-o " + file + ": the file name ends in .png, .pdf or .svg");
+        UsageError("-o " + Echoed(file) + ": the file name ends in .png, .pdf or .svg");
     }
 
     // Writing the picture over the database would destroy it.
     if (!IsPostgresUri(db) && IsSameFile(file, db)) {
-        UsageError("-o " + file + ": that is the database itself; name another file");
+        UsageError("-o " + Echoed(file) + ": that is the database itself; name another file");
     }
 
     auto database = OpenExisting(db);
@@ -115,10 +116,10 @@ int Run(const Arguments& args) {
     }
     if (!ok) {
         const CString reason = dc.GetFileError();
-        Fail(file + ": cannot write the picture there" +
+        Fail(Echoed(file) + ": cannot write the picture there" +
              (reason.IsEmpty() ? std::string() : ": " + Utf8FromCString(reason)));
     }
-    std::cout << "Wrote " << file << " (" << width << " x " << height << ")\n";
+    std::cout << "Wrote " << TerminalText(file) << " (" << width << " x " << height << ")\n";
     return 0;
 }
 

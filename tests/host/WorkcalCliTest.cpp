@@ -508,6 +508,7 @@ TEST_F(WorkcalCli, EchoedArgumentsAreCut) {
              {"list", Db(), huge},
              {"times", Db(), "1", "--from", huge, "--to", "2026-03-03"},
              {"render", Db(), "1", "--month", huge, "-o", "x.png"},
+             {"render", Db(), "1", "--month", "2026-03", "-o", huge + ".bmp"},
              {"list", Db(), "--" + huge},
          }) {
         SCOPED_TRACE(args.size());
