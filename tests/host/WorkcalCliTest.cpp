@@ -517,6 +517,10 @@ TEST_F(WorkcalCli, EchoedArgumentsAreCut) {
         EXPECT_LT(r.err.size(), 400u) << r.err.substr(0, 400);
         EXPECT_NE(r.err.find(std::string(100, 'x') + "..."), std::string::npos);
     }
+    // Exactly the first 100 characters (not bytes) are repeated.
+    const std::string name = "ä" + std::string(150, 'y');
+    const Outcome r = Do({"show", Db(), name});
+    EXPECT_NE(r.err.find("name \"ä" + std::string(99, 'y') + "...\""), std::string::npos) << r.err;
 }
 
 // Output that does not reach its destination is a failure, with the system's reason.
