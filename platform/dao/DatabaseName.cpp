@@ -6,25 +6,6 @@
 
 namespace {
 
-constexpr const char* kSchemes[] = {"postgresql://", "postgres://"};
-
-// The length of the URI's scheme and "://", or 0 when it has neither PostgreSQL scheme.
-size_t SchemeLength(const std::string& name) {
-    for (const char* scheme : kSchemes) {
-        const std::string s = scheme;
-        if (name.size() >= s.size()) {
-            bool same = true;
-            for (size_t i = 0; i < s.size() && same; ++i) {
-                same = std::tolower(static_cast<unsigned char>(name[i])) == s[i];
-            }
-            if (same) {
-                return s.size();
-            }
-        }
-    }
-    return 0;
-}
-
 bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix) {
     if (text.size() < prefix.size()) {
         return false;
@@ -35,6 +16,16 @@ bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix) 
         }
     }
     return true;
+}
+
+// The length of the URI's scheme and "://", or 0 when it has neither PostgreSQL scheme.
+size_t SchemeLength(const std::string& name) {
+    for (const char* scheme : {"postgresql://", "postgres://"}) {
+        if (StartsWithIgnoringCase(name, scheme)) {
+            return std::string(scheme).size();
+        }
+    }
+    return 0;
 }
 
 // "letters://" at the start: a URI of some scheme.

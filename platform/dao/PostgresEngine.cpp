@@ -37,8 +37,6 @@ std::string RejectedUriText(const std::string& libpqText) {
             "path follows it";
     } else if (says("query parameter")) {
         why = "it has a parameter that PostgreSQL does not know, or one without a value";
-    } else if (says("port")) {
-        why = "its port is not a number";
     }
     return "The PostgreSQL URI is not valid: " + why + ".";
 }
