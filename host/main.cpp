@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
             return kExitFailure;
         }
     }
-    std::fprintf(stderr, "workcal: unknown command \"%s\"\n\n", first.c_str());
+    std::fprintf(stderr, "workcal: unknown command \"%s\"\n\n", Echoed(first).c_str());
     PrintUsage(stderr);
     return kExitUsage;
 }

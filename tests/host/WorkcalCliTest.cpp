@@ -510,11 +510,12 @@ TEST_F(WorkcalCli, EchoedArgumentsAreCut) {
              {"render", Db(), "1", "--month", huge, "-o", "x.png"},
              {"render", Db(), "1", "--month", "2026-03", "-o", huge + ".bmp"},
              {"list", Db(), "--" + huge},
+             {huge},  // as a command
          }) {
         SCOPED_TRACE(args.size());
         const Outcome r = Do(args);
         EXPECT_NE(r.code, 0);
-        EXPECT_LT(r.err.size(), 400u) << r.err.substr(0, 400);
+        EXPECT_LT(r.err.size(), 1000u) << r.err.substr(0, 1000);
         EXPECT_NE(r.err.find(std::string(100, 'x') + "..."), std::string::npos);
     }
     // Exactly the first 100 characters (not bytes) are repeated.
