@@ -10,7 +10,13 @@ MessageBoxHandler& CurrentHandler() {
     return handler;
 }
 
+ToolkitMessageBox g_toolkitBox = nullptr;
+
 }  // namespace
+
+void SetToolkitMessageBox(ToolkitMessageBox box) {
+    g_toolkitBox = box;
+}
 
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
     MessageBoxHandler previous = std::move(CurrentHandler());
@@ -19,6 +25,11 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
 }
 
 int DefaultMessageBox(const CString& text, UINT type) {
+    if (g_toolkitBox != nullptr) {
+        if (const int answer = g_toolkitBox(text, type); answer != 0) {
+            return answer;
+        }
+    }
     std::string utf8 = Utf8FromCString(text);
     while (!utf8.empty() && utf8.back() == '\n') {
         utf8.pop_back();

@@ -46,5 +46,11 @@ private:
 // The answer a box of `type` gets when nobody is there to click: IDNO for a question, else IDOK.
 int UnattendedAnswer(UINT type);
 
-// The handler used when none is installed: standard error, IDOK or IDNO.
+// The handler used when none is installed: the toolkit's box while the windowing layer runs,
+// otherwise standard error and IDOK or IDNO.
 int DefaultMessageBox(const CString& text, UINT type);
+
+// The windowing layer puts its message box behind the default handler with this; the box
+// answers with an ID* code, or 0 when it cannot show itself (then standard error is used).
+using ToolkitMessageBox = int (*)(const CString& text, UINT type);
+void SetToolkitMessageBox(ToolkitMessageBox box);

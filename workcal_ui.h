@@ -1,0 +1,17 @@
+// workcal_ui: the windowing library's public headers (the platform's windows, dialogs and
+// controls on Qt, the grid and legend controls, the editor's boxes). Includes the core's.
+#pragma once
+
+#include "workcal.h"
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/DialogTemplate.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/PaintDC.h"
+#include "platform/ui/Wnd.h"
+
+#include "view/CalendarCanvas.h"
+#include "view/LegendCanvas.h"
+
+#include "dialogs/TimeEdit.h"
