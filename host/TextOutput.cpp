@@ -66,10 +66,19 @@ std::string DateRangeText() {
 std::string JsonString(const std::string& s) {
     std::string out = "\"";
     for (char c : s) {
+        const auto byte = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
             out += '\\';
+            out += c;
+        } else if (byte < 0x20 || byte == 0x7f) {
+            // JSON allows no raw control character in a string; DEL is escaped as well, so
+            // that no output of ours carries terminal controls.
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+            out += escape;
+        } else {
+            out += c;
         }
-        out += c;
     }
     return out + "\"";
 }
