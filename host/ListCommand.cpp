@@ -33,7 +33,7 @@ int Run(const Arguments& args) {
         return 0;
     }
     for (int i = 0; i < ids.GetCount(); ++i) {
-        std::printf("%6d  %s\n", ids[i], Text(names[i]).c_str());
+        std::printf("%6d  %s\n", ids[i], TerminalText(Text(names[i])).c_str());
     }
     return 0;
 }
