@@ -10,7 +10,7 @@ COleDateTime MomentOption(const Options& options, const std::string& name) {
     const std::string text = options.Required(name);
     const auto moment = ParseIsoMoment(text);
     if (!moment) {
-        UsageError("--" + name + " \"" + Printable(text) +
+        UsageError("--" + name + " \"" + Echoed(text) +
                    "\" is not a date like 2026-03-02 or 2026-03-02T08:00");
     }
     return *moment;
@@ -20,7 +20,7 @@ COleDateTime DateOption(const Options& options, const std::string& name) {
     const std::string text = options.Required(name);
     const auto moment = ParseIsoMoment(text);
     if (!moment || text.size() != 10) {
-        UsageError("--" + name + " \"" + Printable(text) + "\" is not a date like 2026-03-02");
+        UsageError("--" + name + " \"" + Echoed(text) + "\" is not a date like 2026-03-02");
     }
     return *moment;
 }
@@ -31,21 +31,6 @@ void DatePeriod(const Options& options, COleDateTime& from, COleDateTime& to) {
     if (to < from) {
         UsageError("--to " + IsoDate(to) + " is before --from " + IsoDate(from));
     }
-}
-
-std::string Printable(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", u);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out;
 }
 
 void SaveAtomically(CDaoDatabase& database, CFacilityCalendar& set, const std::string& db) {
@@ -138,12 +123,12 @@ CMultiWorkShift ShiftsArgument(const std::string& what, const std::string& text)
         for (size_t at = lines.find('\n'); at != std::string::npos; at = lines.find('\n', at)) {
             lines.replace(at, 1, "; ");
         }
-        UsageError(what + " \"" + Printable(text) + "\": " + lines +
+        UsageError(what + " \"" + Echoed(text) + "\": " + lines +
                    " (shifts are FROM-TO times of day in order, like 08:00-12:00,13:00-17:00, "
                    "or off)");
     }
     if (rows.Number() > 5) {
-        UsageError(what + " \"" + Printable(text) + "\": at most 5 shifts a day are kept");
+        UsageError(what + " \"" + Echoed(text) + "\": at most 5 shifts a day are kept");
     }
     return rows;
 }
@@ -157,13 +142,13 @@ std::vector<DataCalendar::WeekDay> WeekdaysArgument(const std::string& text) {
                 return d;
             }
         }
-        UsageError("\"" + Printable(name) + "\" is no weekday (mon, tue, ... or monday, ...)");
+        UsageError("\"" + Echoed(name) + "\" is no weekday (mon, tue, ... or monday, ...)");
     };
     const size_t dash = text.find('-');
     const int first = day(text.substr(0, dash));
     const int last = dash == std::string::npos ? first : day(text.substr(dash + 1));
     if (last < first) {
-        UsageError("the weekdays \"" + Printable(text) + "\" run from Sunday to Saturday");
+        UsageError("the weekdays \"" + Echoed(text) + "\" run from Sunday to Saturday");
     }
     std::vector<DataCalendar::WeekDay> days;
     for (int d = first; d <= last; ++d) {
@@ -187,6 +172,6 @@ void CheckCalendarName(CCalendar& set, const CString& name, int renamed) {
 }
 
 std::string CalendarText(CCalendar& set, int id) {
-    return "calendar " + std::to_string(id) + " \"" + Printable(Text(set.Calendar(id).GetName())) +
-           "\"";
+    return "calendar " + std::to_string(id) + " \"" +
+           TerminalText(Text(set.Calendar(id).GetName())) + "\"";
 }

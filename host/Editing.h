@@ -19,10 +19,6 @@ COleDateTime DateOption(const Options& options, const std::string& name);
 // --from and --to as dates, --to not before --from.
 void DatePeriod(const Options& options, COleDateTime& from, COleDateTime& to);
 
-// Text that came from outside (a file, a name) as it may be written to a terminal: control
-// characters shown as \xHH, everything else as it is.
-std::string Printable(const std::string& text);
-
 // "08:00-12:00,13:00-17:00" as the rows of the editor's form, each shift as written (24:00 is
 // the end of the day), or "off" for none; checked as the editor checks its rows
 // (CMultiWorkShift::IsValid: a usage error with its line messages), at most five (the tables

@@ -48,7 +48,7 @@ int Run(const Arguments& args) {
     }
     std::cout << "Wrote " << intervals.size() << " working interval"
               << (intervals.size() == 1 ? "" : "s") << " of calendar " << id << " \""
-              << Printable(Text(set.Calendar(id).GetName())) << "\" to " << *output << "\n";
+              << TerminalText(Text(set.Calendar(id).GetName())) << "\" to " << *output << "\n";
     return 0;
 }
 

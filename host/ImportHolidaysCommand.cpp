@@ -41,7 +41,8 @@ int Run(const Arguments& args) {
     ICalendarError error;
     if (!ReadHolidayDates(contents, CivilOf(from), CivilOf(to), holidays, error)) {
         Fail(file + (error.line > 0 ? ":" + std::to_string(error.line) : std::string()) +
-             ": not a usable iCalendar file: " + Printable(error.reason) + "; nothing was changed");
+             ": not a usable iCalendar file: " + TerminalText(error.reason) +
+             "; nothing was changed");
     }
 
     auto database = OpenExisting(db);
@@ -49,7 +50,7 @@ int Run(const Arguments& args) {
     LoadCalendars(*database, set, db);
     const int id = ResolveCalendar(set, options.Positional()[1], db);
     const std::string calendar = "calendar " + std::to_string(id) + " \"" +
-                                 Printable(Text(set.Calendar(id).GetName())) + "\"";
+                                 TerminalText(Text(set.Calendar(id).GetName())) + "\"";
 
     size_t hadShifts = 0;
     const CMultiWorkShift nonWorking;
@@ -60,7 +61,8 @@ int Run(const Arguments& args) {
         if (dryRun) {
             std::printf("%s %s  %s%s\n", IsoDate(holiday.date).c_str(),
                         Text(holiday.date.Format(L"%a")).c_str(),
-                        Printable(holiday.summary).c_str(), own ? " (had shifts of its own)" : "");
+                        TerminalText(holiday.summary).c_str(),
+                        own ? " (had shifts of its own)" : "");
         }
     }
     const std::string skipped = holidays.outsideRange == 0

@@ -38,7 +38,7 @@ int Run(const Arguments& args) {
         Fail(ShownName(db) + ": nothing was saved: " + messages.Joined());
     }
     database->CommitTrans();
-    std::cout << "Renamed " << before << " to \"" << Printable(Text(name)) << "\"\n";
+    std::cout << "Renamed " << before << " to \"" << TerminalText(Text(name)) << "\"\n";
     return 0;
 }
 

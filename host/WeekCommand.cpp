@@ -23,8 +23,7 @@ int Run(const Arguments& args) {
     for (const std::string& spec : specs) {
         const size_t eq = spec.find('=');
         if (eq == std::string::npos) {
-            UsageError("--day \"" + Printable(spec) +
-                       "\" is not DAY=SHIFTS (like mon=08:00-12:00)");
+            UsageError("--day \"" + Echoed(spec) + "\" is not DAY=SHIFTS (like mon=08:00-12:00)");
         }
         changes.emplace_back(WeekdaysArgument(spec.substr(0, eq)),
                              ShiftsArgument("--day " + spec.substr(0, eq), spec.substr(eq + 1)));
