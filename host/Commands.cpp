@@ -2,7 +2,7 @@
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
-        kInitCommand, kListCommand, kShowCommand, kTimesCommand, kRenderCommand,
+        kInitCommand, kListCommand, kShowCommand, kTimesCommand, kRenderCommand, kEditCommand,
     };
     return commands;
 }

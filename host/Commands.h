@@ -24,3 +24,4 @@ extern const Command kListCommand;
 extern const Command kShowCommand;
 extern const Command kTimesCommand;
 extern const Command kRenderCommand;
+extern const Command kEditCommand;

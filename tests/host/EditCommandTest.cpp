@@ -1,0 +1,275 @@
+// workcal edit: its refusals before any window opens, and one run of the real program on a real
+// X server (Xvfb, Qt's xcb platform) driven with real X input through xdotool: a click on a
+// cell, typing into the time boxes, Tab, Apply and OK; then the database is read back.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "persistence/FacilityCalendar.h"
+#include "support/CalendarFixtures.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/TestDatabase.h"
+
+namespace {
+
+struct Outcome {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Starts `program` with `args` and the environment changed by `env` (an empty value removes the
+// variable); its output goes to files in `dir`.
+pid_t Start(const std::string& program, const std::vector<std::string>& args,
+            const std::map<std::string, std::string>& env, const std::string& dir) {
+    const std::string out = dir + "/.stdout";
+    const std::string err = dir + "/.stderr";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        for (const auto& [name, value] : env) {
+            if (value.empty()) {
+                ::unsetenv(name.c_str());
+            } else {
+                ::setenv(name.c_str(), value.c_str(), 1);
+            }
+        }
+        if (!::freopen(out.c_str(), "w", stdout) || !::freopen(err.c_str(), "w", stderr)) {
+            ::_exit(126);
+        }
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& a : args) {
+            argv.push_back(const_cast<char*>(a.c_str()));
+        }
+        argv.push_back(nullptr);
+        ::execvp(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    return child;
+}
+
+// Waits at most `seconds` for the child; its exit code, or -1 after killing it.
+int Finish(pid_t child, int seconds) {
+    int status = 0;
+    for (int i = 0; i < seconds * 20; ++i) {
+        if (::waitpid(child, &status, WNOHANG) == child) {
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    return -1;
+}
+
+Outcome RunProgram(const std::string& program, const std::vector<std::string>& args,
+                   const std::map<std::string, std::string>& env, const std::string& dir,
+                   int seconds = 60) {
+    const int code = Finish(Start(program, args, env, dir), seconds);
+    return {code, Slurp(dir + "/.stdout"), Slurp(dir + "/.stderr")};
+}
+
+class EditCommand : public testing::Test {
+protected:
+    Outcome Workcal(const std::vector<std::string>& args,
+                    const std::map<std::string, std::string>& env = {}) {
+        return RunProgram(WORKCAL_CLI_PATH, args, env, dir.Path());
+    }
+    std::string Db() const { return dir.File("project.db"); }
+    void InitSample() { ASSERT_EQ(Workcal({"init", Db(), "--sample"}).code, 0); }
+
+    TempDir dir;
+};
+
+// With Qt's offscreen platform a window could open; every case here fails before one does.
+TEST_F(EditCommand, RefusesBadUsageAnEmptyDatabaseAnUnknownCalendarAndAMissingDisplay) {
+    InitSample();
+    ASSERT_EQ(Workcal({"init", dir.File("empty.db")}).code, 0);
+    const std::map<std::string, std::string> offscreen = {{"QT_QPA_PLATFORM", "offscreen"}};
+    const std::map<std::string, std::string> noDisplay = {
+        {"QT_QPA_PLATFORM", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::map<std::string, std::string> env;
+        int code;
+        std::string err;  // the start of standard error
+    };
+    const std::vector<Case> cases = {
+        {"NoDatabase", {"edit"}, offscreen, 2, "workcal edit: DB is missing\n"},
+        {"TooManyArguments",
+         {"edit", Db(), "1", "2"},
+         offscreen,
+         2,
+         "workcal edit: unexpected argument \"2\"\n"},
+        {"MissingFile",
+         {"edit", dir.File("none.db")},
+         offscreen,
+         1,
+         "workcal edit: " + dir.File("none.db") + ": no such database file"},
+        {"EmptyDatabase",
+         {"edit", dir.File("empty.db")},
+         offscreen,
+         1,
+         "workcal edit: " + dir.File("empty.db") +
+             ": the database holds no calendar to edit; add one first"},
+        {"UnknownCalendar",
+         {"edit", Db(), "Weekend"},
+         offscreen,
+         1,
+         "workcal edit: " + Db() + ": no calendar has the id or name \"Weekend\"\n"},
+        {"NoDisplay",
+         {"edit", Db()},
+         noDisplay,
+         1,
+         "workcal edit: cannot open the editor: there is no display (neither DISPLAY nor "
+         "WAYLAND_DISPLAY is set); run it on a desktop, or set DISPLAY to an X display"},
+        {"AbsentXDisplay",
+         {"edit", Db()},
+         {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":9417"}},
+         1,
+         "workcal edit: cannot open the editor: there is no display (the X display :9417 is "
+         "not there)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome r = Workcal(c.args, c.env);
+        EXPECT_EQ(r.code, c.code);
+        const size_t start = r.err.find("workcal edit:");
+        EXPECT_EQ(start == std::string::npos ? r.err : r.err.substr(start, c.err.size()), c.err);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+// An X server of its own for the test, on the first free display number.
+class XServer {
+public:
+    XServer() {
+        int pipeFds[2];
+        if (::pipe(pipeFds) != 0) {
+            return;
+        }
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(pipeFds[0]);
+            const std::string fd = std::to_string(pipeFds[1]);
+            if (!::freopen("/dev/null", "w", stderr)) {
+                ::_exit(126);
+            }
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
+                     "-nolisten", "tcp", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(pipeFds[1]);
+        pollfd p{pipeFds[0], POLLIN, 0};
+        char number[16] = {};
+        if (::poll(&p, 1, 10000) == 1 && ::read(pipeFds[0], number, sizeof number - 1) > 0) {
+            m_display = ":" + std::string(number, std::strcspn(number, "\n"));
+        }
+        ::close(pipeFds[0]);
+    }
+    ~XServer() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    // Empty when the server could not start.
+    const std::string& Display() const { return m_display; }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_display;
+};
+
+TEST_F(EditCommand, ARealXSessionClicksACellTypesAShiftAppliesAndSaves) {
+    XServer x;
+    if (x.Display().empty()) {
+        GTEST_SKIP() << "Xvfb could not start";
+    }
+    InitSample();
+    TempDir tools;
+    const std::map<std::string, std::string> env = {
+        {"DISPLAY", x.Display()}, {"QT_QPA_PLATFORM", "xcb"}, {"WAYLAND_DISPLAY", ""}};
+    const auto xdotool = [&](const std::vector<std::string>& args) {
+        return RunProgram("xdotool", args, env, tools.Path(), 10);
+    };
+    // The editor shows the current month of the Standard calendar; the 15th lies in cell
+    // (weekday of the 1st) + 14.
+    const COleDateTime today = COleDateTime::GetCurrentTime();
+    const COleDateTime fifteenth(today.GetYear(), today.GetMonth(), 15, 0, 0, 0);
+    const int cell =
+        COleDateTime(today.GetYear(), today.GetMonth(), 1, 0, 0, 0).GetDayOfWeek() - 1 + 14;
+    const pid_t editor = Start(WORKCAL_CLI_PATH, {"edit", Db(), "Standard"}, env, dir.Path());
+
+    std::string window;
+    for (int i = 0; i < 100 && window.empty(); ++i) {
+        const Outcome found = xdotool({"search", "--name", "^Calendar Editor$"});
+        window = found.out.substr(0, found.out.find('\n'));
+        if (window.empty()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    ASSERT_FALSE(window.empty()) << Slurp(dir.Path() + "/.stderr");
+    // In the dialog's client pixels: the grid control at (32, 104), 282 x 244 with a one-pixel
+    // frame; a header band of 7 % of its height over six rows of seven cells.
+    const int gridX = 33;
+    const int gridY = 105;
+    const double column = 280.0 / 7;
+    const double header = 242 * 0.07;
+    const double row = (242 - header) / 6;
+    const auto at = [](double v) { return std::to_string(static_cast<int>(v)); };
+    const auto click = [&](double px, double py) {
+        EXPECT_EQ(xdotool({"mousemove", "--window", window, at(px), at(py), "click", "1"}).code, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    };
+    const auto type = [&](const std::string& text) {
+        EXPECT_EQ(xdotool({"type", "--delay", "30", text}).code, 0);
+        EXPECT_EQ(xdotool({"key", "Tab"}).code, 0);  // a box stores its time as it loses focus
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    };
+    click(gridX + (cell % 7 + 0.5) * column, gridY + header + (cell / 7 + 0.5) * row);
+    click(525 + 31, 250 + 9);   // Clear: the rows showed the weekday's two shifts
+    click(381 + 80, 104 + 11);  // the From box of row 1
+    type("7");                  // Tab: into the To box of row 1
+    type("3p");
+    click(381 + 31, 250 + 9);   // Apply
+    click(212 + 37, 367 + 13);  // OK
+    const int code = Finish(editor, 20);
+    EXPECT_EQ(code, 0) << Slurp(dir.Path() + "/.stderr");
+    EXPECT_EQ(Slurp(dir.Path() + "/.stdout"), "Saved the calendars to " + Db() + ".\n");
+
+    CDaoDatabase db;
+    db.Open(CStringFromUtf8(Db()));
+    CFacilityCalendar set(&db);
+    MessageBoxRecorder messages;
+    set.LoadCalendars();
+    bool working = false;
+    Array<COleDateTime> from;
+    Array<COleDateTime> to;
+    set.GetCalendarExceptionTimes(1, working, fifteenth, from, to);
+    ASSERT_EQ(from.GetCount(), 1) << "the 15th has the typed shift as its exception";
+    EXPECT_TRUE(working);
+    EXPECT_EQ(from[0].GetHour(), 7);
+    EXPECT_EQ(to[0].GetHour(), 15);
+}
+
+}  // namespace
