@@ -1,10 +1,8 @@
 // GetCalendarTimeList on workload W against a plain C++ loop that produces the same moments
 // into a std::list<double>, in the same run.
 //
-// W: Monday to Friday 08:00-12:00 and 13:00-17:00, weekends free; for every year 2000 to 2100,
-// non-working exceptions on 1 and 6 January, 1 May, 15 August, 3 October, 1 November and 24, 25,
-// 26 and 31 December, and working exceptions 09:00-13:00 on the second Saturday of March and of
-// September. Queries: (a) 2000-01-01 to 2100-01-01, (b) 2026-01-01 to 2027-01-01,
+// W (bench/Workloads.h): Monday to Friday 08:00-12:00 and 13:00-17:00 with 12 exceptions a year
+// from 2000 to 2100. Queries: (a) 2000-01-01 to 2100-01-01, (b) 2026-01-01 to 2027-01-01,
 // (c) 2026-03-09 to 2026-03-16. Both sides check their interval counts.
 #include <benchmark/benchmark.h>
 
@@ -15,6 +13,7 @@
 #include <list>
 #include <vector>
 
+#include "bench/Workloads.h"
 #include "platform/CivilDay.h"
 #include "platform/OleAuto.h"
 #include "service/Calendar.h"
@@ -30,61 +29,6 @@ const Query kQueries[] = {
     {2026, 1, 1, 2027, 1, 1, 512},
     {2026, 3, 9, 2026, 3, 16, 11},
 };
-
-struct ExceptionDay {
-    std::int64_t day;
-    bool working;  // 09:00-13:00, else non-working
-};
-
-std::int64_t SecondSaturday(int year, unsigned month) {
-    std::int64_t first = civil::DayNumberOf(year, month, 1);
-    unsigned weekday = civil::WeekdayOf(first);  // 0 = Sunday
-    return first + (6 - weekday + 7) % 7 + 7;
-}
-
-std::vector<ExceptionDay> Holidays() {
-    std::vector<ExceptionDay> days;
-    const unsigned fixed[][2] = {{1, 1},  {1, 6},   {5, 1},   {8, 15},  {10, 3},
-                                 {11, 1}, {12, 24}, {12, 25}, {12, 26}, {12, 31}};
-    for (int year = 2000; year <= 2100; ++year) {
-        for (const auto& md : fixed) {
-            days.push_back({civil::DayNumberOf(year, md[0], static_cast<int>(md[1])), false});
-        }
-        days.push_back({SecondSaturday(year, 3), true});
-        days.push_back({SecondSaturday(year, 9), true});
-    }
-    std::sort(days.begin(), days.end(),
-              [](const ExceptionDay& a, const ExceptionDay& b) { return a.day < b.day; });
-    return days;
-}
-
-COleDateTime Time(int hour) {
-    COleDateTime t;
-    t.SetTime(hour, 0, 0);
-    return t;
-}
-
-CCalendar& Workload() {
-    static CCalendar* set = [] {
-        auto* s = new CCalendar;
-        s->AddNewCalendar(1, L"W", false);
-        for (int d = DataCalendar::Monday; d <= DataCalendar::Friday; ++d) {
-            auto day = static_cast<DataCalendar::WeekDay>(d);
-            s->SetCalendarShift(1, day, Time(8), Time(12));
-            s->SetCalendarShift(1, day, Time(13), Time(17));
-        }
-        for (const ExceptionDay& e : Holidays()) {
-            COleDateTime date(static_cast<double>(e.day));
-            if (e.working) {
-                s->SetCalendarException(1, date, date, Time(9), Time(13));
-            } else {
-                s->SetCalendarException(1, date, date, Time(0), Time(0));
-            }
-        }
-        return s;
-    }();
-    return *set;
-}
 
 void Fail(const char* what, long got, long expected) {
     std::fprintf(stderr, "%s: %ld intervals, expected %ld\n", what, got, expected);

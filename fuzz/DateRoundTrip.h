@@ -2,10 +2,12 @@
 // the same moment (to the second), and after one round the value and its text stay fixed.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "fuzz/FuzzInput.h"
+#include "platform/DateConstants.h"
 #include "platform/OleAuto.h"
 
 // A day count on the continuous scale, where negative counts carry their time of day mirrored:
@@ -33,7 +35,8 @@ inline bool FormatOleDate(double date, ULONG flags, std::wstring* text) {
 // rounds to 00:00:00 is still shown, "6/11/1976 12:00:00 AM", as the platform shows it, while
 // the value read back is the date alone.) With flags 0 the value read back is within half a
 // second of `date`, unless `date` lies on day 0 and its time rounds up to 24:00, which formats as
-// the time alone ("12:00:00 AM"), as the platform does.
+// the time alone ("12:00:00 AM"), as the platform does. A value in the last half second of
+// 31 December 9999 reads back as 23:59:59 of that day: rounding up would leave the date range.
 inline void CheckFormattedTextReadsBack(double date, ULONG flags, const std::wstring& text) {
     double back = 0;
     FUZZ_CHECK(SUCCEEDED(VarDateFromStr(text.c_str(), LOCALE_USER_DEFAULT, flags, &back)),
@@ -49,8 +52,11 @@ inline void CheckFormattedTextReadsBack(double date, ULONG flags, const std::wst
                "formatting a value read back is not stable");
     const bool wrapsOnDayZero =
         std::trunc(date) == 0 && RoundedSecondOfDay(std::fabs(date)) >= 86400;
+    constexpr double kLastSecond =
+        static_cast<double>(civil::kLastDay) + (kSecondsPerDay - 1.0) / kSecondsPerDay;
+    const double nearest = std::min(ContinuousDays(date), kLastSecond);
     if (flags == 0 && !wrapsOnDayZero) {
-        FUZZ_CHECK(std::fabs(ContinuousDays(back) - ContinuousDays(date)) <= 0.5001 / 86400.0,
+        FUZZ_CHECK(std::fabs(ContinuousDays(back) - nearest) <= 1.0001 * kHalfSecond,
                    "the value read back is more than half a second away");
     }
 }

@@ -6,6 +6,7 @@
 // exactly half a second past a whole second (where rounding turns).
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -123,10 +124,8 @@ public:
         return -1;
     }
 
-    // The working-time list, as the service's rules give it, one visited day at a time. Sets
-    // `startAtEndOfDay` when a visited shift starts at a time that rounds up to 24:00.
-    void TimeList(int id, const Moment& from, const Moment& to, std::vector<Moment>* out,
-                  bool* startAtEndOfDay) const {
+    // The working-time list, as the service's rules give it, one visited day at a time.
+    void TimeList(int id, const Moment& from, const Moment& to, std::vector<Moment>* out) const {
         if (!Live(id)) {
             out->push_back(from);
             out->push_back(to);
@@ -153,7 +152,6 @@ public:
                 // A start that rounds up to 24:00 (23:59:59.6 or later) is the end of the day:
                 // the shift contributes nothing.
                 if (RoundedSeconds(s.start) == kSecondsPerDay) {
-                    *startAtEndOfDay = true;
                     continue;
                 }
                 const std::int64_t base = day * kSecondsPerDay;
@@ -387,15 +385,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     times.AddTail(OleMoment(last));
                     expected.push_back(last);
                 }
-                bool startAtEndOfDay = false;
-                model.TimeList(id, from, to, &expected, &startAtEndOfDay);
-                // The service still lets such a start round to 00:00 of its own date, making a
-                // whole day of the shift. Skipped until the rule above (a start that rounds up to
-                // 24:00 is the end of the day, and the shift contributes nothing) holds; then
-                // remove this skip.
-                if (startAtEndOfDay) {
-                    return -1;
-                }
+                model.TimeList(id, from, to, &expected);
                 set->GetCalendarTimeList(id, OleMoment(from), OleMoment(to), times);
                 std::vector<Moment> got;
                 for (auto* n = times.Head(); n != nullptr; n = n->m_next) {

@@ -28,13 +28,6 @@ double ValueFrom(FuzzInput& in) {
     }
 }
 
-// Values within half a second below 1 January 10000 round into year 10000, which no conversion
-// reads back. Skipped until every value the library formats or splits into fields stays within
-// 31 December 9999 (the rule that every produced text parses back); then remove this skip.
-bool RoundsIntoYear10000(double date) {
-    return date >= kOleDateUpperBound - 0.5 / 86400.0 && date < kOleDateUpperBound;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -42,9 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double value = ValueFrom(in);
     const ULONG flagsOf[] = {0, VAR_TIMEVALUEONLY, VAR_DATEVALUEONLY};
     const ULONG flags = flagsOf[in.Byte() % 3];
-    if (RoundsIntoYear10000(value)) {
-        return -1;
-    }
     const bool inRange = value > kOleDateLowerBound && value < kOleDateUpperBound;
 
     std::wstring text;

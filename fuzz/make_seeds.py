@@ -60,6 +60,8 @@ OPTION_ARGS = {
     "unknown": ["list", "--colour=red"],
     "empty_value": ["times", "--to=", "--"],
     "long_argument": ["show", "x" * 300],
+    "after_double_dash": ["show", "--select", "--", "-x", "--help", "-5"],
+    "short_options": ["render", "-o", "a.png", "-q", "-"],
 }
 QUERIES = {
     "calendars": "PARAMETERS pCalendarID Long; SELECT * FROM CalendarSummary "
@@ -161,8 +163,7 @@ CALENDAR_STATES = {
     + query(1, 0, 7 * DAY),
     "across_the_epoch": EPOCH + add(1) + weekly(1, 7, h(22), MIDNIGHT) + weekly(1, 1, h(0), h(6))
     + exception(1, 8, 3, hm(9, 30), h(12)) + query(1, 0, 14 * DAY),
-    # A start of 23:59:59.6 rounds to 24:00, the end of the day: the shift gives nothing (the
-    # target skips such inputs until the service follows that rule).
+    # A start of 23:59:59.6 rounds to 24:00, the end of the day: the shift gives nothing.
     "start_rounds_to_midnight": NOW + add(1) + weekly(1, 2, shift_time("quanta", quanta=215999),
                                                       MIDNIGHT) + query(1, 0, 7 * DAY),
 }

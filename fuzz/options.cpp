@@ -1,6 +1,6 @@
 // A command's arguments: any list of arguments either is a usage error or is read into
 // positional arguments, flags and valued options, and writing those back as arguments
-// ("--name=value", "--flag", the positional ones in order) reads back to the same.
+// ("--flag", "--name=value", then "--" and the positional ones in order) reads back to the same.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -62,16 +62,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (read.usageError) {
         return 0;
     }
-    for (const std::string& p : read.positional) {
-        FUZZ_CHECK(!(p.size() > 2 && p.rfind("--", 0) == 0), "an option was read as positional");
+    // Before "--", nothing that starts with "--" is an argument.
+    bool ended = false;
+    for (const std::string& a : args) {
+        ended = ended || a == "--";
     }
-    std::vector<std::string> written = read.positional;
+    for (const std::string& p : read.positional) {
+        FUZZ_CHECK(ended || !(p.size() > 2 && p.rfind("--", 0) == 0),
+                   "an option was read as positional");
+    }
+    std::vector<std::string> written;
     for (const std::string& flag : read.flags) {
         written.push_back("--" + flag);
     }
     for (const auto& [name, value] : read.values) {
         written.push_back("--" + name + "=" + value);
     }
+    written.emplace_back("--");
+    written.insert(written.end(), read.positional.begin(), read.positional.end());
     const Read again = ReadArguments(written);
     FUZZ_CHECK(!again.usageError, "written-back arguments are accepted");
     FUZZ_CHECK(again.positional == read.positional && again.flags == read.flags &&

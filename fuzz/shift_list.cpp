@@ -3,6 +3,7 @@
 // times are ever exactly half a second apart, where equality turns). Times are valid, null or
 // invalid, anywhere in the day, with midnight (00:00) as an end meaning 24:00.
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 

@@ -2,7 +2,8 @@
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
-        kInitCommand, kListCommand, kShowCommand, kTimesCommand, kRenderCommand, kEditCommand,
+        kInitCommand,   kListCommand, kShowCommand,   kTimesCommand, kHoursCommand,
+        kFinishCommand, kNextCommand, kRenderCommand, kEditCommand,
     };
     return commands;
 }

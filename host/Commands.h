@@ -23,5 +23,8 @@ extern const Command kInitCommand;
 extern const Command kListCommand;
 extern const Command kShowCommand;
 extern const Command kTimesCommand;
+extern const Command kHoursCommand;
+extern const Command kFinishCommand;
+extern const Command kNextCommand;
 extern const Command kRenderCommand;
 extern const Command kEditCommand;

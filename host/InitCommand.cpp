@@ -14,7 +14,7 @@
 namespace {
 
 int Run(const Arguments& args) {
-    Options options(args, {}, {"sample"});
+    Options options(args, {}, {"sample", "add-missing"});
     options.ExpectPositional({"DB"});
     const std::string db = options.Positional()[0];
     CDaoDatabase database;
@@ -42,26 +42,46 @@ int Run(const Arguments& args) {
         }
     } cleanup{database, db, created};
 
+    std::string what = "the calendar tables";
     try {
         const std::vector<CString> existing = ExistingCalendarTables(database);
-        if (!existing.empty()) {
-            std::string has;
-            std::string lacks;
-            for (const CString& table : CalendarTableNames()) {
-                const bool there =
-                    std::find(existing.begin(), existing.end(), table) != existing.end();
-                std::string& list = there ? has : lacks;
-                list += (list.empty() ? "" : ", ") + Text(table);
-            }
-            Fail(ShownName(db) + ": already has " + has +
-                 (lacks.empty() ? "" : " (but not " + lacks + ")") + "; nothing was changed");
+        std::string has;
+        std::string lacks;
+        for (const CString& table : CalendarTableNames()) {
+            const bool there = std::find(existing.begin(), existing.end(), table) != existing.end();
+            std::string& list = there ? has : lacks;
+            list += (list.empty() ? "" : ", ") + Text(table);
         }
-        CreateCalendarTables(database);
+        if (lacks.empty()) {
+            if (options.Flag("sample")) {
+                Fail(ShownName(db) +
+                     ": is a workcal project database already; --sample adds the sample "
+                     "calendars to a new one only; nothing was changed");
+            }
+            std::cout << ShownName(db)
+                      << " is a workcal project database already; nothing was changed\n";
+            return 0;
+        }
+        if (!existing.empty()) {
+            if (!options.Flag("add-missing")) {
+                Fail(ShownName(db) + ": has " + has + " but not " + lacks +
+                     "; nothing was changed (workcal init --add-missing adds what is missing)");
+            }
+            if (options.Flag("sample")) {
+                Fail(ShownName(db) + ": has " + has +
+                     " already; --sample adds the sample calendars to a new database only; "
+                     "nothing was changed");
+            }
+            CreateMissingCalendarTables(database);
+            what = "the missing table" +
+                   std::string(lacks.find(',') != std::string::npos ? "s " : " ") + lacks;
+        } else {
+            CreateCalendarTables(database);
+        }
     } catch (CDaoException* e) {
         Fail(ShownName(db) +
              ": cannot create the calendar tables: " + Text(TakeDaoExceptionText(e)));
     }
-    std::string what = "the calendar tables";
     if (options.Flag("sample")) {
         CFacilityCalendar set(&database);
         AddSampleCalendars(set);
@@ -85,9 +105,12 @@ int Run(const Arguments& args) {
 }  // namespace
 
 const Command kInitCommand = {
-    "init", "DB [--sample]", "create the calendar tables in a new or empty database",
+    "init", "DB [--sample] [--add-missing]",
+    "create the calendar tables in a new or empty database",
     "Creates CalendarSummary, CalendarWorkingTimeSummary and CalendarExceptionSummary (with\n"
     "their indexes) in DB, a SQLite file (created when missing) or a postgresql:// URI.\n"
-    "A database that already has any of the tables is left alone.\n\n"
-    "  --sample   also add the calendars Standard, Two shifts and Night\n",
+    "A database that has all three is a project database already: it is left alone, and that\n"
+    "is no error. One that has some of them is left alone too, unless --add-missing is given.\n\n"
+    "  --sample        also add the calendars Standard, Two shifts and Night (to a new one)\n"
+    "  --add-missing   create the tables that a database with some of them lacks\n",
     Run};

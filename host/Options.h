@@ -1,4 +1,5 @@
-// A command's arguments: positional ones and --name value options (also --name=value).
+// A command's arguments: positional ones and --name value options (also --name=value), in any
+// order; "--" ends the options.
 #pragma once
 
 #include <map>
@@ -9,14 +10,45 @@
 
 #include "host/Session.h"
 
+// "unknown option --name" or "unknown option -x": the option without any value given with it.
+inline std::string UnknownOptionText(const std::string& option) {
+    std::string name = option.substr(0, option.find('='));
+    if (name.size() > 60) {
+        name = name.substr(0, 60) + "...";
+    }
+    return "unknown option " + name;
+}
+
+// A whole number written as digits alone, with a leading - for a negative one: no blanks, no
+// plus sign, nothing after it. Nothing when `text` is not one or does not fit.
+inline std::optional<long long> StrictInteger(const std::string& text) {
+    const size_t digits = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (text.size() == digits || text.size() - digits > 18) {
+        return std::nullopt;
+    }
+    long long value = 0;
+    for (size_t i = digits; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (text[i] - '0');
+    }
+    return digits == 1 ? -value : value;
+}
+
 class Options {
 public:
     // `valued` options take a value, `flags` take none; anything else is a usage error.
     Options(const std::vector<std::string>& args, const std::set<std::string>& valued,
             const std::set<std::string>& flags) {
+        bool optionsEnded = false;
         for (size_t i = 0; i < args.size(); ++i) {
             const std::string& a = args[i];
-            if (a.size() > 2 && a.rfind("--", 0) == 0) {
+            if (optionsEnded) {
+                m_positional.push_back(a);
+            } else if (a == "--") {
+                optionsEnded = true;  // what follows is taken as it is, even "-x" or "--help"
+            } else if (a.size() > 2 && a.rfind("--", 0) == 0) {
                 std::string name = a.substr(2);
                 std::optional<std::string> value;
                 const size_t eq = name.find('=');
@@ -34,14 +66,18 @@ public:
                         value = args[++i];
                     }
                     m_values[name] = *value;
+                } else if (flags.count(name) != 0) {
+                    UsageError("--" + name + " takes no value");
                 } else {
-                    UsageError("unknown option " + a);
+                    UsageError(UnknownOptionText(a));
                 }
             } else if (a == "-o" && valued.count("output") != 0) {
                 if (i + 1 >= args.size()) {
                     UsageError("-o needs a file name");
                 }
                 m_values["output"] = args[++i];
+            } else if (a.size() > 1 && a[0] == '-' && !StrictInteger(a)) {
+                UsageError(UnknownOptionText(a));  // "-" alone and "-5" are arguments
             } else {
                 m_positional.push_back(a);
             }

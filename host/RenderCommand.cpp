@@ -1,12 +1,14 @@
 // workcal render: draw a month of a calendar as the editor shows it.
 #include "host/Commands.h"
 
-#include <cstdlib>
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <iostream>
-#include <sstream>
 
 #include "host/Options.h"
 #include "host/Session.h"
+#include "host/TextOutput.h"
 #include "platform/File.h"
 #include "platform/IsoTime.h"
 #include "platform/gdi/DC.h"
@@ -15,37 +17,52 @@
 
 namespace {
 
-// "3,4,10-12" as days of the month.
+// "3,4,10-12" as days of the month: day numbers and ranges of them, digits only.
 std::vector<int> ParseDays(const std::string& text, int daysInMonth, const std::string& month) {
+    const auto refuse = [&] {
+        UsageError("--select \"" + text + "\" is not a list of days like 3,4,10-12");
+    };
     std::vector<int> days;
-    std::stringstream in(text);
-    std::string item;
-    while (std::getline(in, item, ',')) {
-        int first = 0;
-        int last = 0;
-        char dash = 0;
-        std::stringstream one(item);
-        if (!(one >> first)) {
-            UsageError("--select \"" + text + "\" is not a list of days like 3,4,10-12");
+    size_t begin = 0;
+    while (begin <= text.size()) {
+        const size_t comma = std::min(text.find(',', begin), text.size());
+        const std::string item = text.substr(begin, comma - begin);
+        const size_t dash = item.find('-');
+        const auto first = StrictInteger(item.substr(0, dash));
+        const auto last = dash == std::string::npos ? first : StrictInteger(item.substr(dash + 1));
+        if (!first || !last || *first < 0 || *last < 0) {
+            refuse();
         }
-        last = first;
-        if (one >> dash) {
-            if (dash != '-' || !(one >> last)) {
-                UsageError("--select \"" + text + "\" is not a list of days like 3,4,10-12");
-            }
-        }
-        std::string rest;
-        if (one >> rest) {
-            UsageError("--select \"" + text + "\" is not a list of days like 3,4,10-12");
-        }
-        if (first < 1 || last > daysInMonth || first > last) {
+        if (*first < 1 || *last > daysInMonth || *first > *last) {
             UsageError("--select: " + item + " is not a range of days of " + month);
         }
-        for (int d = first; d <= last; ++d) {
-            days.push_back(d);
+        for (auto d = *first; d <= *last; ++d) {
+            days.push_back(static_cast<int>(d));
         }
+        begin = comma + 1;
     }
     return days;
+}
+
+// The part of `file` after its last dot, in lower case ("PNG" is "png").
+std::string Extension(const std::string& file) {
+    const size_t dot = file.rfind('.');
+    const size_t slash = file.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+        return "";
+    }
+    std::string extension = file.substr(dot + 1);
+    for (char& c : extension) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return extension;
+}
+
+// A size for the report: "211.5".
+std::string Number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
 }
 
 int Run(const Arguments& args) {
@@ -56,19 +73,18 @@ int Run(const Arguments& args) {
     const std::string file = options.Required("output");
     const auto month = ParseIsoMonth(monthText);
     if (!month) {
-        UsageError("--month \"" + monthText + "\" is not a month like 2026-03");
+        UsageError("--month \"" + monthText + "\" is not a month like 2026-03 in " +
+                   DateRangeText());
     }
     int scale = 2;
     if (auto s = options.Value("scale")) {
-        char* end = nullptr;
-        const long value = std::strtol(s->c_str(), &end, 10);
-        if (s->empty() || *end != '\0' || value < 1 || value > 8) {
+        const auto value = StrictInteger(*s);
+        if (!value || *value < 1 || *value > 8) {
             UsageError("--scale is a whole number from 1 to 8, not \"" + *s + "\"");
         }
-        scale = static_cast<int>(value);
+        scale = static_cast<int>(*value);
     }
-    const size_t dot = file.rfind('.');
-    const std::string extension = dot == std::string::npos ? "" : file.substr(dot + 1);
+    const std::string extension = Extension(file);
     if (extension != "png" && extension != "pdf" && extension != "svg") {
         UsageError("-o " + file + ": the file name ends in .png, .pdf or .svg");
     }
@@ -117,7 +133,12 @@ int Run(const Arguments& args) {
         Fail(file + ": cannot write the picture there" +
              (reason.IsEmpty() ? std::string() : ": " + Utf8FromCString(reason)));
     }
-    std::cout << "Wrote " << file << " (" << width << " x " << height << ")\n";
+    // The size of what was written: an image in pixels, a page or a drawing in points.
+    const std::string size =
+        extension == "png"
+            ? std::to_string(width) + " x " + std::to_string(height) + " pixels"
+            : Number(width * 72.0 / dpi) + " x " + Number(height * 72.0 / dpi) + " pt";
+    std::cout << "Wrote " << file << " (" << size << ")\n";
     return 0;
 }
 
@@ -126,7 +147,9 @@ int Run(const Arguments& args) {
 const Command kRenderCommand = {
     "render", "DB CALENDAR --month YYYY-MM -o FILE [--select DAYS] [--scale N]",
     "draw a month of a calendar as the editor shows it",
-    "FILE ends in .png (an image), .pdf (the printed form) or .svg.\n\n"
+    "FILE ends in .png (an image), .pdf (the printed form: the page the editor's Print gives)\n"
+    "or .svg, in any letter case. The report gives the size written: pixels for PNG, points\n"
+    "(1/72 inch) for PDF and SVG.\n\n"
     "  --month YYYY-MM   the month shown\n"
     "  -o, --output FILE the picture to write\n"
     "  --select DAYS     days shown selected, e.g. 3,4,10-12\n"

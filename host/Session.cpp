@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "host/Options.h"
 #include "host/TextOutput.h"
 #include "persistence/CalendarTables.h"
 #include "platform/File.h"
@@ -93,12 +94,9 @@ int ResolveCalendar(CCalendar& set, const std::string& spec, const std::string& 
     Array<CString> names;
     set.GetCalendarIds(ids, names);
     // A number that names an existing calendar is its id.
-    char* end = nullptr;
-    errno = 0;
-    const long number = std::strtol(spec.c_str(), &end, 10);
-    if (!spec.empty() && *end == '\0' && errno == 0) {
+    if (const auto number = StrictInteger(spec)) {
         for (int i = 0; i < ids.GetCount(); ++i) {
-            if (ids[i] == number) {
+            if (ids[i] == *number) {
                 return ids[i];
             }
         }

@@ -10,6 +10,24 @@
 
 namespace {
 
+// What the load skipped or found twice for this calendar (and rows of no calendar), so that a
+// person sees it before a save cleans it away.
+void PrintLoadNotes(const CFacilityCalendar& set, int id) {
+    for (const bool skipped : {true, false}) {
+        bool first = true;
+        for (const CFacilityCalendar::LoadNote& note : set.GetLoadNotes()) {
+            if (note.skipped != skipped || (note.hasCalendar && note.calendar != id)) {
+                continue;
+            }
+            if (first) {
+                std::printf("\n%s\n", skipped ? "Skipped when loading:" : "Duplicate rows:");
+                first = false;
+            }
+            std::printf("  %s: %s\n", Text(note.row).c_str(), Text(note.reason).c_str());
+        }
+    }
+}
+
 int Run(const Arguments& args) {
     Options options(args, {}, {});
     options.ExpectPositional({"DB", "CALENDAR"});
@@ -41,6 +59,7 @@ int Run(const Arguments& args) {
         std::printf("  %-25s %s\n", range.c_str(),
                     working ? ShiftsText(starts, ends).c_str() : "non-working");
     }
+    PrintLoadNotes(set, id);
     return 0;
 }
 

@@ -56,6 +56,11 @@ std::string ShiftsText(const Array<COleDateTime>& starts, const Array<COleDateTi
     return text;
 }
 
+std::string DateRangeText() {
+    return "the years " + std::to_string(kOleDateFirstYear) + " to " +
+           std::to_string(kOleDateLastYear);
+}
+
 std::string JsonString(const std::string& s) {
     std::string out = "\"";
     for (char c : s) {

@@ -17,5 +17,8 @@ std::string Text(const CString& s);
 // overlaps an earlier shift of the list, carries a remark in parentheses.
 std::string ShiftsText(const Array<COleDateTime>& starts, const Array<COleDateTime>& ends);
 
+// "the years 100 to 9999": the dates a command accepts, for its messages.
+std::string DateRangeText();
+
 // `s` as a JSON string literal, quotes included.
 std::string JsonString(const std::string& s);

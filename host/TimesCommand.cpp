@@ -1,37 +1,117 @@
 // workcal times: the working intervals of a calendar between two moments.
 #include "host/Commands.h"
 
-#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <utility>
-#include <vector>
 
 #include "host/Options.h"
 #include "host/Session.h"
 #include "host/TextOutput.h"
+#include "platform/DateConstants.h"
 #include "platform/IsoTime.h"
+#include "service/IntervalWalk.h"
 
 namespace {
 
-using Intervals = std::vector<std::pair<COleDateTime, COleDateTime>>;
+std::string Weekday(const COleDateTime& t) {
+    return WeekdayName(t.GetDayOfWeek()).substr(0, 3);
+}
 
-// The length of the time the intervals cover, in days, each moment counted once.
-double CoveredDays(Intervals intervals) {
-    std::sort(intervals.begin(), intervals.end(), [](const auto& a, const auto& b) {
-        return ToContinuousDays(a.first.m_dt) < ToContinuousDays(b.first.m_dt);
-    });
-    double covered = 0.0;
-    double reached = -1e300;  // the end of what is counted so far
-    for (const auto& [start, end] : intervals) {
-        const double s = std::max(ToContinuousDays(start.m_dt), reached);
-        const double e = ToContinuousDays(end.m_dt);
-        if (e > s) {
-            covered += e - s;
-            reached = e;
+// Hours and minutes of a duration, and its seconds when it has any: "8:00", "0:00:30".
+std::string Duration(long long seconds) {
+    char text[48];
+    if (seconds % 60 == 0) {
+        std::snprintf(text, sizeof text, "%lld:%02lld", seconds / 3600, seconds / 60 % 60);
+    } else {
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60,
+                      seconds % 60);
+    }
+    return text;
+}
+
+// Writes the intervals of the walk as they come. The walk may still extend the last interval
+// it gave (work that goes on across midnight), so each one is written when the next begins or
+// the walk ends: one interval is held, whatever the length of the period.
+class IntervalWriter {
+public:
+    explicit IntervalWriter(std::string format) : m_format(std::move(format)) {
+        if (m_format == "csv") {
+            write("start,end\n");
+        } else if (m_format == "json") {
+            write("{\"intervals\": [");
         }
     }
-    return covered;
+
+    void Add(const COleDateTime& start, const COleDateTime& end) {
+        flush();
+        m_start = start;
+        m_end = end;
+        m_pending = true;
+    }
+    void Extend(const COleDateTime& end) { m_end = end; }
+
+    // Writes the last interval and the total working time of the period.
+    void Finish(long long totalSeconds) {
+        flush();
+        if (m_format == "json") {
+            write((m_count > 0 ? "\n], " : "], ") + std::string("\"total_seconds\": ") +
+                  std::to_string(totalSeconds) + "}\n");
+        } else if (m_format == "text") {
+            write("Total " + Duration(totalSeconds) + " in " + std::to_string(m_count) +
+                  " interval" + (m_count == 1 ? "" : "s") + "\n");
+        }
+    }
+
+private:
+    void flush() {
+        if (!m_pending) {
+            return;
+        }
+        m_pending = false;
+        const long long seconds = std::llround(
+            (ToContinuousDays(m_end.m_dt) - ToContinuousDays(m_start.m_dt)) * kSecondsPerDay);
+        if (m_format == "csv") {
+            write(IsoMoment(m_start) + "," + IsoMoment(m_end) + "\n");
+        } else if (m_format == "json") {
+            write(std::string(m_count > 0 ? "," : "") + "\n  {\"start\": " +
+                  JsonString(IsoMoment(m_start)) + ", \"end\": " + JsonString(IsoMoment(m_end)) +
+                  ", \"seconds\": " + std::to_string(seconds) + "}");
+        } else {
+            const std::string endText =
+                IsoDate(m_end) == IsoDate(m_start)
+                    ? ClockTime(m_end)
+                    : Weekday(m_end) + " " + IsoDate(m_end) + " " + ClockTime(m_end);
+            char line[160];
+            std::snprintf(line, sizeof line, "%s %s %s - %-20s %6s\n", Weekday(m_start).c_str(),
+                          IsoDate(m_start).c_str(), ClockTime(m_start).c_str(), endText.c_str(),
+                          Duration(seconds).c_str());
+            write(line);
+        }
+        ++m_count;
+    }
+
+    // Output that cannot be written ends the command at once rather than after the period.
+    static void write(const std::string& text) {
+        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+            std::ferror(stdout) != 0) {
+            Fail(std::string("cannot write the output: ") + std::strerror(errno));
+        }
+    }
+
+    const std::string m_format;
+    bool m_pending = false;
+    COleDateTime m_start;
+    COleDateTime m_end;
+    long long m_count = 0;
+};
+
+std::string NotAMoment(const std::string& option, const std::string& text) {
+    return option + " \"" + text + "\" is not a date like 2026-03-02 or 2026-03-02T08:00 in " +
+           DateRangeText();
 }
 
 int Run(const Arguments& args) {
@@ -47,10 +127,10 @@ int Run(const Arguments& args) {
     const auto from = ParseIsoMoment(fromText);
     const auto to = ParseIsoMoment(toText);
     if (!from) {
-        UsageError("--from \"" + fromText + "\" is not a date like 2026-03-02 or 2026-03-02T08:00");
+        UsageError(NotAMoment("--from", fromText));
     }
     if (!to) {
-        UsageError("--to \"" + toText + "\" is not a date like 2026-03-02 or 2026-03-02T08:00");
+        UsageError(NotAMoment("--to", toText));
     }
     if (*to < *from) {
         UsageError("--to " + toText + " is before --from " + fromText);
@@ -59,46 +139,19 @@ int Run(const Arguments& args) {
     CFacilityCalendar set(database.get());
     LoadCalendars(*database, set, db);
     const int id = ResolveCalendar(set, options.Positional()[1], db);
-
-    List<COleDateTime> times;
-    set.GetCalendarTimeList(id, *from, *to, times);
-    Intervals intervals;
-    for (auto* n = times.Head(); n != nullptr && n->m_next != nullptr; n = n->m_next->m_next) {
-        intervals.emplace_back(n->m_value, n->m_next->m_value);
+    const CSingleCalendar* calendar = set.FindCalendar(id);
+    if (calendar == nullptr) {
+        Fail(ShownName(db) + ": calendar " + std::to_string(id) + " is gone");
     }
 
-    if (format == "csv") {
-        std::printf("start,end\n");
-        for (const auto& [start, end] : intervals) {
-            std::printf("%s,%s\n", IsoMoment(start).c_str(), IsoMoment(end).c_str());
-        }
-        return 0;
-    }
-    if (format == "json") {
-        std::printf("[");
-        for (size_t i = 0; i < intervals.size(); ++i) {
-            std::printf("%s\n  {\"start\": %s, \"end\": %s}", i > 0 ? "," : "",
-                        JsonString(IsoMoment(intervals[i].first)).c_str(),
-                        JsonString(IsoMoment(intervals[i].second)).c_str());
-        }
-        std::printf("%s]\n", intervals.empty() ? "" : "\n");
-        return 0;
-    }
-    for (const auto& [start, end] : intervals) {
-        const long long seconds = std::llround(
-            (ToContinuousDays(end.m_dt) - ToContinuousDays(start.m_dt)) * kSecondsPerDay);
-        const std::string endText =
-            IsoDate(end) == IsoDate(start)
-                ? ClockTime(end)
-                : Text(end.Format(L"%a ")) + IsoDate(end) + " " + ClockTime(end);
-        std::printf("%s %s %s - %-20s %3lld:%02lld\n", Text(start.Format(L"%a")).c_str(),
-                    IsoDate(start).c_str(), ClockTime(start).c_str(), endText.c_str(),
-                    seconds / 3600, seconds / 60 % 60);
-    }
+    // The one walk of the working-time list, written as it goes: the same intervals as one
+    // GetCalendarTimeList call, without holding the period's list.
+    IntervalWriter writer(format);
+    worktime::IntervalWalk<IntervalWriter> walk(*calendar, *from, *to, writer);
+    walk.Run();
     // Stored shifts may overlap: the total counts every moment once.
-    const long long totalSeconds = std::llround(CoveredDays(intervals) * kSecondsPerDay);
-    std::printf("Total %lld:%02lld in %zu interval%s\n", totalSeconds / 3600,
-                totalSeconds / 60 % 60, intervals.size(), intervals.size() == 1 ? "" : "s");
+    const COleDateTimeSpan total = set.GetWorkingTime(id, *from, *to);
+    writer.Finish(std::llround(total.GetTotalDays() * kSecondsPerDay));
     return 0;
 }
 
@@ -108,8 +161,13 @@ const Command kTimesCommand = {
     "times", "DB CALENDAR --from T --to T [--format text|csv|json]",
     "the working intervals of a calendar between two moments",
     "T is a local time in ISO 8601: 2026-03-02, 2026-03-02T08:00 or 2026-03-02T08:00:30;\n"
-    "T24:00 is the end of the day.\n\n"
+    "T24:00 is the end of the day. A date alone is its 00:00, so --to 2026-03-06 ends as\n"
+    "Friday begins (Friday is not included). Dates lie in the years 100 to 9999.\n\n"
     "  --format text   one interval a line with its duration, and the total (default)\n"
     "  --format csv    a header start,end and one interval a line\n"
-    "  --format json   an array of {\"start\": ..., \"end\": ...}\n",
+    "  --format json   {\"intervals\": [{\"start\": ..., \"end\": ..., \"seconds\": N}, ...],\n"
+    "                  \"total_seconds\": N}\n\n"
+    "Intervals that touch (a night shift across midnight) are one. Each is written as soon as\n"
+    "it is complete, so a long period starts printing at once. The total is the working time\n"
+    "of the period: time that two stored shifts share counts once.\n",
     Run};

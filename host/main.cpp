@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/Commands.h"
+#include "host/Options.h"
 #include "host/Session.h"
 #include "host/TextOutput.h"
 
@@ -24,7 +25,10 @@ void PrintUsage(std::FILE* out) {
         std::fprintf(out, "  %-8s %s\n", c.name, c.summary);
     }
     std::fprintf(
-        out, "\nworkcal COMMAND --help tells more. Exit codes: 0 done, 1 failed, 2 bad usage.\n");
+        out,
+        "\nworkcal COMMAND --help (or -h) tells more; workcal --version (or -V) gives the version.\n"
+        "Options come in any order among the arguments; -- ends them, so an argument after it\n"
+        "that starts with - is taken as it is. Exit codes: 0 done, 1 failed, 2 bad usage.\n");
 }
 
 void PrintCommandHelp(const Command& c) {
@@ -32,6 +36,32 @@ void PrintCommandHelp(const Command& c) {
     if (*c.help != '\0') {
         std::printf("\n%s", c.help);
     }
+}
+
+bool IsHelpOption(const std::string& a) {
+    return a == "-h" || a == "--help";
+}
+
+bool IsVersionOption(const std::string& a) {
+    return a == "-V" || a == "--version";
+}
+
+void PrintVersion() {
+    std::printf("workcal %s\n", WORKCAL_VERSION);
+}
+
+const Command* FindCommand(const std::string& name) {
+    for (const Command& c : Commands()) {
+        if (name == c.name) {
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
+// An argument repeated in a message: at most 60 bytes of it.
+std::string ShownArgument(const std::string& a) {
+    return a.size() > 60 ? a.substr(0, 60) + "..." : a;
 }
 
 }  // namespace
@@ -43,48 +73,62 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
     const std::string first = argv[1];
-    if (first == "--help" || first == "-h" || first == "help") {
+    if (IsHelpOption(first) || first == "help") {
         if (first == "help" && argc > 2) {
-            for (const Command& c : Commands()) {
-                if (argv[2] == std::string(c.name)) {
-                    PrintCommandHelp(c);
-                    return 0;
-                }
+            const Command* c = FindCommand(argv[2]);
+            if (c == nullptr) {
+                std::fprintf(stderr, "workcal help: no command is named \"%s\"\n\n",
+                             ShownArgument(argv[2]).c_str());
+                PrintUsage(stderr);
+                return kExitUsage;
             }
+            PrintCommandHelp(*c);
+            return 0;
         }
         PrintUsage(stdout);
         return 0;
     }
-    if (first == "--version") {
-        std::printf("workcal %s\n", WORKCAL_VERSION);
+    if (IsVersionOption(first)) {
+        PrintVersion();
         return 0;
     }
-    for (const Command& c : Commands()) {
-        if (first != c.name) {
-            continue;
+    const Command* c = FindCommand(first);
+    if (c == nullptr) {
+        if (first.size() > 1 && first[0] == '-') {
+            std::fprintf(stderr, "workcal: %s\n\n", UnknownOptionText(first).c_str());
+        } else {
+            std::fprintf(stderr, "workcal: unknown command \"%s\"\n\n",
+                         ShownArgument(first).c_str());
         }
-        Arguments args(argv + 2, argv + argc);
-        for (const std::string& a : args) {
-            if (a == "--help" || a == "-h") {
-                PrintCommandHelp(c);
-                return 0;
-            }
+        PrintUsage(stderr);
+        return kExitUsage;
+    }
+    Arguments args(argv + 2, argv + argc);
+    // -h and -V anywhere among the options (not after --, which ends them) are answered first.
+    for (const std::string& a : args) {
+        if (a == "--") {
+            break;
         }
-        try {
-            return c.run(args);
-        } catch (const CliError& e) {
-            std::cerr << "workcal " << c.name << ": " << e.message << "\n";
-            if (e.code == kExitUsage) {
-                std::cerr << "usage: workcal " << c.name << " " << c.usage << "\n";
-            }
-            return e.code;
-        } catch (CDaoException* e) {
-            std::cerr << "workcal " << c.name
-                      << ": database error: " << Text(TakeDaoExceptionText(e)) << "\n";
-            return kExitFailure;
+        if (IsHelpOption(a)) {
+            PrintCommandHelp(*c);
+            return 0;
+        }
+        if (IsVersionOption(a)) {
+            PrintVersion();
+            return 0;
         }
     }
-    std::fprintf(stderr, "workcal: unknown command \"%s\"\n\n", first.c_str());
-    PrintUsage(stderr);
-    return kExitUsage;
+    try {
+        return c->run(args);
+    } catch (const CliError& e) {
+        std::cerr << "workcal " << c->name << ": " << e.message << "\n";
+        if (e.code == kExitUsage) {
+            std::cerr << "usage: workcal " << c->name << " " << c->usage << "\n";
+        }
+        return e.code;
+    } catch (CDaoException* e) {
+        std::cerr << "workcal " << c->name << ": database error: " << Text(TakeDaoExceptionText(e))
+                  << "\n";
+        return kExitFailure;
+    }
 }

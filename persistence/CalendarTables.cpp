@@ -1,5 +1,6 @@
 #include "persistence/CalendarTables.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -25,8 +26,9 @@ std::vector<CString> Schema(CDaoDatabase& database) {
             L", " + column(L"FromDate", DaoColumnType::DateTime) + L", " +
             column(L"ToDate", DaoColumnType::DateTime) + L", " +
             column(L"Working", DaoColumnType::YesNo) + shifts + L")",
-        L"CREATE INDEX CalendarSummary_CalendarID ON CalendarSummary (CalendarID)",
-        L"CREATE INDEX CalendarWorkingTimeSummary_CalendarID_DayOfWeek ON "
+        // The keys the library expects: one row per calendar, one per calendar and weekday.
+        L"CREATE UNIQUE INDEX CalendarSummary_CalendarID ON CalendarSummary (CalendarID)",
+        L"CREATE UNIQUE INDEX CalendarWorkingTimeSummary_CalendarID_DayOfWeek ON "
         L"CalendarWorkingTimeSummary (CalendarID, DayOfWeek)",
         L"CREATE INDEX CalendarExceptionSummary_CalendarID ON CalendarExceptionSummary "
         L"(CalendarID)",
@@ -39,6 +41,54 @@ const std::vector<CString>& CalendarTableNames() {
     static const std::vector<CString> names = {L"CalendarSummary", L"CalendarWorkingTimeSummary",
                                                L"CalendarExceptionSummary"};
     return names;
+}
+
+namespace {
+
+// True when `statement` of the schema makes `table` or one of its indexes.
+bool Makes(const CString& statement, const CString& table) {
+    const std::string text = Utf8FromCString(statement);
+    const std::string name = Utf8FromCString(table);
+    return text.rfind("CREATE TABLE " + name + " ", 0) == 0 ||
+           text.find(" ON " + name + " ") != std::string::npos;
+}
+
+// Runs the statements of the schema that make the tables `tables`, in one transaction.
+void MakeTables(CDaoDatabase& database, const std::vector<CString>& tables) {
+    database.BeginTrans(DaoTransaction::write);
+    try {
+        for (const CString& statement : Schema(database)) {
+            for (const CString& table : tables) {
+                if (Makes(statement, table)) {
+                    database.Execute(statement);
+                    break;
+                }
+            }
+        }
+        database.CommitTrans();
+    } catch (...) {
+        database.Rollback();
+        throw;
+    }
+}
+
+}  // namespace
+
+std::vector<CString> CreateMissingCalendarTables(CDaoDatabase& database) {
+    std::vector<CString> missing;
+    if (!database.IsOpen()) {
+        return missing;
+    }
+    const std::vector<CString> existing = ExistingCalendarTables(database);
+    for (const CString& table : CalendarTableNames()) {
+        if (std::find(existing.begin(), existing.end(), table) == existing.end()) {
+            missing.push_back(table);
+        }
+    }
+    if (!missing.empty()) {
+        MakeTables(database, missing);
+    }
+    return missing;
 }
 
 bool CreateCalendarTables(CDaoDatabase& database) {

@@ -1,6 +1,8 @@
 // CFacilityCalendar: construction, copying and loading.
 #include "persistence/FacilityCalendar.h"
 
+#include <algorithm>
+
 #include "platform/MessageBox.h"
 
 namespace {
@@ -34,6 +36,28 @@ private:
     CDaoRecordset* m_recordsets[3];  // closed in this order
 };
 
+const wchar_t* WeekdayName(long day) {
+    static const wchar_t* const kNames[7] = {L"Sunday",   L"Monday", L"Tuesday", L"Wednesday",
+                                             L"Thursday", L"Friday", L"Saturday"};
+    return kNames[day - 1];
+}
+
+// "2026-12-24", or "(null)".
+CString DateName(const COleDateTime& date, bool null) {
+    if (null) {
+        return L"(null)";
+    }
+    CString text;
+    text.Format(L"%04d-%02d-%02d", date.GetYear(), date.GetMonth(), date.GetDay());
+    return text;
+}
+
+CString HalfSlotReason(int slot, bool hasFrom) {
+    const CString n = CStringFromUtf8(std::to_string(slot + 1));
+    return hasFrom ? L"FromTime" + n + L" has no ToTime" + n
+                   : L"ToTime" + n + L" has no FromTime" + n;
+}
+
 }  // namespace
 
 CFacilityCalendar::CFacilityCalendar()
@@ -61,7 +85,9 @@ CFacilityCalendar::CFacilityCalendar(const CFacilityCalendar& other)
       m_database(other.m_database),
       m_calendarSet(nullptr),
       m_workingTimesSet(nullptr),
-      m_exceptionSet(nullptr) {
+      m_exceptionSet(nullptr),
+      m_snapshots(other.m_snapshots),
+      m_loadNotes(other.m_loadNotes) {
     if (other.m_calendarSet != nullptr) {
         createRecordsets();
     }
@@ -73,6 +99,8 @@ CFacilityCalendar& CFacilityCalendar::operator=(const CFacilityCalendar& other) 
     }
     CCalendar::operator=(other);
     m_database = other.m_database;
+    m_snapshots = other.m_snapshots;
+    m_loadNotes = other.m_loadNotes;
     // The target keeps its own recordsets; one built without gets some when the source has.
     if (m_calendarSet == nullptr && other.m_calendarSet != nullptr) {
         createRecordsets();
@@ -127,19 +155,49 @@ void CFacilityCalendar::loadCalendars() {
         scope.KeepCalendarRecordsetOpen();
         return;
     }
-    while (!m_calendarSet->IsEOF()) {
+    m_loadNotes.clear();
+    std::map<int, std::pair<int, RowsDigest>> calendarRows;  // each id's CalendarSummary rows
+    for (; !m_calendarSet->IsEOF(); m_calendarSet->MoveNext()) {
         const long id = m_calendarSet->m_CalendarID;
         const CString name = m_calendarSet->m_CalendarName;
+        if (m_calendarSet->IsFieldNull(&m_calendarSet->m_CalendarID)) {
+            // No calendar: loaded as calendar 0, the next save would add another row.
+            m_loadNotes.push_back(
+                {false, 0, L"CalendarSummary row \"" + name + L"\"", L"CalendarID is null", true});
+            continue;
+        }
+        auto& [count, digest] = calendarRows[static_cast<int>(id)];
+        ++count;
+        digest.Add(StoredRow(*m_calendarSet));
+        // A calendar stored twice is read twice, each time completely: the notes of the first
+        // reading go.
+        const int calendar = static_cast<int>(id);
+        std::erase_if(m_loadNotes, [&](const LoadNote& note) {
+            return note.hasCalendar && note.calendar == calendar;
+        });
         CCalendar fresh;
-        if (!readCalendar(id, name, fresh)) {
+        RowsDigest rows = digest;
+        if (!readCalendar(id, name, fresh, &rows)) {
             break;  // this calendar stays as it was; the later ones are not read
         }
-        adoptCalendar(static_cast<int>(id), name, fresh.Calendar(static_cast<int>(id)));
-        m_calendarSet->MoveNext();
+        adoptCalendar(calendar, name, fresh.Calendar(calendar));
+        m_snapshots[calendar] = {rows, MemoryDigest(*this, calendar)};
+        if (count > 1) {
+            m_loadNotes.push_back(
+                {true, calendar, L"CalendarSummary",
+                 CStringFromUtf8(std::to_string(count)) +
+                     L" rows for this calendar: it is read once for each, with the same shifts",
+                 false});
+        }
     }
 }
 
-bool CFacilityCalendar::readCalendar(long id, const CString& name, CCalendar& into) {
+void CFacilityCalendar::noteSkipped(int id, const CString& row, const CString& reason) {
+    m_loadNotes.push_back({true, id, row, reason, true});
+}
+
+bool CFacilityCalendar::readCalendar(long id, const CString& name, CCalendar& into,
+                                     RowsDigest* rows) {
     const int calendar = static_cast<int>(id);
     into.AddNewCalendar(calendar, name, false);
     if (!m_workingTimesSet->OpenForCalendar(m_database, id, -1) ||
@@ -148,34 +206,80 @@ bool CFacilityCalendar::readCalendar(long id, const CString& name, CCalendar& in
     }
 
     CCalendarWorkingTimesSet& week = *m_workingTimesSet;
+    int rowsOfDay[8] = {};
     for (; !week.IsEOF(); week.MoveNext()) {
-        if (!week.m_Working || week.m_DayOfWeek < 1 || week.m_DayOfWeek > 7) {
+        rows->Add(StoredRow(week));
+        const bool known = week.m_DayOfWeek >= 1 && week.m_DayOfWeek <= 7;
+        if (known) {
+            ++rowsOfDay[week.m_DayOfWeek];
+        }
+        if (!week.m_Working) {
             continue;  // a free day's row holds no shifts, whatever times it keeps
+        }
+        if (!known) {
+            noteSkipped(calendar,
+                        L"CalendarWorkingTimeSummary row for DayOfWeek " +
+                            CStringFromUtf8(std::to_string(week.m_DayOfWeek)),
+                        L"DayOfWeek is not 1 (Sunday) to 7 (Saturday)");
+            continue;
         }
         const auto day = static_cast<DataCalendar::WeekDay>(week.m_DayOfWeek);
         for (int slot = 0; slot < 5; ++slot) {
             const ShiftSlot s = SlotOf(week, slot);
-            if (!week.IsFieldNull(s.from) && !week.IsFieldNull(s.to)) {
+            const bool from = !week.IsFieldNull(s.from);
+            const bool to = !week.IsFieldNull(s.to);
+            if (from && to) {
                 into.SetCalendarShift(calendar, day, *s.from, *s.to);
+            } else if (from != to) {
+                noteSkipped(
+                    calendar,
+                    CString(L"CalendarWorkingTimeSummary row for ") + WeekdayName(week.m_DayOfWeek),
+                    HalfSlotReason(slot, from));
             }
+        }
+    }
+    for (int day = 1; day <= 7; ++day) {
+        if (rowsOfDay[day] > 1) {
+            m_loadNotes.push_back(
+                {true, calendar,
+                 CString(L"CalendarWorkingTimeSummary rows for ") + WeekdayName(day),
+                 CStringFromUtf8(std::to_string(rowsOfDay[day])) +
+                     L" rows for one weekday: their shifts are loaded one after the other; a save "
+                     L"writes them into the first row and leaves the others free",
+                 false});
         }
     }
 
     CCalendarExceptionSet& exceptions = *m_exceptionSet;
     const COleDateTime midnight(0.0);
     for (; !exceptions.IsEOF(); exceptions.MoveNext()) {
-        if (exceptions.IsFieldNull(&exceptions.m_FromDate) ||
-            exceptions.IsFieldNull(&exceptions.m_ToDate)) {
-            continue;
-        }
+        rows->Add(StoredRow(exceptions));
+        const bool fromNull = exceptions.IsFieldNull(&exceptions.m_FromDate);
+        const bool toNull = exceptions.IsFieldNull(&exceptions.m_ToDate);
         const COleDateTime from = exceptions.m_FromDate;
         const COleDateTime to = exceptions.m_ToDate;
+        const auto row = [&] {  // only for a note: formatting every row costs a load dearly
+            return L"CalendarExceptionSummary row " + DateName(from, fromNull) + L" to " +
+                   DateName(to, toNull);
+        };
+        if (fromNull || toNull) {
+            noteSkipped(calendar, row(), fromNull ? L"FromDate is null" : L"ToDate is null");
+            continue;
+        }
+        if (from > to) {
+            noteSkipped(calendar, row(), L"FromDate is after ToDate");  // a range of no date
+            continue;
+        }
         // Equal times give every date of the range an entry, non-working until a shift comes.
         into.SetCalendarException(calendar, from, to, midnight, midnight);
         for (int slot = 0; slot < 5; ++slot) {
             const ShiftSlot s = SlotOf(exceptions, slot);
-            if (!exceptions.IsFieldNull(s.from) && !exceptions.IsFieldNull(s.to)) {
+            const bool hasFrom = !exceptions.IsFieldNull(s.from);
+            const bool hasTo = !exceptions.IsFieldNull(s.to);
+            if (hasFrom && hasTo) {
                 into.SetCalendarException(calendar, from, to, *s.from, *s.to);
+            } else if (hasFrom != hasTo) {
+                noteSkipped(calendar, row(), HalfSlotReason(slot, hasFrom));
             }
         }
     }

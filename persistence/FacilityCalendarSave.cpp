@@ -3,9 +3,19 @@
 // Per calendar: its CalendarSummary row when it has none (an existing row's name is never
 // rewritten), one CalendarWorkingTimeSummary row per weekday with shifts (a free weekday's row,
 // if any, is rewritten as not working), and all its CalendarExceptionSummary rows replaced by
-// the exception ranges. Each write is guarded: a failure is reported and the save goes on as the
-// failing step allows. The whole save is one transaction; if the engine ends it by itself, the
+// the exception ranges. The whole save is one transaction; if the engine ends it by itself, the
 // save stops at once and nothing of it stays.
+//
+// The save reads before it writes: with the write lock held, one query per table reads every
+// stored row with its identity; then, calendar by calendar, it decides (someone else changed a
+// calendar this set loaded: leave it) and writes, each write addressing its row by the identity
+// read. No write waits for a read, so the writes could be sent without waiting for each.
+//
+// Each write is guarded: a failure is reported and the save goes on as the failing step allows.
+// Duplicate weekday rows (a database without our keys) are kept idempotent: the weekday's list
+// goes into the first row, the others are left free. A calendar's exception ranges are replaced
+// all or none.
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -14,6 +24,18 @@
 #include "platform/MessageBox.h"
 
 namespace {
+
+// Every stored row of the two shift tables whose calendar has a row: the recordsets' queries
+// without their calendar and weekday filters.
+const wchar_t kAllWeekRows[] =
+    L"SELECT CalendarWorkingTimeSummary.* FROM CalendarSummary INNER JOIN "
+    L"CalendarWorkingTimeSummary ON CalendarSummary.CalendarID = "
+    L"CalendarWorkingTimeSummary.CalendarID";
+const wchar_t kAllExceptionRows[] =
+    L"SELECT CalendarExceptionSummary.* FROM CalendarExceptionSummary INNER JOIN "
+    L"CalendarSummary ON CalendarExceptionSummary.CalendarID = CalendarSummary.CalendarID";
+
+const wchar_t kNotSaved[] = L"The calendars were not saved.";
 
 // Collects the message boxes of a save and shows them when it is destroyed, after the commit
 // or the rollback.
@@ -39,19 +61,16 @@ private:
     std::optional<ScopedMessageBoxHandler> m_collecting;
 };
 
-// Rolls the save's transaction back unless it was committed.
+// A transaction, or a savepoint inside one, that is rolled back unless it was committed.
 class WriteTransaction {
 public:
     explicit WriteTransaction(CDaoDatabase* database) : m_database(database) {}
-    ~WriteTransaction() {
-        if (m_open) {
-            m_database->Rollback();
-        }
-    }
+    ~WriteTransaction() { Rollback(); }
     WriteTransaction(const WriteTransaction&) = delete;
     WriteTransaction& operator=(const WriteTransaction&) = delete;
 
     void Begin() {
+        m_depth = m_database->GetTransactionDepth();
         m_database->BeginTrans(DaoTransaction::write);
         m_open = true;
     }
@@ -61,21 +80,28 @@ public:
         m_open = false;
         m_database->CommitTrans();
     }
+    // Rolls back this level and whatever was opened inside it.
     void Rollback() {
+        if (!m_open) {
+            return;
+        }
         m_open = false;
-        m_database->Rollback();
+        while (m_database->GetTransactionDepth() > m_depth) {
+            m_database->Rollback();
+        }
     }
 
 private:
     CDaoDatabase* m_database;
+    int m_depth = 0;
     bool m_open = false;
 };
 
 // The engine ended the save's transaction: nothing more can be written.
 struct SaveAborted {};
 
-// Runs one guarded write step: true when it went through; a failure is reported and answers
-// false, or ends the save when the engine ended the transaction with it.
+// Runs one guarded step: true when it went through; a failure is reported and answers false,
+// or ends the save when the engine ended the transaction with it.
 template <typename Step>
 bool Guarded(CDaoDatabase& database, Step&& step) {
     try {
@@ -90,12 +116,28 @@ bool Guarded(CDaoDatabase& database, Step&& step) {
     }
 }
 
-// The result of an OpenForCalendar, which may have ended the transaction as it failed.
+// The result of opening a recordset, which may have ended the transaction as it failed.
 bool Opened(CDaoDatabase& database, BOOL ok) {
     if (!ok && database.IsTransactionAborted()) {
         throw SaveAborted{};
     }
     return ok != FALSE;
+}
+
+// Opens `set` on every row of its query `sql`; an error is shown and answers false.
+BOOL OpenAll(CDaoRecordset& set, CDaoDatabase* database, const wchar_t* sql) {
+    if (!database->IsOpen()) {
+        AfxMessageBox(L"Database file is not opend yet!", MB_OK, 0);
+        return FALSE;
+    }
+    set.m_pDatabase = database;
+    try {
+        set.Open(AFX_DAO_USE_DEFAULT_TYPE, sql, 0);
+    } catch (CDaoException* e) {
+        ReportDaoException(e);
+        return FALSE;
+    }
+    return TRUE;
 }
 
 // Fills the five shift slots from the list; slots beyond it become null.
@@ -114,6 +156,22 @@ void WriteSlots(Recordset& set, const Array<COleDateTime>& starts,
     }
 }
 
+// Rewrites the weekday row at `position` as a free day: Working false, no times.
+void WriteFreeDay(CCalendarWorkingTimesSet& week, long position) {
+    week.SetAbsolutePosition(position);
+    week.Edit();
+    week.m_Working = FALSE;
+    for (int slot = 0; slot < 5; ++slot) {
+        week.SetFieldNull(SlotOf(week, slot).from, TRUE);
+        week.SetFieldNull(SlotOf(week, slot).to, TRUE);
+    }
+    week.Update();
+}
+
+CString Quoted(const CString& name) {
+    return L"\"" + name + L"\"";
+}
+
 }  // namespace
 
 void CFacilityCalendar::saveCalendars() {
@@ -126,12 +184,22 @@ void CFacilityCalendar::saveCalendars() {
         try {
             transaction.Begin();
         } catch (CDaoException* e) {
-            ReportDaoException(e);
+            ReportDaoException(e);  // the write lock could not be had, say
+            AfxMessageBox(kNotSaved, MB_OK);
             return;
         }
     }
+    StoredCalendars written;
     try {
-        saveAll();
+        StoredCalendars stored;
+        if (!readStored(&stored)) {
+            closeRecordsets();
+            if (transaction.IsOpen()) {
+                AfxMessageBox(kNotSaved, MB_OK);  // the tables could not be read
+            }
+            return;
+        }
+        saveAll(stored, &written);
     } catch (SaveAborted&) {
         closeRecordsets();
         transaction.Rollback();
@@ -142,124 +210,206 @@ void CFacilityCalendar::saveCalendars() {
         throw;  // the transaction is rolled back on the way out
     }
     closeRecordsets();
-    if (transaction.IsOpen()) {
-        try {
-            transaction.Commit();
-        } catch (CDaoException* e) {
-            ReportDaoException(e);
-            AfxMessageBox(L"The calendars were not saved.", MB_OK);
-        }
+    if (!transaction.IsOpen()) {
+        return;
+    }
+    try {
+        transaction.Commit();
+    } catch (CDaoException* e) {
+        ReportDaoException(e);
+        AfxMessageBox(kNotSaved, MB_OK);
+        return;
+    }
+    // What is stored now is what the next save compares with.
+    for (const auto& [id, rows] : written) {
+        m_snapshots[id] = {rows.Digest(), MemoryDigest(*this, id)};
     }
 }
 
-void CFacilityCalendar::saveAll() {
+RowsDigest CFacilityCalendar::StoredCalendar::Digest() const {
+    RowsDigest digest;
+    for (const RowDigest& row : calendarRows) {
+        digest.Add(row);
+    }
+    for (const std::vector<Row>& day : weekRows) {
+        for (const Row& row : day) {
+            digest.Add(row.second);
+        }
+    }
+    for (const RowDigest& row : otherWeekRows) {
+        digest.Add(row);
+    }
+    for (const Row& row : exceptionRows) {
+        digest.Add(row.second);
+    }
+    return digest;
+}
+
+bool CFacilityCalendar::readStored(StoredCalendars* stored) {
+    stored->clear();
+    CCalendarSet& calendars = *m_calendarSet;
+    if (!Opened(*m_database, calendars.OpenForCalendar(m_database, -1))) {
+        return false;
+    }
+    for (; !calendars.IsEOF(); calendars.MoveNext()) {
+        if (!calendars.IsFieldNull(&calendars.m_CalendarID)) {
+            (*stored)[static_cast<int>(calendars.m_CalendarID)].calendarRows.push_back(
+                StoredRow(calendars));
+        }
+    }
+    CCalendarWorkingTimesSet& week = *m_workingTimesSet;
+    if (!Opened(*m_database, OpenAll(week, m_database, kAllWeekRows))) {
+        return false;
+    }
+    for (long position = 0; !week.IsEOF(); week.MoveNext(), ++position) {
+        StoredCalendar& calendar = (*stored)[static_cast<int>(week.m_CalendarID)];
+        if (week.m_DayOfWeek >= 1 && week.m_DayOfWeek <= 7) {
+            calendar.weekRows[week.m_DayOfWeek - 1].push_back({position, StoredRow(week)});
+        } else {
+            calendar.otherWeekRows.push_back(StoredRow(week));
+        }
+    }
+    CCalendarExceptionSet& exceptions = *m_exceptionSet;
+    if (!Opened(*m_database, OpenAll(exceptions, m_database, kAllExceptionRows))) {
+        return false;
+    }
+    for (long position = 0; !exceptions.IsEOF(); exceptions.MoveNext(), ++position) {
+        (*stored)[static_cast<int>(exceptions.m_CalendarID)].exceptionRows.push_back(
+            {position, StoredRow(exceptions)});
+    }
+    return true;
+}
+
+void CFacilityCalendar::saveAll(const StoredCalendars& stored, StoredCalendars* written) {
     Array<int> ids;
     Array<CString> names;
     GetCalendarIds(ids, names);
     for (int a = 0; a < ids.GetCount(); ++a) {
-        if (!saveCalendar(ids[a], names[a])) {
+        const int id = ids[a];
+        const auto found = stored.find(id);
+        StoredCalendar rows = found != stored.end() ? found->second : StoredCalendar();
+        const auto snapshot = m_snapshots.find(id);
+        if (snapshot != m_snapshots.end() && snapshot->second.stored != rows.Digest()) {
+            // Someone else saved this calendar since this set read it: theirs stays.
+            if (!(MemoryDigest(*this, id) == snapshot->second.memory)) {
+                AfxMessageBox(L"Calendar " + Quoted(names[a]) +
+                                  L" was changed by someone else; your changes to it were not "
+                                  L"saved",
+                              MB_OK);
+            }
+            continue;
+        }
+        const bool goOn = saveCalendar(id, names[a], &rows);
+        (*written)[id] = std::move(rows);
+        if (!goOn) {
             return;
         }
     }
 }
 
-bool CFacilityCalendar::saveCalendar(int id, const CString& name) {
-    if (!saveCalendarRow(id, name)) {
+bool CFacilityCalendar::saveCalendar(int id, const CString& name, StoredCalendar* rows) {
+    if (!saveCalendarRow(id, name, rows)) {
         return false;
     }
-    saveWeeklyPattern(id);
-    return saveExceptions(id);
+    saveWeeklyPattern(id, rows);
+    saveExceptions(id, name, rows);
+    return true;
 }
 
-bool CFacilityCalendar::saveCalendarRow(int id, const CString& name) {
-    CCalendarSet& calendars = *m_calendarSet;
-    if (!Opened(*m_database, calendars.OpenForCalendar(m_database, id))) {
-        return false;
-    }
-    if (!calendars.IsEOF()) {
+bool CFacilityCalendar::saveCalendarRow(int id, const CString& name, StoredCalendar* rows) {
+    if (!rows->calendarRows.empty()) {
         return true;  // a stored name is never rewritten
     }
+    CCalendarSet& calendars = *m_calendarSet;
     return Guarded(*m_database, [&] {
         calendars.AddNew();
         calendars.m_CalendarID = id;
         calendars.m_CalendarName = name;
         calendars.Update();
+        rows->calendarRows.push_back(CalendarRow(name));
     });
 }
 
-void CFacilityCalendar::saveWeeklyPattern(int id) {
+void CFacilityCalendar::saveWeeklyPattern(int id, StoredCalendar* rows) {
     Array<COleDateTime> starts;
     Array<COleDateTime> ends;
+    const Array<COleDateTime> none;
     CCalendarWorkingTimesSet& week = *m_workingTimesSet;
     for (int day = 1; day <= 7; ++day) {
         GetCalendarShifts(id, static_cast<DataCalendar::WeekDay>(day), starts, ends);
-        if (!Opened(*m_database, week.OpenForCalendar(m_database, id, day))) {
-            break;
-        }
-        bool written = true;
-        if (starts.GetCount() == 0) {
-            if (!week.IsEOF()) {
-                written = Guarded(*m_database, [&] {
-                    week.Edit();
-                    week.m_Working = FALSE;
-                    for (int slot = 0; slot < 5; ++slot) {
-                        week.SetFieldNull(SlotOf(week, slot).from, TRUE);
-                        week.SetFieldNull(SlotOf(week, slot).to, TRUE);
-                    }
-                    week.Update();
-                });
-            }
-        } else {
-            written = Guarded(*m_database, [&] {
-                if (week.IsEOF()) {
+        std::vector<StoredCalendar::Row>& dayRows = rows->weekRows[day - 1];
+        const bool written = Guarded(*m_database, [&] {
+            size_t freeFrom = 0;  // the rows from here on are left free
+            if (starts.GetCount() > 0) {
+                if (dayRows.empty()) {
                     week.AddNew();
                     week.m_CalendarID = id;
                     week.m_DayOfWeek = day;
                 } else {
-                    week.Edit();  // the first row, if there are several
+                    week.SetAbsolutePosition(dayRows[0].first);
+                    week.Edit();
                 }
                 week.m_Working = TRUE;
                 WriteSlots(week, starts, ends);
                 week.Update();
-            });
-        }
+                const RowDigest text = WeekRow(day, true, starts, ends);
+                if (dayRows.empty()) {
+                    dayRows.push_back({-1, text});
+                } else {
+                    dayRows[0].second = text;
+                }
+                freeFrom = 1;
+            }
+            for (size_t r = freeFrom; r < dayRows.size(); ++r) {
+                WriteFreeDay(week, dayRows[r].first);
+                dayRows[r].second = WeekRow(day, false, none, none);
+            }
+        });
         if (!written) {
             break;  // the remaining weekdays are skipped; the exceptions are still saved
         }
     }
 }
 
-bool CFacilityCalendar::saveExceptions(int id) {
-    Array<COleDateTime> starts;
-    Array<COleDateTime> ends;
-    CCalendarExceptionSet& exceptions = *m_exceptionSet;
-    if (!Opened(*m_database, exceptions.OpenForCalendar(m_database, id))) {
-        return false;
-    }
-    while (!exceptions.IsEOF()) {
-        if (!Guarded(*m_database, [&] { exceptions.Delete(); })) {
-            break;  // rows not deleted stay beside the new ones
-        }
-        exceptions.MoveNext();
-    }
+void CFacilityCalendar::saveExceptions(int id, const CString& name, StoredCalendar* rows) {
     Array<COleDateTime> fromDates;
     Array<COleDateTime> toDates;
     GetCalendarExceptionDates(id, fromDates, toDates);
-    for (int d = 0; d < fromDates.GetCount(); ++d) {
-        bool working = false;
-        GetCalendarExceptionTimes(id, working, fromDates[d], starts, ends);
-        const bool added = Guarded(*m_database, [&] {
-            exceptions.AddNew();
-            exceptions.m_CalendarID = id;
-            exceptions.m_FromDate = fromDates[d];
-            exceptions.m_ToDate = toDates[d];
-            exceptions.m_Working = working ? TRUE : FALSE;
-            WriteSlots(exceptions, starts, ends);
-            exceptions.Update();
-        });
-        if (!added) {
-            break;  // the remaining ranges of this calendar are skipped
-        }
+    Array<COleDateTime> starts;
+    Array<COleDateTime> ends;
+    CCalendarExceptionSet& exceptions = *m_exceptionSet;
+    std::vector<StoredCalendar::Row> replaced;
+    // All or none: in a savepoint, which a failure rolls back to the stored ranges.
+    WriteTransaction ranges(m_database);
+    const bool done =
+        Guarded(*m_database, [&] { ranges.Begin(); }) &&
+        Guarded(*m_database,
+                [&] {
+                    for (const StoredCalendar::Row& row : rows->exceptionRows) {
+                        exceptions.SetAbsolutePosition(row.first);
+                        exceptions.Delete();
+                    }
+                    for (int d = 0; d < fromDates.GetCount(); ++d) {
+                        bool working = false;
+                        GetCalendarExceptionTimes(id, working, fromDates[d], starts, ends);
+                        exceptions.AddNew();
+                        exceptions.m_CalendarID = id;
+                        exceptions.m_FromDate = fromDates[d];
+                        exceptions.m_ToDate = toDates[d];
+                        exceptions.m_Working = working ? TRUE : FALSE;
+                        WriteSlots(exceptions, starts, ends);
+                        exceptions.Update();
+                        replaced.push_back(
+                            {-1, ExceptionRow(fromDates[d], toDates[d], working, starts, ends)});
+                    }
+                }) &&
+        Guarded(*m_database, [&] { ranges.Commit(); });
+    if (done) {
+        rows->exceptionRows = std::move(replaced);
+        return;
     }
-    return true;
+    ranges.Rollback();
+    AfxMessageBox(L"The exceptions of calendar " + Quoted(name) +
+                      L" were not saved; its stored exceptions are kept.",
+                  MB_OK);
 }

@@ -99,10 +99,16 @@ std::string IsoDate(const COleDateTime& moment) {
 }
 
 std::string ClockTime(const COleDateTime& time, bool endOfDay) {
-    if (endOfDay && time.GetHour() == 0 && time.GetMinute() == 0) {
+    const int second = time.GetSecond();
+    if (endOfDay && time.GetHour() == 0 && time.GetMinute() == 0 && second == 0) {
         return "24:00";
     }
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d:%02d", time.GetHour(), time.GetMinute());
+    char text[16];
+    if (second != 0) {
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", time.GetHour(), time.GetMinute(),
+                      second);
+    } else {
+        std::snprintf(text, sizeof text, "%02d:%02d", time.GetHour(), time.GetMinute());
+    }
     return text;
 }

@@ -23,5 +23,6 @@ std::optional<COleDateTime> ParseIsoMonth(const std::string& text);
 std::string IsoMoment(const COleDateTime& moment);
 // "2026-03-02".
 std::string IsoDate(const COleDateTime& moment);
-// "08:00", or "24:00" when `endOfDay` and the time is midnight.
+// "08:00", with the seconds when it has any ("08:00:30"); "24:00" when `endOfDay` and the time
+// is midnight.
 std::string ClockTime(const COleDateTime& time, bool endOfDay = false);

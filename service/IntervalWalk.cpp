@@ -38,7 +38,18 @@ bool SplitTime(const COleDateTime& time, TimeParts& parts) {
     return true;
 }
 
-bool SameTime(const COleDateTime& a, const COleDateTime& b) {
+// The date after `dayNumber` is visited when its 00:00:01, reached from `dayNumber` by the
+// day step on the continuous scale, is at or before `to`.
+bool VisitsDayAfter(std::int64_t dayNumber, const COleDateTime& to) {
+    COleDateTime next;
+    next.m_dt =
+        FromContinuousDays(ToContinuousDays(static_cast<double>(dayNumber)) + kDayAndASecond);
+    return next < to || next == to;
+}
+
+}  // namespace
+
+static bool SameTime(const COleDateTime& a, const COleDateTime& b) {
     return a.m_dt == b.m_dt && a.GetStatus() == b.GetStatus();
 }
 
@@ -56,17 +67,6 @@ bool SameList(const CMultiWorkShift& a, const CMultiWorkShift& b) {
     return true;
 }
 
-// The date after `dayNumber` is visited when its 00:00:01, reached from `dayNumber` by the
-// day step on the continuous scale, is at or before `to`.
-bool VisitsDayAfter(std::int64_t dayNumber, const COleDateTime& to) {
-    COleDateTime next;
-    next.m_dt =
-        FromContinuousDays(ToContinuousDays(static_cast<double>(dayNumber)) + kDayAndASecond);
-    return next < to || next == to;
-}
-
-}  // namespace
-
 const COleDateTime& Midnight() {
     static const COleDateTime midnight = ParseMidnight();
     return midnight;
@@ -80,6 +80,7 @@ SplitShift Split(const CWorkShift& shift) {
     // shift has no time left on its date.
     s.usable = SplitTime(start, s.start) && SplitTime(end, s.end) && !RoundsToEndOfDay(start);
     s.endsAtMidnight = end == Midnight();
+    s.nonEmpty = s.usable && s.StartSecond() < s.EndSecond();
     return s;
 }
 
@@ -128,6 +129,41 @@ SplitWeek::SplitWeek(const CSingleCalendar& calendar) {
             }
         }
     }
+}
+
+const SplitShift* SplitList::Of(const CMultiWorkShift& list) {
+    const int n = list.Number();
+    if (n > kCapacity) {
+        return nullptr;
+    }
+    if (m_list == nullptr || !SameList(*m_list, list)) {
+        for (int i = 0; i < n; ++i) {
+            m_shifts[static_cast<size_t>(i)] = Split(list.ShiftAt(i));
+        }
+        m_list = &list;
+        ++m_generation;
+    }
+    return m_shifts.data();
+}
+
+int PlaceShifts(const SplitShift* split, int count, double binade, ShiftOffsets* out) {
+    int placed = 0;
+    for (int i = 0; i < count; ++i) {
+        const SplitShift& s = split[i];
+        if (!s.nonEmpty) {
+            continue;
+        }
+        const double start = binade + s.start.hours + s.start.minutes + s.start.seconds;
+        const double end =
+            s.endsAtMidnight ? binade + 1.0 : binade + s.end.hours + s.end.minutes + s.end.seconds;
+        // Exact differences: both lie in [binade, 2 binade].
+        const ShiftOffsets o{start - binade, end - binade, false};
+        out[placed] = o;
+        out[placed].mayJoin =
+            placed == 0 ? o.start == 0.0 : std::fabs(o.start - out[placed - 1].end) < kHalfSecond;
+        ++placed;
+    }
+    return placed;
 }
 
 int SplitWeek::earlierSameList(int k) const {

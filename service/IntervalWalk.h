@@ -14,9 +14,11 @@
 // nothing, so walks may run side by side on a calendar that nobody changes.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "model/SingleCalendar.h"
@@ -42,6 +44,7 @@ struct TimeParts {
 struct SplitShift {
     bool usable;          // both times are valid dates with fields, and it starts before 24:00
     bool endsAtMidnight;  // the end is midnight: 24:00, i.e. 00:00 of the next date
+    bool nonEmpty;        // usable, and it starts before it ends
     TimeParts start;
     TimeParts end;
 
@@ -51,6 +54,44 @@ struct SplitShift {
 };
 
 SplitShift Split(const CWorkShift& shift);
+
+// The two lists hold the very same times, shift by shift.
+bool SameList(const CMultiWorkShift& a, const CMultiWorkShift& b);
+
+// The last list split, kept while the next lists hold the same times (exception dates often
+// repeat a list). Lists longer than its capacity are not kept.
+class SplitList {
+public:
+    // The split shifts of `list`, or null when it is too long to keep.
+    const SplitShift* Of(const CMultiWorkShift& list);
+    // Grows whenever Of splits a list anew.
+    int Generation() const { return m_generation; }
+
+private:
+    static constexpr int kCapacity = 16;
+    const CMultiWorkShift* m_list = nullptr;
+    int m_generation = 0;
+    std::array<SplitShift, kCapacity> m_shifts;
+};
+
+// A shift's moments as offsets from its date, for the dates of one binade of day numbers,
+// [2^k, 2^(k+1)) with k >= 0: day + start is exactly the moment that the field by field sum
+// ((day + hours) + minutes) + seconds gives. Why: in the binade every double is a multiple of
+// u = 2^(k-52), and so is the date; each partial sum stays in the binade (the fields add up to
+// less than a day, and a second is far more than u), where adding x to a multiple d of u rounds
+// to d + (x rounded to a multiple of u), ties to even going the same way for every d because
+// d / u is even (the date is a whole number and u at most 1/2). So the rounding does not depend
+// on the date: compute it once at 2^k. A shift that ends at midnight ends at day + 1.
+struct ShiftOffsets {
+    double start;
+    double end;
+    // It may start where the interval before it ends: it starts where the shift before it in
+    // the list ends, or, being the first, at 00:00 (where yesterday's work may end).
+    bool mayJoin;
+};
+// The offsets of the shifts of split[0..count) that start before they end, for the binade that
+// begins at `binade`; returns how many were written to `out`.
+int PlaceShifts(const SplitShift* split, int count, double binade, ShiftOffsets* out);
 
 // The dates a walk over from..to visits, as day numbers: the date of `from` (rounded to the
 // second) when `from` is at or before `to`, then every further date whose 00:00:01 is at or
@@ -80,6 +121,10 @@ public:
     explicit SplitWeek(const CSingleCalendar& calendar);
 
     int Count(int weekday) const { return m_lists[weekday]->Number(); }
+    // The split shifts of `weekday`'s list, or null when they did not fit the pool.
+    const SplitShift* Pooled(int weekday) const {
+        return m_pooled[weekday] ? &m_pool[static_cast<size_t>(m_first[weekday])] : nullptr;
+    }
     // Shift i of `weekday`'s list; `scratch` holds it when the list is not pooled.
     const SplitShift& At(int weekday, int i, SplitShift& scratch) const {
         if (m_pooled[weekday]) {
@@ -89,11 +134,12 @@ public:
         return scratch;
     }
 
+    static constexpr int kPool = 64;  // split shifts kept, of all distinct lists together
+
 private:
     // An earlier, pooled weekday whose list holds the very same times as weekday k's, or -1.
     int earlierSameList(int k) const;
 
-    static constexpr int kPool = 64;
     const CMultiWorkShift* m_lists[7];
     int m_first[7];
     bool m_pooled[7];
@@ -157,35 +203,55 @@ public:
         }
         const SplitWeek week(m_calendar);
         ExceptionDays exceptions(m_calendar.Exceptions(), days->first);
+        SplitList exceptionShifts;
         // From and to valid and not negative: every moment before the last date of the range is
-        // valid and on the plain, non-negative day scale (see addOnPositiveDays).
+        // valid and on the plain, non-negative day scale (see addOnPositiveDays). The dates
+        // between the first and the last one then lie wholly inside the period (see walkInside).
         const bool positivePeriod = m_from.m_dt >= 0.0;
-        int weekday = static_cast<int>(civil::WeekdayOf(days->first));
-        for (std::int64_t day = days->first; day <= days->last; ++day) {
-            const bool positive = positivePeriod && day < civil::kLastDay;
+        auto visit = [&](std::int64_t day, Place place) {
+            const int weekday = static_cast<int>(civil::WeekdayOf(day));
             if (const CMultiWorkShift* shifts = exceptions.ListOf(day)) {
                 for (int i = 0; i < shifts->Number(); ++i) {
-                    addShift(Split(shifts->ShiftAt(i)), day, positive);
+                    addShift(Split(shifts->ShiftAt(i)), day, place);
                 }
             } else {
                 SplitShift scratch;
                 for (int i = 0, n = week.Count(weekday); i < n; ++i) {
-                    addShift(week.At(weekday, i, scratch), day, positive);
+                    addShift(week.At(weekday, i, scratch), day, place);
                 }
             }
-            weekday = weekday == 6 ? 0 : weekday + 1;
+        };
+        const Place edge = positivePeriod ? Place::positive : Place::anywhere;
+        visit(days->first, days->first >= civil::kLastDay ? Place::anywhere : edge);
+        // walkInside pays for itself from a few weeks on.
+        constexpr std::int64_t kLongWalk = 28;
+        if (positivePeriod && days->last - days->first > kLongWalk) {
+            walkInside(days->first + 1, days->last - 1, week, exceptions, exceptionShifts);
+        } else {
+            for (std::int64_t day = days->first + 1; day < days->last; ++day) {
+                visit(day, edge);
+            }
+        }
+        if (days->last > days->first) {
+            visit(days->last, days->last >= civil::kLastDay ? Place::anywhere : edge);
         }
     }
 
 private:
-    void addShift(const SplitShift& shift, std::int64_t day, bool positive) {
+    // Where a date lies, for the cut: anywhere, or on the non-negative day scale.
+    enum class Place { anywhere, positive };
+
+    void addShift(const SplitShift& shift, std::int64_t day, Place place) {
         if (!shift.usable) {
             return;
         }
-        if (positive) {
-            addOnPositiveDays(shift, day);
-        } else {
-            addAnywhere(shift, day);
+        switch (place) {
+            case Place::positive:
+                addOnPositiveDays(shift, day);
+                break;
+            case Place::anywhere:
+                addAnywhere(shift, day);
+                break;
         }
     }
 
@@ -246,6 +312,103 @@ private:
         }
         if (start < end) {
             add(COleDateTime(start), COleDateTime(end));
+        }
+    }
+
+    // The dates first..last, each after the first date and before the last date visited, on
+    // the non-negative day scale: such a date begins after `from` (which the first date's
+    // rounding reaches) and its next date begins before `to`, so nothing is cut, and a shift
+    // that starts before it ends is listed whole (a second is far more than the rounding of day
+    // counts). The bulk of every long walk, so kept lean: the last end lives in locals.
+    void walkInside(std::int64_t first, std::int64_t last, const SplitWeek& week,
+                    ExceptionDays& exceptions, SplitList& exceptionShifts) {
+        // The end of the last interval; NaN, which equals nothing, while there is none.
+        double lastEnd = m_last.GetStatus() == COleDateTime::valid
+                             ? m_last.m_dt
+                             : std::numeric_limits<double>::quiet_NaN();
+        auto add = [&](double start, double end, bool mayJoin = true) {
+            if (mayJoin && std::fabs(lastEnd - start) < kHalfSecond) {
+                m_sink.Extend(COleDateTime(end));  // touching intervals are one
+            } else {
+                m_sink.Add(COleDateTime(start), COleDateTime(end));
+            }
+            lastEnd = end;
+        };
+        auto emit = [&](const SplitShift& shift, double day) {
+            if (shift.nonEmpty) {
+                add(day + shift.start.hours + shift.start.minutes + shift.start.seconds,
+                    (shift.endsAtMidnight ? day + 1.0 : day) + shift.end.hours + shift.end.minutes +
+                        shift.end.seconds);
+            }
+        };
+        // The offsets of the pooled weekday lists and of the last exception list, for the binade
+        // of the dates at hand (see ShiftOffsets).
+        double binade = 0.0;
+        double binadeEnd = 0.0;
+        ShiftOffsets weekOffsets[SplitWeek::kPool];
+        int weekFirst[7] = {};
+        int weekCount[7] = {};
+        ShiftOffsets exceptionOffsets[16];
+        int exceptionCount = 0;
+        int exceptionGeneration = -1;
+        double exceptionBinade = -1.0;
+
+        int weekday = static_cast<int>(civil::WeekdayOf(first));
+        for (std::int64_t dayNumber = first; dayNumber <= last; ++dayNumber) {
+            const auto day = static_cast<double>(dayNumber);
+            if (day >= binadeEnd) {  // dates are at least 1 here
+                binade = std::exp2(std::floor(std::log2(day)));
+                while (binade * 2.0 <= day) {
+                    binade *= 2.0;
+                }
+                while (binade > day) {
+                    binade /= 2.0;
+                }
+                binadeEnd = binade * 2.0;
+                int used = 0;
+                for (int k = 0; k < 7; ++k) {
+                    const SplitShift* split = week.Pooled(k);
+                    weekFirst[k] = used;
+                    // -1: a list split date by date
+                    weekCount[k] = split == nullptr ? -1
+                                                    : PlaceShifts(split, week.Count(k), binade,
+                                                                  weekOffsets + used);
+                    used += std::max(weekCount[k], 0);
+                }
+            }
+            if (const CMultiWorkShift* shifts = exceptions.ListOf(dayNumber)) {
+                if (const SplitShift* split = exceptionShifts.Of(*shifts)) {
+                    if (exceptionGeneration != exceptionShifts.Generation() ||
+                        exceptionBinade != binade) {
+                        exceptionCount =
+                            PlaceShifts(split, shifts->Number(), binade, exceptionOffsets);
+                        exceptionGeneration = exceptionShifts.Generation();
+                        exceptionBinade = binade;
+                    }
+                    for (int i = 0; i < exceptionCount; ++i) {
+                        const ShiftOffsets& o = exceptionOffsets[i];
+                        add(day + o.start, day + o.end, o.mayJoin);
+                    }
+                } else {
+                    for (int i = 0; i < shifts->Number(); ++i) {
+                        emit(Split(shifts->ShiftAt(i)), day);
+                    }
+                }
+            } else if (weekCount[weekday] >= 0) {
+                const ShiftOffsets* offsets = weekOffsets + weekFirst[weekday];
+                for (int i = 0, n = weekCount[weekday]; i < n; ++i) {
+                    add(day + offsets[i].start, day + offsets[i].end, offsets[i].mayJoin);
+                }
+            } else {
+                SplitShift scratch;
+                for (int i = 0, n = week.Count(weekday); i < n; ++i) {
+                    emit(week.At(weekday, i, scratch), day);
+                }
+            }
+            weekday = weekday == 6 ? 0 : weekday + 1;
+        }
+        if (!std::isnan(lastEnd)) {
+            m_last = COleDateTime(lastEnd);
         }
     }
 

@@ -15,7 +15,7 @@ void CDaoDatabase::Open(const CString& name) {
     Close();
     const std::string text = Utf8FromCString(name);
     if (IsPostgresUri(text)) {
-        m_engine = dao::OpenPostgres(text);
+        m_engine = dao::OpenPostgres(text, m_busyTimeoutMs);
     } else {
         m_engine = dao::OpenSqlite(text, false, m_busyTimeoutMs);
     }
@@ -65,7 +65,9 @@ void CDaoDatabase::exec(const std::string& sql) {
 void CDaoDatabase::BeginTrans(DaoTransaction kind) {
     requireOpen();
     if (!m_savepoints.empty()) {
-        std::string name = "workcal_sp" + std::to_string(++m_savepointCounter);
+        // Named by depth, so that the same few statements serve every savepoint (a name per
+        // savepoint would prepare, and keep, a new statement each time).
+        std::string name = "workcal_sp" + std::to_string(m_savepoints.size());
         exec("SAVEPOINT " + name);
         m_savepoints.push_back(std::move(name));
         return;

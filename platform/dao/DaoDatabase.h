@@ -48,8 +48,11 @@ public:
     CString GetName() const { return m_name; }
     bool IsPostgres() const;
 
-    // How long a SQLite statement waits for another connection's lock before it fails.
-    // Applies to the open connection and to later ones.
+    // How long a statement waits for another connection's lock before it fails with "database is
+    // locked" (5 s unless set; zero or less: not at all). On PostgreSQL it is the server's lock
+    // timeout, and the client waits for any answer at most this long plus the connection
+    // timeout (10 s unless the URI names one) before it closes the connection. Applies to the
+    // open connection and to later ones.
     void SetBusyTimeout(int milliseconds);
 
     void BeginTrans(DaoTransaction kind = DaoTransaction::write);
@@ -85,6 +88,5 @@ private:
     CString m_name;
     int m_busyTimeoutMs = kDefaultBusyTimeoutMs;
     std::vector<std::string> m_savepoints;  // "" for the outermost transaction
-    int m_savepointCounter = 0;
     StatementHook m_hook;
 };

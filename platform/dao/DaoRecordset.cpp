@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DatabaseAccess.h"
@@ -44,6 +45,15 @@ bool ParseInteger(const std::string& text, long long* value) {
     char* end = nullptr;
     *value = std::strtoll(text.c_str(), &end, 10);
     return errno == 0 && *end == '\0';
+}
+
+// The identity values of a row as one text: an integer (SQLite) or texts (PostgreSQL).
+std::string IdentityKey(const dao::Row& row, size_t identity) {
+    std::string key;
+    for (size_t i = 0; i < identity; ++i) {
+        key += std::to_string(row[i].integer) + ":" + row[i].text + '\0';
+    }
+    return key;
 }
 
 }  // namespace
@@ -186,10 +196,45 @@ void CDaoRecordset::run() {
         m_mappedColumns = result.columns;
     }
     m_in->rows = std::move(result.rows);
+    dropRepeatedRows();
     m_deleted.assign(m_in->rows.size(), false);
     m_null.assign(m_columns.size(), false);
     m_current = 0;
     loadCurrent();
+}
+
+// A join can yield one stored row several times (its partner row is stored twice); the dynaset
+// holds each row of its table once, so that it is read, changed and deleted once.
+void CDaoRecordset::dropRepeatedRows() {
+    const auto identity = static_cast<size_t>(m_in->query.identityColumns);
+    if (identity == 0 || m_in->rows.size() < 2) {
+        return;
+    }
+    // Most queries yield no row twice: look before copying anything.
+    bool repeated = false;
+    if (identity == 1 && m_in->rows.front()[0].type == Value::Type::Integer) {
+        std::unordered_set<long long> seen;  // SQLite: the rowid
+        seen.reserve(m_in->rows.size());
+        for (const dao::Row& row : m_in->rows) {
+            repeated = repeated || !seen.insert(row[0].integer).second;
+        }
+    } else {
+        std::unordered_set<std::string> seen;
+        for (const dao::Row& row : m_in->rows) {
+            repeated = repeated || !seen.insert(IdentityKey(row, identity)).second;
+        }
+    }
+    if (!repeated) {
+        return;
+    }
+    std::unordered_set<std::string> seen;
+    std::vector<dao::Row> kept;
+    for (dao::Row& row : m_in->rows) {
+        if (seen.insert(IdentityKey(row, identity)).second) {
+            kept.push_back(std::move(row));
+        }
+    }
+    m_in->rows = std::move(kept);
 }
 
 void CDaoRecordset::Close() {
@@ -245,6 +290,10 @@ void CDaoRecordset::setMember(const Binding& b, const Value& v) {
             if (v.type == Value::Type::Integer || v.type == Value::Type::Bool) {
                 integer = v.integer;
             } else if (v.type != Value::Type::Text || !ParseInteger(v.text, &integer)) {
+                ConversionError(b.name);
+            }
+            // A Long holds 32 bits: a larger stored number would be read as another one.
+            if (integer < INT32_MIN || integer > INT32_MAX) {
                 ConversionError(b.name);
             }
             *static_cast<long*>(b.member) = static_cast<long>(integer);
@@ -330,6 +379,19 @@ void CDaoRecordset::MoveNext() {
     do {
         ++m_current;
     } while (m_current < m_in->rows.size() && m_deleted[m_current]);
+    loadCurrent();
+}
+
+void CDaoRecordset::SetAbsolutePosition(long position) {
+    if (!m_open) {
+        Fail("The recordset is not open.");
+    }
+    if (position < 0 || static_cast<size_t>(position) >= m_in->rows.size() ||
+        m_deleted[static_cast<size_t>(position)]) {
+        Fail("SetAbsolutePosition: no such record.");
+    }
+    m_editMode = EditMode::none;
+    m_current = static_cast<size_t>(position);
     loadCurrent();
 }
 

@@ -89,6 +89,8 @@ public:
     BOOL IsBOF() const { return IsEOF(); }
     void MoveNext();
     void MoveFirst();
+    // Makes the row at `position` (0 for the first, in the order read) current.
+    void SetAbsolutePosition(long position);
     long GetRecordCount() const;
 
     virtual void AddNew();
@@ -117,6 +119,7 @@ private:
 
     void bindMembers();
     void run();
+    void dropRepeatedRows();
     void loadCurrent();
     void requireCurrent(const char* what) const;
     void requireUpdatable() const;

@@ -98,7 +98,8 @@ public:
 };
 
 std::unique_ptr<Engine> OpenSqlite(const std::string& path, bool create, int busyTimeoutMs);
-std::unique_ptr<Engine> OpenPostgres(const std::string& uri);
+// A lock wait fails after `busyTimeoutMs`; see PostgresWait.h for the other limits.
+std::unique_ptr<Engine> OpenPostgres(const std::string& uri, int busyTimeoutMs);
 
 // The stored text of a date: "YYYY-MM-DD HH:MM:SS", with ".SSS" when it has milliseconds.
 // False for a day count out of the platform's range.

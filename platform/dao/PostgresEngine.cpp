@@ -8,6 +8,7 @@
 
 #include "platform/dao/DaoException.h"
 #include "platform/dao/Engine.h"
+#include "platform/dao/PostgresWait.h"
 #include "platform/dao/QueryText.h"
 
 namespace dao {
@@ -97,11 +98,12 @@ private:
 
 class PostgresEngine final : public Engine {
 public:
-    explicit PostgresEngine(const std::string& uri) {
+    PostgresEngine(const std::string& uri, int busyTimeoutMs) : m_busyTimeoutMs(busyTimeoutMs) {
         // A connection that cannot be made fails within this time unless the URI says otherwise
         // (later keywords win, and the URI comes last).
         const char* keywords[] = {"connect_timeout", "client_encoding", "dbname", nullptr};
-        const char* values[] = {"10", "UTF8", uri.c_str(), nullptr};
+        const std::string connectTimeout = std::to_string(kDefaultConnectTimeoutSeconds);
+        const char* values[] = {connectTimeout.c_str(), "UTF8", uri.c_str(), nullptr};
         m_conn = PQconnectdbParams(keywords, values, 1);
         if (m_conn == nullptr || PQstatus(m_conn) != CONNECTION_OK) {
             // libpq's text names the server and the reason, never the password.
@@ -113,6 +115,7 @@ public:
         PQsetNoticeProcessor(
             m_conn, [](void*, const char*) {}, nullptr);
         try {
+            startWaitingWithLimits();
             run("SET DateStyle TO ISO, YMD", {}, nullptr);
         } catch (...) {
             PQfinish(m_conn);
@@ -127,6 +130,8 @@ public:
 
     ResultSet run(const std::string& sql, const std::vector<Value>& params,
                   long long* changes) override {
+        requireConnection();
+        applyPendingLockTimeout();
         const std::string& name = prepare(sql);
         std::vector<std::string> texts(params.size());
         std::vector<const char*> pointers(params.size(), nullptr);
@@ -135,8 +140,9 @@ public:
                 pointers[i] = texts[i].c_str();
             }
         }
-        PgResult result(PQexecPrepared(m_conn, name.c_str(), static_cast<int>(params.size()),
-                                       pointers.data(), nullptr, nullptr, 0));
+        PgResult result(
+            exchange(PQsendQueryPrepared(m_conn, name.c_str(), static_cast<int>(params.size()),
+                                         pointers.data(), nullptr, nullptr, 0)));
         checked(result.get());
         ResultSet rows;
         const int columns = PQnfields(result.get());
@@ -169,7 +175,8 @@ public:
     }
 
     void commit() override {
-        PgResult result(PQexec(m_conn, "COMMIT"));
+        requireConnection();
+        PgResult result(exchange(PQsendQuery(m_conn, "COMMIT")));
         checked(result.get());
         // A transaction that failed earlier ends in ROLLBACK though COMMIT was asked for.
         if (std::string(PQcmdStatus(result.get())) != "COMMIT") {
@@ -179,7 +186,16 @@ public:
         }
     }
 
-    void setBusyTimeout(int /*milliseconds*/) override {}
+    void setBusyTimeout(int milliseconds) override {
+        m_busyTimeoutMs = milliseconds;
+        m_answerLimitMs = AnswerLimitMs(m_busyTimeoutMs, m_connectTimeoutSeconds);
+        m_lockTimeoutPending = true;
+        try {
+            applyPendingLockTimeout();
+        } catch (CDaoException* e) {
+            e->Delete();  // the connection is gone; the next statement says so
+        }
+    }
 
 private:
     const std::string& prepare(const std::string& sql) {
@@ -188,7 +204,7 @@ private:
             return found->second;
         }
         std::string name = "workcal_" + std::to_string(m_statements.size() + 1);
-        PgResult result(PQprepare(m_conn, name.c_str(), sql.c_str(), 0, nullptr));
+        PgResult result(exchange(PQsendPrepare(m_conn, name.c_str(), sql.c_str(), 0, nullptr)));
         checked(result.get());
         return m_statements.emplace(sql, std::move(name)).first->second;
     }
@@ -196,6 +212,9 @@ private:
     void checked(PGresult* result) {
         const ExecStatusType status =
             result != nullptr ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+        if (IsLockTimeout(result)) {
+            ThrowDaoException("PostgreSQL", LockTimeoutText(m_busyTimeoutMs));
+        }
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
             ThrowDaoException("PostgreSQL", Trimmed(result != nullptr ? PQresultErrorMessage(result)
                                                                       : PQerrorMessage(m_conn)));
@@ -224,7 +243,58 @@ private:
         return false;
     }
 
+    // The time limits (see PostgresWait.h): statements are sent without blocking, and each
+    // answer is awaited for at most the answer limit.
+    void startWaitingWithLimits() {
+        if (PQsetnonblocking(m_conn, 1) != 0) {
+            ThrowDaoException("PostgreSQL", Trimmed(PQerrorMessage(m_conn)));
+        }
+        m_connectTimeoutSeconds = ConnectTimeoutSeconds(m_conn);
+        m_answerLimitMs = AnswerLimitMs(m_busyTimeoutMs, m_connectTimeoutSeconds);
+        m_lockTimeoutPending = true;
+    }
+
+    // The server's lock timeout follows the busy timeout; it is set outside a transaction, so
+    // that no rollback undoes it.
+    void applyPendingLockTimeout() {
+        if (!m_lockTimeoutPending || m_conn == nullptr ||
+            PQtransactionStatus(m_conn) != PQTRANS_IDLE) {
+            return;
+        }
+        m_lockTimeoutPending = false;
+        run(LockTimeoutStatement(m_busyTimeoutMs), {}, nullptr);
+    }
+
+    // The answer to what was just sent (`sent` is what the send call returned). A server that
+    // does not answer within the limit is given up: the connection is closed.
+    PGresult* exchange(int sent) {
+        if (sent == 0) {
+            return nullptr;
+        }
+        bool timedOut = false;
+        PGresult* result = AwaitResult(m_conn, m_answerLimitMs, &timedOut);
+        if (timedOut) {
+            PQclear(result);
+            PQfinish(m_conn);
+            m_conn = nullptr;
+            ThrowDaoException("PostgreSQL", NoAnswerText(m_answerLimitMs));
+        }
+        return result;
+    }
+
+    void requireConnection() const {
+        if (m_conn == nullptr) {
+            ThrowDaoException("PostgreSQL",
+                              "The connection was closed after the server did not answer in "
+                              "time.");
+        }
+    }
+
     PGconn* m_conn = nullptr;
+    int m_busyTimeoutMs;
+    int m_connectTimeoutSeconds = kDefaultConnectTimeoutSeconds;
+    int m_answerLimitMs = AnswerLimitMs(m_busyTimeoutMs, kDefaultConnectTimeoutSeconds);
+    bool m_lockTimeoutPending = true;
     std::unordered_map<std::string, std::string> m_statements;  // SQL text -> prepared name
 };
 
@@ -235,8 +305,8 @@ const SqlDialect& PostgresDialect() {
     return dialect;
 }
 
-std::unique_ptr<Engine> OpenPostgres(const std::string& uri) {
-    return std::make_unique<PostgresEngine>(uri);
+std::unique_ptr<Engine> OpenPostgres(const std::string& uri, int busyTimeoutMs) {
+    return std::make_unique<PostgresEngine>(uri, busyTimeoutMs);
 }
 
 }  // namespace dao

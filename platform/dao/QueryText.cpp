@@ -103,7 +103,8 @@ size_t ReadParameters(const std::vector<Token>& tokens, std::vector<QueryParamet
     for (;;) {
         i = Skip(tokens, i + 1);
         if (i >= tokens.size() ||
-            (tokens[i].kind != Token::Kind::Word && tokens[i].kind != Token::Kind::Bracketed)) {
+            (tokens[i].kind != Token::Kind::Word && tokens[i].kind != Token::Kind::Bracketed) ||
+            tokens[i].text.empty()) {  // "[]" names nothing
             SyntaxError("a parameter name is missing");
         }
         QueryParameter p{tokens[i].text, {}};

@@ -69,6 +69,12 @@ public:
             ThrowDaoException("SQLite", text + " ('" + path + "')", rc);
         }
         sqlite3_extended_result_codes(m_db, 1);
+        // A project database may come from someone else: its schema may not be written as
+        // data, its triggers and views may not call functions with side effects, and no
+        // extension is loaded.
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
         sqlite3_busy_timeout(m_db, busyTimeoutMs);
         try {
             // Reading the schema tells at once whether the file is a database at all.

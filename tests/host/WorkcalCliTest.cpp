@@ -4,10 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "persistence/CalendarTables.h"
 #include "persistence/FacilityCalendar.h"
 #include "support/CalendarFixtures.h"
 #include "support/Images.h"
@@ -30,9 +32,10 @@ std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
-// Runs workcal with `args` in `dir`.
-Outcome Workcal(const std::vector<std::string>& args, const std::string& dir) {
-    const std::string out = dir + "/.stdout";
+// Runs workcal with `args` in `dir`; its standard output goes to `stdoutPath` if one is given.
+Outcome Workcal(const std::vector<std::string>& args, const std::string& dir,
+                const std::string& stdoutPath = "") {
+    const std::string out = stdoutPath.empty() ? dir + "/.stdout" : stdoutPath;
     const std::string err = dir + "/.stderr";
     const pid_t child = ::fork();
     if (child == 0) {
@@ -52,7 +55,8 @@ Outcome Workcal(const std::vector<std::string>& args, const std::string& dir) {
     }
     int status = 0;
     ::waitpid(child, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+            stdoutPath.empty() ? ReadFile(out) : std::string(), ReadFile(err)};
 }
 
 class WorkcalCli : public testing::Test {
@@ -85,6 +89,39 @@ TEST_F(WorkcalCli, InitListAndShowTheSampleSet) {
 }
 
 // The intervals printed are the library's own.
+// Rows the load skips or finds twice are listed, so that a person sees them before a save
+// cleans them away.
+TEST_F(WorkcalCli, ShowListsTheRowsTheLoadSkippedAndDuplicates) {
+    InitSample();
+    {
+        CDaoDatabase db;
+        db.Open(CStringFromUtf8(Db()));
+        db.Execute(L"DROP INDEX CalendarWorkingTimeSummary_CalendarID_DayOfWeek");
+        db.Execute(
+            L"INSERT INTO CalendarExceptionSummary (CalendarID, FromDate, ToDate, Working) "
+            L"VALUES (1, '2026-12-26 00:00:00', '2026-12-24 00:00:00', 0)");
+        db.Execute(
+            L"INSERT INTO CalendarWorkingTimeSummary (CalendarID, DayOfWeek, Working) "
+            L"VALUES (1, 2, 0)");
+        db.Execute(
+            L"INSERT INTO CalendarExceptionSummary (CalendarID, FromDate, ToDate, Working) "
+            L"VALUES (2, NULL, '2026-12-24 00:00:00', 0)");
+    }
+    const Outcome show = Do({"show", Db(), "Standard"});
+    EXPECT_EQ(show.code, 0) << show.err;
+    EXPECT_NE(show.out.find("\nSkipped when loading:\n  CalendarExceptionSummary row 2026-12-26 "
+                            "to 2026-12-24: FromDate is after ToDate\n"),
+              std::string::npos)
+        << show.out;
+    EXPECT_NE(show.out.find("\nDuplicate rows:\n  CalendarWorkingTimeSummary rows for Monday: 2 "
+                            "rows for one weekday"),
+              std::string::npos)
+        << show.out;
+    EXPECT_EQ(show.out.find("FromDate is null"), std::string::npos);  // calendar 2's
+    const Outcome clean = Do({"show", Db(), "Night"});
+    EXPECT_EQ(clean.out.find("Skipped"), std::string::npos) << clean.out;
+}
+
 TEST_F(WorkcalCli, TimesAgreesWithTheWorkingTimeList) {
     InitSample();
     CDaoDatabase database;
@@ -102,6 +139,9 @@ TEST_F(WorkcalCli, TimesAgreesWithTheWorkingTimeList) {
         {"Night", 3, "2026-03-08T23:00", "2026-03-11T05:30", Day(2026, 3, 8, 23),
          Day(2026, 3, 11, 5, 30)},
         {"2", 2, "2026-12-21", "2026-12-28T24:00", Day(2026, 12, 21), Day(2026, 12, 29)},
+        // A year and more of night shifts joined across midnight, and the sample's exceptions.
+        {"Night", 3, "2025-12-31T12:00", "2027-01-01T03:00", Day(2025, 12, 31, 12),
+         Day(2027, 1, 1, 3)},
     };
     for (const Query& q : queries) {
         SCOPED_TRACE(q.calendar);
@@ -121,12 +161,47 @@ TEST_F(WorkcalCli, TimesAgreesWithTheWorkingTimeList) {
     const Outcome json =
         Do({"times", Db(), "Night", "--from=2026-03-09", "--to=2026-03-10", "--format=json"});
     EXPECT_EQ(json.out,
-              "[\n  {\"start\": \"2026-03-09T00:00:00\", \"end\": \"2026-03-09T06:00:00\"},\n"
-              "  {\"start\": \"2026-03-09T22:00:00\", \"end\": \"2026-03-10T00:00:00\"}\n]\n");
+              "{\"intervals\": [\n"
+              "  {\"start\": \"2026-03-09T00:00:00\", \"end\": \"2026-03-09T06:00:00\", "
+              "\"seconds\": 21600},\n"
+              "  {\"start\": \"2026-03-09T22:00:00\", \"end\": \"2026-03-10T00:00:00\", "
+              "\"seconds\": 7200}\n], \"total_seconds\": 28800}\n");
+    const Outcome none =
+        Do({"times", Db(), "Standard", "--from=2026-03-08", "--to=2026-03-09", "--format=json"});
+    EXPECT_EQ(none.out, "{\"intervals\": [], \"total_seconds\": 0}\n");
     const Outcome text =
         Do({"times", Db(), "Standard", "--from", "2026-03-09", "--to", "2026-03-16"});
     EXPECT_NE(text.out.find("Mon 2026-03-09 08:00 - 12:00 "), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("Total 44:00 in 11 intervals\n"), std::string::npos) << text.out;
+}
+
+// Output that cannot be written stops a long listing at once, with the system's reason.
+TEST_F(WorkcalCli, TimesIntoAFullOutputFailsEarly) {
+    InitSample();
+    const Outcome full = Workcal(
+        {"times", Db(), "Night", "--from", "0100-01-01", "--to", "9999-12-31", "--format", "csv"},
+        m_dir.Path(), "/dev/full");
+    EXPECT_EQ(full.code, 1);
+    EXPECT_NE(full.err.find("cannot write the output: No space left on device"), std::string::npos)
+        << full.err;
+}
+
+// Times and durations with seconds show them; whole minutes do not.
+TEST_F(WorkcalCli, TimesTextShowsSecondsWhereATimeHasThem) {
+    InitSample();
+    const Outcome text = Do(
+        {"times", Db(), "Standard", "--from", "2026-03-09T08:00:30", "--to", "2026-03-09T16:00"});
+    EXPECT_EQ(text.out,
+              "Mon 2026-03-09 08:00:30 - 12:00                3:59:30\n"
+              "Mon 2026-03-09 13:00 - 16:00                  3:00\n"
+              "Total 6:59:30 in 2 intervals\n")
+        << text.err;
+    const Outcome night =
+        Do({"times", Db(), "Night", "--from", "2026-03-09T21:00", "--to", "2026-03-10T02:00:05"});
+    EXPECT_EQ(night.out,
+              "Mon 2026-03-09 22:00 - Tue 2026-03-10 02:00:05 4:00:05\n"
+              "Total 4:00:05 in 1 interval\n")
+        << night.err;
 }
 
 // Shifts that the editor would refuse can still be stored: show says so, and the total of times
@@ -159,6 +234,41 @@ TEST_F(WorkcalCli, BadStoredShiftsAreMarkedAndCountedOnce) {
     const Outcome times = Do({"times", Db(), "Bad", "--from", "2026-03-02", "--to", "2026-03-05"});
     EXPECT_EQ(times.code, 0) << times.err;
     EXPECT_NE(times.out.find("Total 12:00 in 5 intervals\n"), std::string::npos) << times.out;
+}
+
+TEST_F(WorkcalCli, HoursFinishAndNextAnswerFromTheLibrary) {
+    InitSample();
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{"hours", Db(), "Standard", "--from", "2026-03-09", "--to", "2026-03-16"}, "44:00\n"},
+        {{"hours", Db(), "Night", "--from", "2026-03-09T12:00", "--to", "2026-03-10T12:00"},
+         "8:00\n"},
+        {{"hours", Db(), "1", "--from", "2026-03-09T08:00", "--to", "2026-03-09T08:00:30"},
+         "0:00:30\n"},
+        {{"hours", Db(), "Standard", "--from=2026-03-09", "--to=2026-03-10", "--format=json"},
+         "{\"from\": \"2026-03-09T00:00:00\", \"to\": \"2026-03-10T00:00:00\", "
+         "\"seconds\": 28800, \"hours\": \"8:00\"}\n"},
+        {{"finish", Db(), "Standard", "--start", "2026-03-06T15:00", "--work", "16h"},
+         "2026-03-10T15:00:00\n"},
+        {{"finish", Db(), "Standard", "--start", "2026-03-09T08:00", "--work", "PT16H"},
+         "2026-03-10T17:00:00\n"},
+        {{"finish", Db(), "Standard", "--start", "2026-03-09T11:00", "--work", "1h30m"},
+         "2026-03-09T13:30:00\n"},
+        {{"finish", Db(), "Standard", "--start", "2026-03-10T15:00", "--work", "960m",
+          "--backwards"},
+         "2026-03-06T15:00:00\n"},
+        {{"next", Db(), "Standard", "--at", "2026-03-07T10:00"}, "2026-03-09T08:00:00\n"},
+        {{"next", Db(), "Standard", "--at", "2026-03-09T10:00"}, "2026-03-09T10:00:00\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[2] + " " + c.args[4]);
+        const Outcome r = Do(c.args);
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.out, c.out);
+    }
 }
 
 // Cell `cell` of a picture that render drew at `scale`, in the picture's pixels: the grid
@@ -321,9 +431,6 @@ TEST_F(WorkcalCli, BadInputIsAClearErrorWithTheRightExitCode) {
         {{"times", "missing.db", "1", "--from", "2026-01-01", "--to", "2026-01-02"},
          1,
          "no such database file"},
-        {{"init", Db()},
-         1,
-         "already has CalendarSummary, CalendarWorkingTimeSummary, CalendarExceptionSummary"},
         {{"list", "damaged.db"}, 1, "lacks the table CalendarWorkingTimeSummary"},
         {{"list", "junk.db"}, 1, "file is not a database"},
         {{"show", Db(), "Nobody"}, 1, "no calendar has the id or name \"Nobody\""},
@@ -331,6 +438,16 @@ TEST_F(WorkcalCli, BadInputIsAClearErrorWithTheRightExitCode) {
          2,
          "--from \"2026-02-30\" is not a date"},
         {{"times", Db(), "1", "--from", "2026-03-02", "--to", "2026-03-01"}, 2, "is before --from"},
+        {{"times", Db(), "1", "--from", "0099-12-31", "--to", "2026-03-01"},
+         2,
+         "--from \"0099-12-31\" is not a date like 2026-03-02 or 2026-03-02T08:00 in the years "
+         "100 to 9999"},
+        {{"times", Db(), "1", "--from", "2026-03-01", "--to", "10000-01-01"},
+         2,
+         "in the years 100 to 9999"},
+        {{"render", Db(), "1", "--month", "0099-12", "-o", "x.png"},
+         2,
+         "is not a month like 2026-03 in the years 100 to 9999"},
         {{"times", Db(), "1", "--from", "2026-03-01"}, 2, "--to is required"},
         {{"times", Db(), "1", "--from", "2026-03-01", "--to", "2026-03-02", "--format", "xml"},
          2,
@@ -342,6 +459,19 @@ TEST_F(WorkcalCli, BadInputIsAClearErrorWithTheRightExitCode) {
         {{"render", Db(), "1", "--month", "2026-03", "-o", "no/such/dir/x.png"},
          1,
          "cannot write the picture"},
+        {{"hours", Db(), "1", "--from", "2026-03-02", "--to", "2026-03-01"}, 2, "is before --from"},
+        {{"hours", Db(), "1", "--from", "2026-03-01", "--to", "2026-03-02", "--format", "csv"},
+         2,
+         "--format is text or json"},
+        {{"finish", Db(), "1", "--start", "2026-03-02", "--work", "16"},
+         2,
+         "--work \"16\" is not a duration"},
+        {{"finish", Db(), "1", "--start", "2026-03-02", "--work", "30m2h"}, 2, "is not a duration"},
+        {{"finish", Db(), "1", "--work", "1h"}, 2, "--start is required"},
+        {{"finish", Db(), "1", "--start", "9999-12-30", "--work", "100h"},
+         1,
+         "less working time after 9999-12-30T00:00:00 than 100h"},
+        {{"next", Db(), "1", "--at", "tomorrow"}, 2, "--at \"tomorrow\" is not a date"},
         {{"show", Db()}, 2, "CALENDAR is missing"},
         {{"frobnicate"}, 2, "unknown command"},
     };
@@ -356,16 +486,193 @@ TEST_F(WorkcalCli, BadInputIsAClearErrorWithTheRightExitCode) {
 }
 
 TEST_F(WorkcalCli, HelpAndVersion) {
-    const Outcome help = Do({"--help"});
-    EXPECT_EQ(help.code, 0);
-    EXPECT_NE(help.out.find("render"), std::string::npos);
-    for (const char* command : {"init", "list", "show", "times", "render"}) {
-        const Outcome r = Do({command, "--help"});
-        EXPECT_EQ(r.code, 0) << command;
-        EXPECT_EQ(r.out.rfind(std::string("usage: workcal ") + command, 0), 0u) << r.out;
+    for (const char* option : {"--help", "-h"}) {
+        const Outcome help = Do({option});
+        EXPECT_EQ(help.code, 0);
+        EXPECT_NE(help.out.find("render"), std::string::npos);
     }
-    EXPECT_EQ(Do({"--version"}).out.rfind("workcal ", 0), 0u);
+    for (const char* command :
+         {"init", "list", "show", "times", "hours", "finish", "next", "render"}) {
+        for (const char* option : {"--help", "-h"}) {
+            // Anywhere among the arguments, whatever else they hold.
+            const Outcome r = Do({command, "x.db", option, "--no-such-option"});
+            EXPECT_EQ(r.code, 0) << command << " " << option;
+            EXPECT_EQ(r.out.rfind(std::string("usage: workcal ") + command, 0), 0u) << r.out;
+        }
+        for (const char* option : {"--version", "-V"}) {
+            const Outcome r = Do({command, option});
+            EXPECT_EQ(r.code, 0) << command << " " << option;
+            EXPECT_EQ(r.out.rfind("workcal ", 0), 0u) << r.out;
+        }
+        const Outcome helpOf = Do({"help", command});
+        EXPECT_EQ(helpOf.code, 0);
+        EXPECT_EQ(helpOf.out.rfind(std::string("usage: workcal ") + command, 0), 0u);
+    }
+    for (const char* option : {"--version", "-V"}) {
+        EXPECT_EQ(Do({option}).out.rfind("workcal ", 0), 0u);
+    }
     EXPECT_EQ(Do({}).code, 2);
+    const Outcome nosuch = Do({"help", "nosuch"});
+    EXPECT_EQ(nosuch.code, 2);
+    EXPECT_NE(nosuch.err.find("no command is named \"nosuch\""), std::string::npos) << nosuch.err;
+    EXPECT_TRUE(nosuch.out.empty());
+}
+
+// The conventions of the command line: one message for any unknown option, -- ends the options,
+// numbers are digits alone, file extensions in any letter case.
+TEST_F(WorkcalCli, CommandLineConventions) {
+    InitSample();
+    {
+        CDaoDatabase database;
+        database.Open(CStringFromUtf8(Db()));
+        CFacilityCalendar set(&database);
+        set.LoadCalendars();
+        set.AddNewCalendar(4, L"-x", false);
+        set.AddNewCalendar(5, L"--help", false);
+        set.AddNewCalendar(6, L" 1", false);
+        set.SaveCalendars();
+    }
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string out;  // the start of standard output
+        std::string err;  // a part of standard error
+    };
+    const Case cases[] = {
+        {{"list", Db(), "-x"}, 2, "", "workcal list: unknown option -x\n"},
+        {{"list", Db(), "--xyz=secret"}, 2, "", "workcal list: unknown option --xyz\n"},
+        {{"list", "-q", Db()}, 2, "", "unknown option -q\n"},
+        {{"init", Db(), "--sample=yes"}, 2, "", "workcal init: --sample takes no value\n"},
+        {{"-x"}, 2, "", "workcal: unknown option -x\n"},
+        {{"--xyz"}, 2, "", "workcal: unknown option --xyz\n"},
+        {{"show", Db(), "-x"}, 2, "", "unknown option -x"},
+        {{"show", Db(), "--", "-x"}, 0, "Calendar 4 \"-x\"", ""},
+        {{"show", "--", Db(), "--help"}, 0, "Calendar 5 \"--help\"", ""},
+        {{"show", Db(), "--", "--", "x"}, 2, "", "unexpected argument"},
+        // A number is digits alone: " 1" is a name.
+        {{"show", Db(), " 1"}, 0, "Calendar 6 \" 1\"", ""},
+        {{"show", Db(), "+1"}, 1, "", "no calendar has the id or name \"+1\""},
+        {{"show", Db(), "1"}, 0, "Calendar 1 \"Standard\"", ""},
+        {{"render", Db(), "1", "--month", "2026-03", "-o", "a.png", "--scale", " 2"},
+         2,
+         "",
+         "--scale is a whole number from 1 to 8, not \" 2\""},
+        {{"render", Db(), "1", "--month", "2026-03", "-o", "a.png", "--scale", "2 "},
+         2,
+         "",
+         "--scale"},
+        {{"render", Db(), "1", "--month", "2026-03", "-o", "a.png", "--scale", "+2"},
+         2,
+         "",
+         "--scale"},
+        {{"render", Db(), "1", "--month", "2026-03", "-o", "a.png", "--select", " 3"},
+         2,
+         "",
+         "is not a list of days"},
+        {{"render", Db(), "1", "--month", "2026-03", "-o", "a.png", "--select", "3,,4"},
+         2,
+         "",
+         "is not a list of days"},
+        {{"render", Db(), "1", "--month", "2026-03", "-o", "a.png", "--select", "3-4 "},
+         2,
+         "",
+         "is not a list of days"},
+        {{"render", Db(), "1", "--month", "2026-03", "-o", "a.png", "--select", "3,10-12"},
+         0,
+         "Wrote a.png (564 x 488 pixels)\n",
+         ""},
+        {{"render", Db(), "1", "--month", "2026-03", "-o", "Upper.PNG"},
+         0,
+         "Wrote Upper.PNG (564 x 488 pixels)\n",
+         ""},
+        {{"render", Db(), "1", "--month", "2026-03", "-o", "Upper.Pdf", "--scale", "1"},
+         0,
+         "Wrote Upper.Pdf (211.5 x 183 pt)\n",
+         ""},
+        {{"render", Db(), "1", "--month", "2026-03", "-o", "Upper.SVG"},
+         0,
+         "Wrote Upper.SVG (211.5 x 183 pt)\n",
+         ""},
+        {{"render", Db(), "1", "--month", "2026-03", "-o", "dir.png/x"},
+         2,
+         "",
+         ".png, .pdf or .svg"},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const std::string& a : c.args) {
+            line += " [" + a + "]";
+        }
+        SCOPED_TRACE(line);
+        const Outcome r = Do(c.args);
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_EQ(r.out.rfind(c.out, 0), 0u) << r.out;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("secret"), std::string::npos) << r.err;  // no value of an option
+    }
+    EXPECT_NE(ReadFile(m_dir.File("Upper.Pdf")).find("/MediaBox [ 0 0 211.5 183 ]"),
+              std::string::npos);
+    EXPECT_NE(ReadFile(m_dir.File("Upper.SVG")).find("width=\"211.5pt\" height=\"183pt\""),
+              std::string::npos);
+    EXPECT_EQ(PngImage(m_dir.File("Upper.PNG")).Width(), 564);
+}
+
+// init on a project database is no error and changes nothing; --add-missing completes a partial
+// one and keeps what it holds.
+TEST_F(WorkcalCli, InitOnAnExistingDatabase) {
+    InitSample();
+    const std::string before = ReadFile(Db());
+    const Outcome again = Do({"init", Db()});
+    EXPECT_EQ(again.code, 0) << again.err;
+    EXPECT_EQ(again.out, Db() + " is a workcal project database already; nothing was changed\n");
+    EXPECT_EQ(Do({"init", Db(), "--add-missing"}).code, 0);
+    const Outcome sample = Do({"init", Db(), "--sample"});
+    EXPECT_EQ(sample.code, 1);
+    EXPECT_NE(sample.err.find("nothing was changed"), std::string::npos) << sample.err;
+    EXPECT_EQ(ReadFile(Db()), before);
+
+    {
+        CDaoDatabase database;
+        database.Open(CStringFromUtf8(Db()));
+        database.Execute(L"DROP TABLE CalendarWorkingTimeSummary");
+        database.Execute(L"DROP TABLE CalendarExceptionSummary");
+    }
+    const Outcome partial = Do({"init", Db()});
+    EXPECT_EQ(partial.code, 1);
+    EXPECT_NE(partial.err.find("has CalendarSummary but not CalendarWorkingTimeSummary, "
+                               "CalendarExceptionSummary; nothing was changed (workcal init "
+                               "--add-missing adds what is missing)"),
+              std::string::npos)
+        << partial.err;
+    const Outcome added = Do({"init", "--add-missing", Db()});
+    EXPECT_EQ(added.code, 0) << added.err;
+    EXPECT_EQ(added.out,
+              "Created the missing tables CalendarWorkingTimeSummary, "
+              "CalendarExceptionSummary in " +
+                  Db() + "\n");
+    const Outcome list = Do({"list", Db()});
+    EXPECT_EQ(list.code, 0) << list.err;
+    EXPECT_EQ(list.out, "     1  Standard\n     2  Two shifts\n     3  Night\n");
+    CDaoDatabase database;
+    database.Open(CStringFromUtf8(Db()));
+    EXPECT_TRUE(CalendarTablesExist(database));
+}
+
+// show writes a shift's seconds when it has them.
+TEST_F(WorkcalCli, ShowWritesSecondsWhereAShiftHasThem) {
+    ASSERT_EQ(Do({"init", Db()}).code, 0);
+    {
+        CDaoDatabase database;
+        database.Open(CStringFromUtf8(Db()));
+        CFacilityCalendar set(&database);
+        set.AddNewCalendar(1, L"Odd", false);
+        set.SetCalendarShift(1, DataCalendar::Monday, At(8, 0, 30), At(12, 0, 15));
+        set.SetCalendarShift(1, DataCalendar::Monday, At(13), At(0));
+        set.SaveCalendars();
+    }
+    const Outcome show = Do({"show", Db(), "Odd"});
+    EXPECT_NE(show.out.find("  Monday     08:00:30-12:00:15, 13:00-24:00\n"), std::string::npos)
+        << show.out;
 }
 
 TEST(WorkcalCliPostgres, TheSameCommandsOnASharedServerNeverShowThePassword) {
@@ -386,9 +693,30 @@ TEST(WorkcalCliPostgres, TheSameCommandsOnASharedServerNeverShowThePassword) {
               "2026-03-09T22:00:00,2026-03-10T00:00:00\n")
         << times.err;
     const Outcome again = Workcal({"init", uri}, dir.Path());
-    EXPECT_EQ(again.code, 1);
-    EXPECT_NE(again.err.find("already has"), std::string::npos) << again.err;
-    EXPECT_EQ(again.err.find("s3cret"), std::string::npos) << again.err;
+    EXPECT_EQ(again.code, 0) << again.err;
+    EXPECT_NE(again.out.find("is a workcal project database already; nothing was changed"),
+              std::string::npos)
+        << again.out;
+    EXPECT_EQ(again.out.find("s3cret"), std::string::npos) << again.out;
+}
+
+// Another session holds a table lock: the command gives up after the busy timeout (5 s).
+TEST(WorkcalCliPostgres, ACommandBehindAnotherSessionsLockFailsAfterTheBusyTimeout) {
+    ASSERT_NE(PostgresTestUri(), nullptr) << "run the tests through ctest";
+    TestDatabase database(TestEngine::Postgres);
+    ASSERT_TRUE(CreateCalendarTables(database.Db()));
+    auto other = database.Connect();
+    other->Execute(L"BEGIN");  // not a workcal writer's transaction: only this table is held
+    other->Execute(L"LOCK TABLE CalendarSummary IN ACCESS EXCLUSIVE MODE");
+    TempDir dir;
+    const auto start = std::chrono::steady_clock::now();
+    const Outcome list = Workcal({"list", database.Path()}, dir.Path());
+    const double waited =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(list.code, 1);
+    EXPECT_NE(list.err.find("database is locked"), std::string::npos) << list.err;
+    EXPECT_GE(waited, 4.9);
+    EXPECT_LT(waited, 12.0);
 }
 
 }  // namespace

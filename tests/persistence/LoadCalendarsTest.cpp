@@ -1,6 +1,8 @@
 // Loading calendars from the three tables, on both engines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/CalendarTablesFixture.h"
 
 namespace {
@@ -39,6 +41,7 @@ TEST_P(LoadCalendars, ReadsNamesAndWeeklyShiftsAndEndsOnTheLastCalendar) {
 }
 
 TEST_P(LoadCalendars, WeekdayRowsContributeOnlyWorkingCompleteSlotsOfKnownDays) {
+    DropCalendarKeys();
     AddCalendar(1, "Odd rows");
     AddWeekday(1, 2, false, {"08:00-12:00"});           // not working: no shift
     AddWeekday(1, 3, true, {"-", "08:00-12:00"});       // slot 1 empty
@@ -52,6 +55,63 @@ TEST_P(LoadCalendars, WeekdayRowsContributeOnlyWorkingCompleteSlotsOfKnownDays) 
     EXPECT_EQ(ShiftsOf(set, 1, 3), (Strings{"08:00-12:00"}));
     EXPECT_EQ(ShiftsOf(set, 1, 4), (Strings{"13:00-17:00"}));
     EXPECT_EQ(ShiftsOf(set, 1, 5), (Strings{"06:00-08:00", "09:00-10:00", "11:00-12:00"}));
+}
+
+// The load skips what it cannot use, as before, but notes each row so that a host can show it
+// before a save cleans it away. A row without a CalendarID is no calendar at all.
+TEST_P(LoadCalendars, RowsItSkipsAreNotedAndARowWithoutCalendarIdIsNoCalendar) {
+    DropCalendarKeys();
+    Database().Exec(
+        "INSERT INTO CalendarSummary (CalendarID, CalendarName) VALUES (NULL, 'Nobody')");
+    AddCalendar(1, "Standard");
+    AddCalendar(1, "Standard");
+    AddWeekday(1, 2, true, {"08:00-", "13:00-17:00"});
+    AddWeekday(1, 3, true, {"08:00-12:00"});
+    AddWeekday(1, 3, false, {});
+    AddWeekday(1, 9, true, {"08:00-12:00"});
+    AddException(1, "2026-12-26", "2026-12-24", false, {});
+    AddException(1, "2026-12-31", "2026-12-31", true, {"-08:00"});
+    Database().Exec(
+        "INSERT INTO CalendarExceptionSummary (CalendarID, FromDate, ToDate) VALUES "
+        "(1, NULL, '2027-01-01 00:00:00')");
+    CFacilityCalendar set(&Db());
+    set.LoadCalendars();
+    Array<int> ids;
+    Array<CString> names;
+    set.GetCalendarIds(ids, names);
+    ASSERT_EQ(ids.GetCount(), 1);
+    EXPECT_EQ(ids[0], 1);
+    EXPECT_EQ(m_messages.Count(), 0u);
+    std::vector<std::string> notes;
+    for (const CFacilityCalendar::LoadNote& note : set.GetLoadNotes()) {
+        notes.push_back((note.hasCalendar ? std::to_string(note.calendar) : std::string("-")) +
+                        (note.skipped ? " skipped " : " duplicate ") + Utf8FromCString(note.row) +
+                        ": " + Utf8FromCString(note.reason));
+    }
+    std::sort(notes.begin(), notes.end());
+    EXPECT_EQ(notes,
+              (Strings{
+                  "- skipped CalendarSummary row \"Nobody\": CalendarID is null",
+                  "1 duplicate CalendarSummary: 2 rows for this calendar: it is read once for "
+                  "each, with the same shifts",
+                  "1 duplicate CalendarWorkingTimeSummary rows for Tuesday: 2 rows for one "
+                  "weekday: their shifts are loaded one after the other; a save writes them into "
+                  "the first row and leaves the others free",
+                  "1 skipped CalendarExceptionSummary row (null) to 2027-01-01: FromDate is null",
+                  "1 skipped CalendarExceptionSummary row 2026-12-26 to 2026-12-24: FromDate is "
+                  "after ToDate",
+                  "1 skipped CalendarExceptionSummary row 2026-12-31 to 2026-12-31: ToTime1 has "
+                  "no FromTime1",
+                  "1 skipped CalendarWorkingTimeSummary row for DayOfWeek 9: DayOfWeek is not 1 "
+                  "(Sunday) to 7 (Saturday)",
+                  "1 skipped CalendarWorkingTimeSummary row for Monday: FromTime1 has no ToTime1",
+              }));
+    EXPECT_EQ(ShiftsOf(set, 1, 2), (Strings{"13:00-17:00"}));
+
+    set.SaveCalendars();  // no calendar 0 appears
+    TableRows calendars = CalendarRows();
+    std::sort(calendars.begin(), calendars.end());
+    EXPECT_EQ(calendars, (TableRows{{"1", "Standard"}, {"1", "Standard"}, {"NULL", "Nobody"}}));
 }
 
 TEST_P(LoadCalendars, ExceptionRangesGiveEveryDateItsShifts) {

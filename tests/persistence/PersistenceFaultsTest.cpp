@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <new>
 #include <thread>
 
 #include "support/CalendarTablesFixture.h"
@@ -54,16 +55,23 @@ struct GuardedStep {
     const char* failing;   // the statement that fails
     std::vector<int> one;  // rows of calendar 1 afterwards
     std::vector<int> two;  // rows of calendar 2 afterwards
+    Strings messages;
 };
+
+const char kOneExceptionsKept[] =
+    "The exceptions of calendar \"One\" were not saved; its stored exceptions are kept.";
 
 TEST_P(PersistenceFaults, AFailedWriteIsReportedAndTheSaveGoesOnAsTheStepAllows) {
     const GuardedStep cases[] = {
         // The calendar row: saving stops.
-        {"INSERT INTO CalendarSummary", {0, 0, 0}, {0, 0, 0}},
+        {"INSERT INTO CalendarSummary", {0, 0, 0}, {0, 0, 0}, {"injected failure"}},
         // A weekday row: the other weekdays are skipped, the exceptions saved.
-        {"INSERT INTO CalendarWorkingTimeSummary", {1, 0, 2}, {1, 2, 2}},
-        // A range: the remaining ranges are skipped, the next calendar saved.
-        {"INSERT INTO CalendarExceptionSummary", {1, 2, 0}, {1, 2, 2}},
+        {"INSERT INTO CalendarWorkingTimeSummary", {1, 0, 2}, {1, 2, 2}, {"injected failure"}},
+        // A range: the calendar keeps its stored ranges (none), the next calendar is saved.
+        {"INSERT INTO CalendarExceptionSummary",
+         {1, 2, 0},
+         {1, 2, 2},
+         {"injected failure", kOneExceptionsKept}},
     };
     for (const GuardedStep& step : cases) {
         SCOPED_TRACE(step.failing);
@@ -77,7 +85,7 @@ TEST_P(PersistenceFaults, AFailedWriteIsReportedAndTheSaveGoesOnAsTheStepAllows)
         FailFirst(step.failing);
         set.SaveCalendars();
         Db().SetStatementHook(nullptr);
-        EXPECT_EQ(m_messages.Texts(), (Strings{"injected failure"}));
+        EXPECT_EQ(m_messages.Texts(), step.messages);
         EXPECT_EQ(CountsOf(1), step.one);
         EXPECT_EQ(CountsOf(2), step.two);
         EXPECT_EQ(ShiftsOf(set, 1, 2), (Strings{"08:00-12:00"}));  // memory untouched
@@ -85,35 +93,66 @@ TEST_P(PersistenceFaults, AFailedWriteIsReportedAndTheSaveGoesOnAsTheStepAllows)
     }
 }
 
-TEST_P(PersistenceFaults, ExceptionRowsThatCannotBeDeletedStayBesideTheNewOnes) {
-    AddCalendar(1, "One");
-    AddException(1, "2026-01-01", "2026-01-01", false, {});
-    CFacilityCalendar set(&Db());
-    set.LoadCalendars();
-    set.SetCalendarException(1, COleDateTime(2026, 5, 1, 0, 0, 0),
-                             COleDateTime(2026, 5, 1, 0, 0, 0), At(0), At(0));
-    FailFirst("DELETE FROM CalendarExceptionSummary");
-    set.SaveCalendars();
-    Db().SetStatementHook(nullptr);
-    EXPECT_EQ(m_messages.Texts(), (Strings{"injected failure"}));
-    // The old row stays; both ranges of the set are written.
-    EXPECT_EQ(CountsOf(1), (std::vector<int>{1, 0, 3}));
+// A calendar's exception ranges are replaced all or none: a range that cannot be deleted or
+// written leaves every stored range of that calendar, and the next calendar is still saved.
+TEST_P(PersistenceFaults, ACalendarsExceptionRangesAreReplacedAllOrNone) {
+    struct Case {
+        const char* failing;
+        int nth;  // which statement of that kind fails
+    };
+    for (const Case& c : {Case{"DELETE FROM CalendarExceptionSummary", 2},
+                          Case{"INSERT INTO CalendarExceptionSummary", 2}}) {
+        SCOPED_TRACE(c.failing);
+        for (const char* table :
+             {"CalendarSummary", "CalendarWorkingTimeSummary", "CalendarExceptionSummary"}) {
+            Database().Exec(std::string("DELETE FROM ") + table);
+        }
+        m_messages.Clear();
+        AddCalendar(1, "One");
+        AddCalendar(2, "Two");
+        for (int id : {1, 2}) {
+            AddException(id, "2026-01-01", "2026-01-01", false, {});
+            AddException(id, "2026-02-01", "2026-02-01", false, {});
+        }
+        const TableRows before = ExceptionRows();
+        CFacilityCalendar set(&Db());
+        set.LoadCalendars();
+        for (int id : {1, 2}) {
+            set.SetCalendarException(id, COleDateTime(2026, 5, 1, 0, 0, 0),
+                                     COleDateTime(2026, 5, 1, 0, 0, 0), At(0), At(0));
+        }
+        int seen = 0;
+        Db().SetStatementHook([&](const std::string& sql) {
+            if (sql.rfind(c.failing, 0) == 0 && ++seen == c.nth) {
+                ThrowDaoException("test", "injected failure");
+            }
+        });
+        set.SaveCalendars();
+        Db().SetStatementHook(nullptr);
+        EXPECT_EQ(m_messages.Texts(), (Strings{"injected failure", kOneExceptionsKept}));
+        const TableRows after = ExceptionRows();
+        ASSERT_EQ(after.size(), 5u);
+        EXPECT_EQ(TableRows(after.begin(), after.begin() + 2),
+                  TableRows(before.begin(), before.begin() + 2));  // calendar 1 as stored
+        EXPECT_EQ(CountsOf(2), (std::vector<int>{1, 0, 3}));
+        EXPECT_EQ(Db().GetTransactionDepth(), 0);
+    }
 }
 
+// An error that no step handles (here memory running out while calendar 2's rows are written)
+// reaches the caller and undoes what calendar 1's steps wrote before it.
 TEST_P(PersistenceFaults, AnErrorThatPropagatesUndoesTheWholeSave) {
     AddCalendar(1, "One");
     AddWeekday(1, 2, true, {"06:00-07:00"});
     const auto before = AllRows();
     CFacilityCalendar set(&Db());
     FillSet(set);
-    int selects = 0;
     Db().SetStatementHook([&](const std::string& sql) {
-        // Calendar 2 re-runs the calendar query (Requery is not guarded).
-        if (sql.find("FROM CalendarSummary WHERE") != std::string::npos && ++selects == 2) {
-            ThrowDaoException("test", "the query could not be re-run");
+        if (sql.rfind("INSERT INTO CalendarSummary", 0) == 0) {  // calendar 2's row
+            throw std::bad_alloc();
         }
     });
-    EXPECT_EQ(DaoErrorOf([&] { set.SaveCalendars(); }), "the query could not be re-run");
+    EXPECT_THROW(set.SaveCalendars(), std::bad_alloc);
     Db().SetStatementHook(nullptr);
     EXPECT_EQ(AllRows(), before);  // calendar 1's weekly rows were rolled back too
     EXPECT_EQ(Db().GetTransactionDepth(), 0);
@@ -166,16 +205,18 @@ TEST(SqliteFaults, AFileLockedByAnotherWriterIsReported) {
 
     MessageBoxRecorder messages;
     set.SaveCalendars();
-    ASSERT_EQ(messages.Count(), 1u);
-    EXPECT_NE(messages.Texts()[0].find("locked"), std::string::npos) << messages.Texts()[0];
-    set.LoadCalendars();  // reading is blocked as well
+    // The engine's reason, and that nothing was saved.
     ASSERT_EQ(messages.Count(), 2u);
-    EXPECT_NE(messages.Texts()[1].find("locked"), std::string::npos) << messages.Texts()[1];
+    EXPECT_NE(messages.Texts()[0].find("locked"), std::string::npos) << messages.Texts()[0];
+    EXPECT_EQ(messages.Texts()[1], "The calendars were not saved.");
+    set.LoadCalendars();  // reading is blocked as well
+    ASSERT_EQ(messages.Count(), 3u);
+    EXPECT_NE(messages.Texts()[2].find("locked"), std::string::npos) << messages.Texts()[2];
     EXPECT_EQ(ShiftsOf(set, 1, 2), (Strings{"08:00-12:00"}));
 
     other->Execute(L"ROLLBACK");
     set.SaveCalendars();  // and once the lock is gone, it saves
-    EXPECT_EQ(messages.Count(), 2u);
+    EXPECT_EQ(messages.Count(), 3u);
     EXPECT_EQ(database.Count("CalendarWorkingTimeSummary"), 1);
 }
 
@@ -227,6 +268,28 @@ TEST(SqliteFaults, AReadOnlyFileLoadsButDoesNotSave) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1 load, 2 no message, 4 wrong text, 8 transaction left, "
                                          "90 could not become nobody";
+}
+
+// A connection serves any number of saves: the statements of one save, its savepoints included,
+// are prepared once, not again for each calendar or each save.
+TEST(PostgresFaults, RepeatedSavesPrepareNoFurtherStatements) {
+    ASSERT_NE(PostgresTestUri(), nullptr) << "run the tests through ctest";
+    TestDatabase database(TestEngine::Postgres);
+    ASSERT_TRUE(CreateCalendarTables(database.Db()));
+    CFacilityCalendar set(&database.Db());
+    for (int id = 1; id <= 3; ++id) {
+        set.AddNewCalendar(id, L"Calendar", false);
+        set.SetCalendarException(id, COleDateTime(2026, 12, 24, 0, 0, 0),
+                                 COleDateTime(2026, 12, 24, 0, 0, 0), At(0), At(0));
+    }
+    auto prepared = [&] { return database.Rows("SELECT count(*) FROM pg_prepared_statements"); };
+    set.SaveCalendars();  // adds the rows
+    set.SaveCalendars();  // and replaces them: every kind of statement has run
+    const auto twice = prepared();
+    for (int i = 0; i < 3; ++i) {
+        set.SaveCalendars();
+    }
+    EXPECT_EQ(prepared(), twice);
 }
 
 // The server ends the connection in the middle of a save (an administrator, a restart): the

@@ -1,6 +1,7 @@
 // Saving calendars into the three tables, on both engines, and the save-load round trip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 
@@ -108,18 +109,33 @@ TEST_P(SaveCalendars, DeletedCalendarsKeepTheirRowsAndStoredNamesStay) {
     EXPECT_EQ(WeekRows().size(), 1u);
 }
 
-// No lock is held while a person reads a message of the save: another program can write then.
+// No lock is held while a person reads a message of the save: the save's transaction has ended
+// and another program could take the write lock and write then.
 TEST_P(SaveCalendars, MessagesAreShownAfterTheTransactionEnds) {
     CFacilityCalendar set(&Db());
     set.AddNewCalendar(1, L"Standard", false);
     SetShift(set, 1, 2, 8, 12);
     auto other = Database().Connect();
     other->SetBusyTimeout(50);
+    const std::string pid = Database().IsSqlite() ? "" : Database().BackendPid();
     std::string writeDuringMessage = "not tried";
+    int depthDuringMessage = -1;
+    int locksDuringMessage = -1;
     std::optional<ScopedMessageBoxHandler> during;
     during.emplace([&](const CString&, UINT) {
-        writeDuringMessage = DaoErrorOf(
-            [&] { other->Execute(L"DELETE FROM CalendarSummary WHERE CalendarID = 99"); });
+        depthDuringMessage = Db().GetTransactionDepth();
+        if (Database().IsSqlite()) {
+            writeDuringMessage = DaoErrorOf([&] {
+                other->BeginTrans();
+                other->Execute(L"DELETE FROM CalendarSummary WHERE CalendarID = 99");
+                other->CommitTrans();
+            });
+        } else {
+            // The write lock is one for the whole server: look at this connection's.
+            locksDuringMessage = Database().AdvisoryLocksOf(pid);
+            writeDuringMessage = DaoErrorOf(
+                [&] { other->Execute(L"DELETE FROM CalendarSummary WHERE CalendarID = 99"); });
+        }
         return IDOK;
     });
     Db().SetStatementHook([](const std::string& sql) {
@@ -130,8 +146,38 @@ TEST_P(SaveCalendars, MessagesAreShownAfterTheTransactionEnds) {
     set.SaveCalendars();
     Db().SetStatementHook(nullptr);
     during.reset();
+    EXPECT_EQ(depthDuringMessage, 0);
     EXPECT_EQ(writeDuringMessage, "");
+    EXPECT_EQ(locksDuringMessage, Database().IsSqlite() ? -1 : 0);
     EXPECT_EQ(CalendarRows(), (TableRows{{"1", "Standard"}}));
+}
+
+// A database made without our keys may hold a calendar row twice, or two rows for one weekday.
+// The load appends both rows' shifts; the save writes the merged list into the first row and
+// leaves the other free, so load and save cycles neither multiply rows nor shifts.
+TEST_P(SaveCalendars, DuplicateRowsDoNotMultiplyOverLoadAndSaveCycles) {
+    DropCalendarKeys();
+    AddCalendar(1, "Standard");
+    AddCalendar(1, "Standard");
+    AddWeekday(1, 5, true, {"06:00-08:00"});
+    AddWeekday(1, 5, true, {"09:00-10:00"});
+    AddException(1, "2026-12-24", "2026-12-24", true, {"08:00-12:00"});
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        SCOPED_TRACE("cycle " + std::to_string(cycle));
+        CFacilityCalendar set(&Db());
+        set.LoadCalendars();
+        EXPECT_EQ(ShiftsOf(set, 1, 5), (Strings{"06:00-08:00", "09:00-10:00"}));
+        set.SaveCalendars();
+        EXPECT_EQ(m_messages.Count(), 0u) << m_messages.Texts()[0];
+        EXPECT_EQ(Database().Count("CalendarSummary"), 2);
+        TableRows week = WeekRows();
+        std::sort(week.begin(), week.end());  // the free row first
+        EXPECT_EQ(week, (TableRows{{"1", "5", "0", N, N, N, N, N, N, N, N, N, N},
+                                   {"1", "5", "1", T("06:00"), T("08:00"), T("09:00"), T("10:00"),
+                                    N, N, N, N, N, N}}));
+        EXPECT_EQ(ExceptionRows(), (TableRows{{"1", D("2026-12-24"), D("2026-12-24"), "1",
+                                               T("08:00"), T("12:00"), N, N, N, N, N, N, N, N}}));
+    }
 }
 
 // Random sets survive a save and a load into a fresh set; a second save changes nothing.

@@ -121,4 +121,15 @@ TEST(ClockTime, WritesHoursAndMinutesAndMidnightAsTheEndOfTheDayWhenAsked) {
     EXPECT_EQ(ClockTime(midnight, true), "24:00");
 }
 
+// A time with seconds shows them; 00:00:30 is no end of a day.
+TEST(ClockTime, ShowsTheSecondsWhenTheTimeHasThem) {
+    COleDateTime t;
+    t.SetTime(8, 5, 30);
+    EXPECT_EQ(ClockTime(t), "08:05:30");
+    t.SetTime(0, 0, 30);
+    EXPECT_EQ(ClockTime(t, true), "00:00:30");
+    t.SetTime(23, 59, 59);
+    EXPECT_EQ(ClockTime(t, true), "23:59:59");
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/OleAuto.h"
 #include "service/Calendar.h"
 #include "support/CalendarFixtures.h"
+#include "support/TestData.h"
 #include "support/WorkingTimeReference.h"
 
 namespace {
@@ -66,6 +67,11 @@ TEST_F(WorkingTimeListTest, MidnightJoinsAcrossDaysButAPeriodEndingAtMidnightSto
     Shift(DataCalendar::Tuesday, 0, 6);
     EXPECT_EQ(Query(Mon(), Wed()), (Strings{"2026-03-02 22:00:00", "2026-03-03 06:00:00"}));
     EXPECT_EQ(Query(Mon(), Tue()), (Strings{"2026-03-02 22:00:00", "2026-03-03 00:00:00"}));
+    // A date is visited once the period reaches its 00:00:01, give or take half a second.
+    const COleDateTime justAfter(Tue().m_dt + 0.7 / 86400.0);
+    EXPECT_EQ(Query(Mon(), justAfter), (Strings{"2026-03-02 22:00:00", "2026-03-03 00:00:01"}));
+    const COleDateTime tooEarly(Tue().m_dt + 0.3 / 86400.0);
+    EXPECT_EQ(Query(Mon(), tooEarly), (Strings{"2026-03-02 22:00:00", "2026-03-03 00:00:00"}));
 }
 
 TEST_F(WorkingTimeListTest, ExceptionsReplaceTheWeekday) {
@@ -144,6 +150,51 @@ TEST_F(WorkingTimeListTest, AnExceptionKeyedByNoNumberAppliesToNoDate) {
     set.SetCalendarException(1, Tue(), Tue(), At(9), At(10));
     EXPECT_EQ(Query(Mon(), Wed()), (Strings{"2026-03-02 08:00:00", "2026-03-02 12:00:00",
                                             "2026-03-03 09:00:00", "2026-03-03 10:00:00"}));
+}
+
+// Every moment is the platform's sum of the date and the fields, to the last bit, wherever in
+// the range of day numbers the dates lie.
+TEST_F(WorkingTimeListTest, MomentsAreTheFieldByFieldSumsOfTheirDates) {
+    struct Fields {
+        int h, m, s;
+    };
+    const std::pair<Fields, Fields> shifts[] = {
+        {{0, 0, 0}, {7, 13, 27}}, {{9, 59, 59}, {11, 0, 1}}, {{13, 0, 1}, {0, 0, 0}}};
+    for (int d = DataCalendar::Sunday; d <= DataCalendar::Saturday; ++d) {
+        for (const auto& [from, to] : shifts) {
+            set.SetCalendarShift(1, static_cast<DataCalendar::WeekDay>(d),
+                                 At(from.h, from.m, from.s), At(to.h, to.m, to.s));
+        }
+    }
+    for (std::int64_t first : {1, 30, 65530, 131067, 2097140}) {  // across powers of two
+        SCOPED_TRACE(first);
+        const std::int64_t last = first + 40;  // long enough for the walk of long periods
+        std::vector<double> expected;
+        for (std::int64_t day = first; day < last; ++day) {
+            for (const auto& [from, to] : shifts) {
+                const double start = OleDateFromParts(day, from.h, from.m, from.s);
+                const double end = to.h == 0 ? OleDateFromParts(day + 1, 0, 0, 0)
+                                             : OleDateFromParts(day, to.h, to.m, to.s);
+                if (!expected.empty() && expected.back() == start) {
+                    expected.back() = end;  // joined across midnight
+                } else {
+                    expected.push_back(start);
+                    expected.push_back(end);
+                }
+            }
+        }
+        List<COleDateTime> times;
+        set.GetCalendarTimeList(1, COleDateTime(static_cast<double>(first)),
+                                COleDateTime(static_cast<double>(last)), times);
+        std::vector<double> got;
+        for (auto* n = times.Head(); n != nullptr; n = n->m_next) {
+            got.push_back(n->m_value.m_dt);
+        }
+        ASSERT_EQ(got.size(), expected.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(BitsOf(got[i]), BitsOf(expected[i])) << i;
+        }
+    }
 }
 
 // --- The randomized comparison with the minute-by-minute reference ---

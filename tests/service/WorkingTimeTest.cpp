@@ -116,6 +116,8 @@ TEST_F(WorkingTimeTest, WorkingTimeBetweenTwoMoments) {
         {"an unknown calendar", kUnknown, Mon(8), Tue(9), 25},
         {"an unknown calendar, backwards", kUnknown, Tue(9), Mon(8), 0},
         {"a hundred years", kOffice, Day(2000, 1, 1, 0, 0), Day(2100, 1, 1, 0, 0), 208712},
+        // A shift to midnight on the last date ends in a year that does not exist.
+        {"the last date of the range", kNight, Day(9999, 12, 30, 12), Day(9999, 12, 31, 23, 59), 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,6 +131,17 @@ TEST_F(WorkingTimeTest, WorkingTimeBetweenTwoMoments) {
         EXPECT_EQ(set.GetWorkingTime(calendar, null, null).m_span, 0.0);
         EXPECT_EQ(set.GetWorkingTime(calendar, Mon(0), invalid).m_span, 0.0);
     }
+}
+
+TEST_F(WorkingTimeTest, TheLastDateOfTheRangeEndsAt2359) {
+    const COleDateTime last = Day(9999, 12, 31);
+    set.SetCalendarException(kOffice, last, last, At(8), At(9));
+    set.SetCalendarException(kOffice, last, last, At(22), At(0));  // would end in year 10000
+    EXPECT_NEAR(HoursOf(set.GetWorkingTime(kOffice, last, Day(9999, 12, 31, 23, 59))), 1, 1e-9);
+    EXPECT_EQ(Text(set.AddWorkingTime(kOffice, Day(9999, 12, 31, 8, 30), Hours(1))), "invalid");
+    EXPECT_EQ(Text(set.NextWorkingMoment(kOffice, Day(9999, 12, 31, 10))), "invalid");
+    EXPECT_EQ(Text(set.PreviousWorkingMoment(kOffice, Day(9999, 12, 31, 23))),
+              "Fri 9999-12-31 09:00:00");
 }
 
 TEST_F(WorkingTimeTest, OverlappingStoredShiftsCountEachMomentOnce) {
@@ -216,7 +229,7 @@ TEST(WorkingTimeIndex, EveryChangeOfACalendarIsSeen) {
         set.ClearAllSelections();
         for (int cell = 0; cell < 42; ++cell) {
             for (int day : days) {
-                if (set.Calendar(kOffice).Grid(cell).m_date == Day(2026, 3, day)) {
+                if (set.FindCalendar(kOffice)->Grid(cell).m_date == Day(2026, 3, day)) {
                     set.SelectCell(cell, true);
                 }
             }
@@ -232,12 +245,14 @@ TEST(WorkingTimeIndex, EveryChangeOfACalendarIsSeen) {
              s.SetCalendarException(1, Mon(0), Mon(0), At(0), At(0));
              s.GetWorkingTime(1, Mon(0), Mon(1));  // the index now knows the holiday
              selectDays(s, {9});
+             s.GetWorkingTime(1, Mon(0), Mon(1));
              s.RemoveSelectedExceptions();
          },
          40},
         {"the editor's Apply",
          [&](auto& s) {
              selectDays(s, {9, 10});
+             s.GetWorkingTime(1, Mon(0), Mon(1));  // selecting changes no working time
              s.SetFromBoxTime(0, At(9));
              s.SetToBoxTime(0, At(10));
              s.UpdateDaysAndCells();

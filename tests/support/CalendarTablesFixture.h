@@ -23,6 +23,13 @@ protected:
         ASSERT_TRUE(CreateCalendarTables(Db()));
     }
 
+    // Leaves the tables as a database made by another program may have them: without the keys
+    // that allow one calendar row, and one weekday row per calendar and weekday.
+    void DropCalendarKeys() {
+        Database().Exec("DROP INDEX CalendarSummary_CalendarID");
+        Database().Exec("DROP INDEX CalendarWorkingTimeSummary_CalendarID_DayOfWeek");
+    }
+
     std::string Bool(bool b) {
         return Database().IsSqlite() ? (b ? "1" : "0") : (b ? "true" : "false");
     }

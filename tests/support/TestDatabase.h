@@ -102,6 +102,18 @@ public:
     }
     // The server process id of the main connection (PostgreSQL).
     std::string BackendPid() { return Rows("SELECT pg_backend_pid()").at(0).at(0); }
+    // How many advisory locks (the write lock of a save) the server process `pid` holds, as
+    // another connection sees it (PostgreSQL). Other tests of the run may hold the lock meanwhile,
+    // so this is the way to look at one connection's lock.
+    int AdvisoryLocksOf(const std::string& pid) {
+        return std::stoi(dao::Run(m_admin,
+                                  "SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND "
+                                  "pid = CAST($1 AS integer)",
+                                  {dao::Value::Text(pid)})
+                             .rows.at(0)
+                             .at(0)
+                             .text);
+    }
     // Ends the main connection from the server side, as an administrator would.
     void TerminateMainConnection(const std::string& pid) {
         dao::Run(m_admin, "SELECT pg_terminate_backend(CAST($1 AS integer))",

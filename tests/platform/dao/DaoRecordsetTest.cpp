@@ -64,6 +64,7 @@ TEST_P(DaoLayer, WorkingTimeQueryFiltersByDayAndSkipsRowsOfUnknownCalendars) {
 }
 
 TEST_P(DaoLayer, DuplicateRowsAreEditedAndDeletedOneByOne) {
+    DropCalendarKeys();
     AddCalendarRow(7, "Seven");
     AddWeekRow(7, 2, "08:00-12:00");
     AddWeekRow(7, 2, "08:00-12:00");
@@ -81,6 +82,47 @@ TEST_P(DaoLayer, DuplicateRowsAreEditedAndDeletedOneByOne) {
     EXPECT_EQ(
         Database().Rows("SELECT FromTime1, ToTime1 FROM CalendarWorkingTimeSummary"),
         (std::vector<std::vector<std::string>>{{"1899-12-30 09:00:00", "1899-12-30 13:00:00"}}));
+}
+
+// A number that does not fit a Long would be read as another one (4294967297 as 1), and a save
+// would then write over that calendar's rows.
+TEST_P(DaoLayer, AStoredNumberBeyondALongIsAConversionError) {
+    if (!Database().IsSqlite()) {
+        Database().Exec("ALTER TABLE CalendarSummary ALTER COLUMN CalendarID TYPE bigint");
+    }
+    for (const char* id : {"4294967297", "-2147483649"}) {
+        SCOPED_TRACE(id);
+        Database().Exec("DELETE FROM CalendarSummary");
+        Database().Exec(std::string("INSERT INTO CalendarSummary VALUES (") + id + ", 'Big')");
+        m_messages.Clear();
+        CCalendarSet set;
+        EXPECT_FALSE(set.OpenForCalendar(&Db(), -1));
+        EXPECT_EQ(m_messages.Texts(),
+                  (std::vector<std::string>{"Data type conversion error in column CalendarID."}));
+    }
+    Database().Exec("DELETE FROM CalendarSummary");
+    Database().Exec("INSERT INTO CalendarSummary VALUES (-2147483648, 'Smallest')");
+    CCalendarSet set;
+    ASSERT_TRUE(set.OpenForCalendar(&Db(), -1));
+    EXPECT_EQ(set.m_CalendarID, -2147483648L);
+}
+
+// A calendar row stored twice makes the join yield each of its weekday and exception rows twice;
+// the dynaset holds each stored row once.
+TEST_P(DaoLayer, AJoinedRowIsReadOnceWhenItsCalendarRowIsStoredTwice) {
+    DropCalendarKeys();
+    AddCalendarRow(7, "Seven");
+    AddCalendarRow(7, "Seven");
+    AddWeekRow(7, 2, "08:00-12:00");
+    AddException(7, "2026-12-24", "2026-12-24", false, {});
+    CCalendarWorkingTimesSet week;
+    ASSERT_TRUE(week.OpenForCalendar(&Db(), 7, -1));
+    EXPECT_EQ(week.GetRecordCount(), 1);
+    CCalendarExceptionSet exceptions;
+    ASSERT_TRUE(exceptions.OpenForCalendar(&Db(), 7));
+    EXPECT_EQ(exceptions.GetRecordCount(), 1);
+    exceptions.Delete();
+    EXPECT_EQ(Database().Count("CalendarExceptionSummary"), 0);
 }
 
 TEST_P(DaoLayer, AKeyedWriteToARowThatVanishedFails) {
@@ -224,6 +266,19 @@ TEST_P(DaoLayer, TheTablesAreCreatedOnceAndFound) {
     EXPECT_EQ(ExistingCalendarTables(Db()).size(), 2u);
 }
 
+// The tables made for a new project have the keys the library expects.
+TEST_P(DaoLayer, TheTablesAllowOneCalendarRowAndOneRowPerWeekday) {
+    AddCalendar(1, "One");
+    AddWeekday(1, 2, true, {});
+    AddException(1, "2026-12-24", "2026-12-24", false, {});
+    EXPECT_NE(DaoErrorOf([&] { AddCalendar(1, "Again"); }), "");
+    EXPECT_NE(DaoErrorOf([&] { AddWeekday(1, 2, false, {}); }), "");
+    EXPECT_EQ(DaoErrorOf([&] { AddWeekday(1, 3, false, {}); }), "");
+    EXPECT_EQ(DaoErrorOf([&] { AddException(1, "2026-12-24", "2026-12-24", false, {}); }), "");
+    EXPECT_EQ(Database().Count("CalendarSummary"), 1);
+    EXPECT_EQ(Database().Count("CalendarWorkingTimeSummary"), 2);
+}
+
 WORKCAL_BOTH_ENGINES(DaoLayer);
 
 // A SQLite rowid stays the same when its row changes; PostgreSQL's row version tells.
@@ -257,6 +312,26 @@ TEST(SqliteFiles, OpenNeverCreatesAndCreateNeverOverwrites) {
     db.Close();
     EXPECT_NE(DaoErrorOf([&] { db.Create(CStringFromUtf8(dir.File("new.db"))); }), "");
     EXPECT_EQ(DaoErrorOf([&] { db.Open(CStringFromUtf8(dir.File("new.db"))); }), "");
+}
+
+// A project database may come from someone else: it cannot have its schema rewritten as data,
+// have its views and triggers run functions with side effects, or load code.
+TEST(SqliteFiles, AreOpenedDefensively) {
+    TestDatabase database(TestEngine::Sqlite);
+    database.Exec("CREATE TABLE t (x INTEGER)");
+    EXPECT_EQ(database.Rows("PRAGMA trusted_schema"),
+              (std::vector<std::vector<std::string>>{{"0"}}));
+    database.Exec("PRAGMA writable_schema = ON");
+    EXPECT_NE(
+        DaoErrorOf([&] {
+            database.Exec("UPDATE sqlite_master SET sql = 'CREATE TABLE t (y)' WHERE name = 't'");
+        }),
+        "");
+    EXPECT_NE(DaoErrorOf([&] { database.Exec("SELECT load_extension('libm.so.6')"); }), "");
+    database.Db().Close();
+    CDaoDatabase reopened;  // Open sets the same as Create
+    reopened.Open(database.Name());
+    EXPECT_EQ(dao::Run(reopened, "PRAGMA trusted_schema").rows.at(0).at(0).integer, 0);
 }
 
 TEST(SqliteFiles, AFileThatIsNotADatabaseIsRefusedAtOpen) {

@@ -57,8 +57,9 @@ TEST(QueryText, LeavesQuotedTextAndQualifiedNamesAlone) {
 }
 
 TEST(QueryText, RefusesTextsItCannotRead) {
-    for (const char* text : {"SELECT 'open", "SELECT [open", "PARAMETERS p Long SELECT 1",
-                             "PARAMETERS p Money; SELECT 1", "PARAMETERS ; SELECT 1"}) {
+    for (const char* text :
+         {"SELECT 'open", "SELECT [open", "PARAMETERS p Long SELECT 1",
+          "PARAMETERS p Money; SELECT 1", "PARAMETERS ; SELECT 1", "PARAMETERS []Long; SELECT 1"}) {
         SCOPED_TRACE(text);
         EXPECT_NE(DaoErrorOf([&] { TranslateQuery(text, dao::SqliteDialect()); }), "");
     }

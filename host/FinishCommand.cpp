@@ -1,0 +1,52 @@
+// workcal finish: when a task of some working time that starts at a moment ends.
+#include <cstdio>
+
+#include "host/Commands.h"
+#include "host/Duration.h"
+#include "host/Options.h"
+#include "host/Session.h"
+#include "platform/IsoTime.h"
+
+namespace {
+
+int Run(const Arguments& args) {
+    Options options(args, {"start", "work"}, {"backwards"});
+    options.ExpectPositional({"DB", "CALENDAR"});
+    const std::string db = options.Positional()[0];
+    const std::string startText = options.Required("start");
+    const std::string workText = options.Required("work");
+    const auto start = ParseIsoMoment(startText);
+    if (!start) {
+        UsageError("--start \"" + startText +
+                   "\" is not a date like 2026-03-02 or 2026-03-02T08:00");
+    }
+    auto work = ParseDuration(workText);
+    if (!work) {
+        UsageError("--work \"" + workText + "\" is not a duration like 16h, 90m, 2h30m or PT16H");
+    }
+    const bool backwards = options.Flag("backwards");
+    auto database = OpenExisting(db);
+    CFacilityCalendar set(database.get());
+    LoadCalendars(*database, set, db);
+    const int id = ResolveCalendar(set, options.Positional()[1], db);
+
+    const COleDateTime end = set.AddWorkingTime(id, *start, backwards ? -*work : *work);
+    if (end.GetStatus() != COleDateTime::valid) {
+        Fail(std::string("the calendar has less working time ") +
+             (backwards ? "before " : "after ") + IsoMoment(*start) + " than " + workText +
+             " within the years 100 to 9999");
+    }
+    std::printf("%s\n", IsoMoment(end).c_str());
+    return 0;
+}
+
+}  // namespace
+
+const Command kFinishCommand = {
+    "finish", "DB CALENDAR --start T --work DURATION [--backwards]",
+    "when a task of DURATION working time started at T finishes",
+    "T is a local time in ISO 8601 (2026-03-02T08:00); DURATION is working time, like 16h,\n"
+    "90m, 2h30m or PT16H. The answer is the moment the work ends, so a task that ends with a\n"
+    "shift ends at the shift's end.\n\n"
+    "  --backwards   the latest start from which the task finishes by T\n",
+    Run};

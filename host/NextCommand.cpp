@@ -1,0 +1,39 @@
+// workcal next: when work can next go on after a moment.
+#include <cstdio>
+
+#include "host/Commands.h"
+#include "host/Options.h"
+#include "host/Session.h"
+#include "platform/IsoTime.h"
+
+namespace {
+
+int Run(const Arguments& args) {
+    Options options(args, {"at"}, {});
+    options.ExpectPositional({"DB", "CALENDAR"});
+    const std::string db = options.Positional()[0];
+    const std::string atText = options.Required("at");
+    const auto at = ParseIsoMoment(atText);
+    if (!at) {
+        UsageError("--at \"" + atText + "\" is not a date like 2026-03-02 or 2026-03-02T08:00");
+    }
+    auto database = OpenExisting(db);
+    CFacilityCalendar set(database.get());
+    LoadCalendars(*database, set, db);
+    const int id = ResolveCalendar(set, options.Positional()[1], db);
+
+    const COleDateTime next = set.NextWorkingMoment(id, *at);
+    if (next.GetStatus() != COleDateTime::valid) {
+        Fail("the calendar has no working time after " + IsoMoment(*at));
+    }
+    std::printf("%s\n", IsoMoment(next).c_str());
+    return 0;
+}
+
+}  // namespace
+
+const Command kNextCommand = {
+    "next", "DB CALENDAR --at T", "the first moment at or after T at which work goes on",
+    "T is a local time in ISO 8601 (2026-03-02T08:00). T itself while work goes on at T,\n"
+    "else the start of the next working interval.\n",
+    Run};

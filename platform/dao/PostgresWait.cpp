@@ -1,0 +1,134 @@
+#include "platform/dao/PostgresWait.h"
+
+#include <poll.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace dao {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Waits until the socket is ready for `events` or the deadline passes; false on timeout or
+// when the socket failed.
+bool WaitForSocket(PGconn* conn, short events, Clock::time_point deadline, bool* timedOut) {
+    const int socket = PQsocket(conn);
+    if (socket < 0) {
+        return false;
+    }
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) {
+            *timedOut = true;
+            return false;
+        }
+        pollfd fd{socket, events, 0};
+        const int ready = ::poll(&fd, 1, static_cast<int>(left));
+        if (ready > 0) {
+            return true;
+        }
+        if (ready == 0) {
+            *timedOut = true;
+            return false;
+        }
+        if (errno != EINTR) {
+            return false;
+        }
+    }
+}
+
+// Sends what libpq holds back; reads meanwhile, as the server may answer before it takes all.
+bool Flush(PGconn* conn, Clock::time_point deadline, bool* timedOut) {
+    for (;;) {
+        const int pending = PQflush(conn);
+        if (pending == 0) {
+            return true;
+        }
+        if (pending < 0 || !WaitForSocket(conn, POLLIN | POLLOUT, deadline, timedOut)) {
+            return false;
+        }
+        if (PQconsumeInput(conn) == 0) {
+            return false;
+        }
+    }
+}
+
+}  // namespace
+
+int AnswerLimitMs(int busyTimeoutMs, int connectTimeoutSeconds) {
+    const long long busy = busyTimeoutMs > 0 ? busyTimeoutMs : 0;
+    const long long connect =
+        (connectTimeoutSeconds > 0 ? connectTimeoutSeconds : kDefaultConnectTimeoutSeconds) *
+        1000LL;
+    const long long limit = busy + connect;
+    return limit > 0x7fffffff ? 0x7fffffff : static_cast<int>(limit);
+}
+
+int ConnectTimeoutSeconds(PGconn* conn) {
+    int seconds = kDefaultConnectTimeoutSeconds;
+    PQconninfoOption* options = PQconninfo(conn);
+    for (PQconninfoOption* o = options; o != nullptr && o->keyword != nullptr; ++o) {
+        if (std::strcmp(o->keyword, "connect_timeout") == 0 && o->val != nullptr) {
+            seconds = std::atoi(o->val);
+        }
+    }
+    PQconninfoFree(options);
+    return seconds;
+}
+
+std::string LockTimeoutStatement(int busyTimeoutMs) {
+    return "SET lock_timeout = " + std::to_string(busyTimeoutMs > 0 ? busyTimeoutMs : 1);
+}
+
+bool IsLockTimeout(const PGresult* result) {
+    const char* state = result != nullptr ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    return state != nullptr && std::strcmp(state, "55P03") == 0;  // lock_not_available
+}
+
+std::string LockTimeoutText(int busyTimeoutMs) {
+    return "database is locked (another session held a lock for more than the busy timeout "
+           "of " +
+           std::to_string(busyTimeoutMs > 0 ? busyTimeoutMs : 0) + " ms)";
+}
+
+PGresult* AwaitResult(PGconn* conn, int limitMs, bool* timedOut) {
+    *timedOut = false;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limitMs);
+    if (!Flush(conn, deadline, timedOut)) {
+        return nullptr;
+    }
+    PGresult* answer = nullptr;
+    for (;;) {
+        while (PQisBusy(conn) != 0) {
+            if (!WaitForSocket(conn, POLLIN, deadline, timedOut) || PQconsumeInput(conn) == 0) {
+                PQclear(answer);
+                return nullptr;
+            }
+        }
+        PGresult* next = PQgetResult(conn);
+        if (next == nullptr) {
+            return answer;
+        }
+        const bool answerFailed = answer != nullptr && PQresultStatus(answer) == PGRES_FATAL_ERROR;
+        if (answerFailed) {
+            PQclear(next);  // the first error is the one to tell
+        } else {
+            PQclear(answer);
+            answer = next;
+        }
+    }
+}
+
+std::string NoAnswerText(int limitMs) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", limitMs / 1000.0);
+    return std::string("The server did not answer within ") + seconds +
+           " s; the connection was closed and nothing of its open transaction is kept.";
+}
+
+}  // namespace dao

@@ -1,0 +1,101 @@
+// Two calendar sets saving into one database, as two programs or two hosts do: a save leaves
+// alone what someone else changed since this set loaded it, and says so when that loses edits.
+#include <gtest/gtest.h>
+
+#include "support/CalendarTablesFixture.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class SharedDatabase : public CalendarTables {
+protected:
+    void SetUp() override {
+        CalendarTables::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        AddCalendar(1, "One");
+        AddCalendar(2, "Two");
+        AddWeekday(1, 2, true, {"08:00-12:00"});
+        AddWeekday(2, 2, true, {"08:00-12:00"});
+        m_otherDb = Database().Connect();
+        m_mine = std::make_unique<CFacilityCalendar>(&Db());
+        m_theirs = std::make_unique<CFacilityCalendar>(m_otherDb.get());
+        m_mine->LoadCalendars();
+        m_theirs->LoadCalendars();
+    }
+    static void SetMonday(CCalendar& set, int id, int from, int to) {
+        set.Calendar(id).GetDay(1).Shifts().RemoveAll();
+        set.SetCalendarShift(id, DataCalendar::WeekDay(2), At(from), At(to));
+    }
+    // Monday of calendar `id` as stored, read by a set of its own.
+    Strings StoredMonday(int id) {
+        CFacilityCalendar fresh(&Db());
+        fresh.LoadCalendars();
+        return ShiftsOf(fresh, id, 2);
+    }
+    static std::string Conflict(const std::string& name) {
+        return "Calendar \"" + name +
+               "\" was changed by someone else; your changes to it were not saved";
+    }
+
+    std::unique_ptr<CDaoDatabase> m_otherDb;
+    std::unique_ptr<CFacilityCalendar> m_mine;
+    std::unique_ptr<CFacilityCalendar> m_theirs;
+};
+
+TEST_P(SharedDatabase, EditsOfDifferentCalendarsBothSurvive) {
+    SetMonday(*m_mine, 1, 9, 12);
+    m_mine->SaveCalendars();
+    SetMonday(*m_theirs, 2, 10, 12);
+    m_theirs->SaveCalendars();
+    EXPECT_EQ(StoredMonday(1), (Strings{"09:00-12:00"}));
+    EXPECT_EQ(StoredMonday(2), (Strings{"10:00-12:00"}));
+    EXPECT_EQ(m_messages.Count(), 0u);
+
+    // The next save of the first set leaves calendar 2 as the other stored it, and writes its
+    // own further edits of calendar 1 as a single user's save does.
+    SetMonday(*m_mine, 1, 7, 12);
+    m_mine->SaveCalendars();
+    SetMonday(*m_mine, 1, 6, 12);
+    m_mine->SaveCalendars();
+    EXPECT_EQ(StoredMonday(1), (Strings{"06:00-12:00"}));
+    EXPECT_EQ(StoredMonday(2), (Strings{"10:00-12:00"}));
+    EXPECT_EQ(m_messages.Count(), 0u);
+}
+
+TEST_P(SharedDatabase, AnEditOfACalendarSomeoneElseChangedIsNotSavedAndSaysSo) {
+    SetMonday(*m_mine, 1, 9, 12);
+    m_mine->SaveCalendars();
+    SetMonday(*m_theirs, 1, 10, 12);
+    SetMonday(*m_theirs, 2, 11, 12);
+    m_theirs->SaveCalendars();
+    EXPECT_EQ(m_messages.Texts(), (Strings{Conflict("One")}));
+    EXPECT_EQ(StoredMonday(1), (Strings{"09:00-12:00"}));
+    EXPECT_EQ(StoredMonday(2), (Strings{"11:00-12:00"}));            // the others are still saved
+    EXPECT_EQ(ShiftsOf(*m_theirs, 1, 2), (Strings{"10:00-12:00"}));  // memory untouched
+
+    // Reloaded, the set sees the other's rows and saves its next edit.
+    m_messages.Clear();
+    m_theirs->LoadCalendars();
+    SetMonday(*m_theirs, 1, 10, 12);
+    m_theirs->SaveCalendars();
+    EXPECT_EQ(m_messages.Count(), 0u);
+    EXPECT_EQ(StoredMonday(1), (Strings{"10:00-12:00"}));
+}
+
+// A calendar whose stored rows someone else deleted, or whose exceptions someone else replaced,
+// counts as changed just the same.
+TEST_P(SharedDatabase, ADeletedOrReplacedCalendarIsLeftAsTheOtherWriterLeftIt) {
+    Database().Exec("DELETE FROM CalendarWorkingTimeSummary WHERE CalendarID = 1");
+    AddException(2, "2026-12-24", "2026-12-24", false, {});
+    m_mine->SaveCalendars();  // nothing edited here: no message, nothing written back
+    EXPECT_EQ(m_messages.Count(), 0u);
+    EXPECT_TRUE(StoredMonday(1).empty());
+    EXPECT_EQ(Database().Count("CalendarExceptionSummary"), 1);
+}
+
+WORKCAL_BOTH_ENGINES(SharedDatabase);
+
+}  // namespace

@@ -1,0 +1,87 @@
+// The scheduling queries run side by side on one set that nobody changes, while the index of
+// each calendar is still to be built: every thread gets the answers a lone thread gets. Built as
+// a program of its own so that CI runs it under ThreadSanitizer without the rest.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "service/Calendar.h"
+#include "support/CalendarFixtures.h"
+#include "support/WorkingTimeReference.h"
+
+namespace {
+
+struct Answers {
+    std::vector<double> values;
+    bool operator==(const Answers& other) const { return values == other.values; }
+};
+
+struct Question {
+    int calendar;
+    COleDateTime from, to;
+    double work;  // days
+};
+
+Answers Ask(const CCalendar& set, const std::vector<Question>& questions) {
+    Answers a;
+    std::vector<WorkingInterval> intervals;
+    for (const Question& q : questions) {
+        a.values.push_back(set.GetWorkingTime(q.calendar, q.from, q.to).m_span);
+        a.values.push_back(set.AddWorkingTime(q.calendar, q.from, COleDateTimeSpan(q.work)).m_dt);
+        a.values.push_back(set.AddWorkingTime(q.calendar, q.to, COleDateTimeSpan(-q.work)).m_dt);
+        a.values.push_back(set.NextWorkingMoment(q.calendar, q.from).m_dt);
+        a.values.push_back(set.PreviousWorkingMoment(q.calendar, q.to).m_dt);
+        a.values.push_back(set.IsWorkingMoment(q.calendar, q.from) ? 1.0 : 0.0);
+        set.GetWorkingIntervals(q.calendar, q.from, q.to, intervals);
+        a.values.push_back(static_cast<double>(intervals.size()));
+    }
+    return a;
+}
+
+TEST(WorkingTimeConcurrency, ThreadsThatAskAtOnceGetTheAnswersOfOne) {
+    CCalendar set;
+    std::mt19937 rng(7);
+    for (int id = 1; id <= 6; ++id) {
+        set.AddNewCalendar(id, L"Random", false);
+        WorkingTimeReference model;
+        model.RandomizeWeek(rng, set, id);
+        model.RandomizeExceptions(rng, set, id, 46000);
+    }
+    std::vector<Question> questions;
+    for (int i = 0; i < 60; ++i) {
+        const double from = 46000 + static_cast<double>(rng() % 100000) / 1000.0;
+        questions.push_back({1 + i % 7, COleDateTime(from),
+                             COleDateTime(from + static_cast<double>(rng() % 30000) / 1000.0),
+                             static_cast<double>(rng() % 5000) / 1000.0});
+    }
+    const CCalendar alone(set);  // a copy has an index of its own
+    const Answers expected = Ask(alone, questions);
+
+    set.MarkCalendarsChanged();  // every index is built by the first thread that needs it
+    const CCalendar& shared = set;
+    constexpr int kThreads = 8;
+    std::atomic<int> ready{0};
+    std::vector<Answers> got(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            ready.fetch_add(1);
+            while (ready.load() < kThreads) {
+            }
+            for (int round = 0; round < 3; ++round) {
+                got[static_cast<size_t>(t)] = Ask(shared, questions);
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_TRUE(got[static_cast<size_t>(t)] == expected) << "thread " << t;
+    }
+}
+
+}  // namespace
