@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -218,7 +219,18 @@ TEST_F(EditCommand, ARealXSessionClicksACellTypesAShiftAppliesAndSaves) {
     const COleDateTime fifteenth(today.GetYear(), today.GetMonth(), 15, 0, 0, 0);
     const int cell =
         COleDateTime(today.GetYear(), today.GetMonth(), 1, 0, 0, 0).GetDayOfWeek() - 1 + 14;
-    const pid_t editor = Start(WORKCAL_CLI_PATH, {"edit", Db(), "Standard"}, env, dir.Path());
+    // Under AddressSanitizer: the X keyboard library's strndup over key names that end at the
+    // given length, not at a zero, is no fault; strict string checks would call it one.
+    std::map<std::string, std::string> editorEnv = env;
+    if (const char* asan = std::getenv("ASAN_OPTIONS")) {
+        std::string options = asan;
+        const size_t strict = options.find("strict_string_checks=1");
+        if (strict != std::string::npos) {
+            options.replace(strict, 22, "strict_string_checks=0");
+        }
+        editorEnv["ASAN_OPTIONS"] = options;
+    }
+    const pid_t editor = Start(WORKCAL_CLI_PATH, {"edit", Db(), "Standard"}, editorEnv, dir.Path());
 
     std::string window;
     for (int i = 0; i < 100 && window.empty(); ++i) {
