@@ -79,11 +79,13 @@ void ShowUserManual(long topic) {
 }
 
 void DisplayHelpWithDesktop(const char* path, long topic) {
-    if (OpenWithDesktop(path)) {
+    const bool exists = PathExists(path);
+    if (exists && OpenWithDesktop(path)) {
         return;
     }
     CString text;
-    text.Format(L"The help file %s (topic %ld) was not found.", CStringFromUtf8(path).GetString(),
-                topic);
+    text.Format(exists ? L"The help file %s (topic %ld) could not be opened."
+                       : L"The help file %s (topic %ld) was not found.",
+                CStringFromUtf8(path).GetString(), topic);
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }

@@ -58,6 +58,7 @@ CString GetHelpFolder();
 CString UserManualPath();
 // Asks the help function for `topic` of the user manual.
 void ShowUserManual(long topic);
-// The default help function: the desktop's handler opens the file, or a message box says that
-// "The help file PATH (topic N) was not found."
+// The default help function: the desktop's handler opens the file (no shell runs), or a message
+// box says "The help file PATH (topic N) was not found." (or "... could not be opened." when no
+// handler took an existing file).
 void DisplayHelpWithDesktop(const char* path, long topic);

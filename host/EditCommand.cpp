@@ -1,6 +1,7 @@
 // workcal edit: open the Calendar Editor on a project database, on the user's display.
 #include "host/Commands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
@@ -39,8 +40,16 @@ public:
         });
         CFacilityCalendar::saveCalendars();
         m_saved = true;
-        for (const std::string& t : texts) {
-            m_saveErrors += (m_saveErrors.empty() ? "" : "; ") + t;
+        // One sentence: each text once, without its closing full stop.
+        std::vector<std::string> seen;
+        for (std::string t : texts) {
+            while (!t.empty() && (t.back() == '.' || t.back() == '\n' || t.back() == ' ')) {
+                t.pop_back();
+            }
+            if (std::find(seen.begin(), seen.end(), t) == seen.end()) {
+                seen.push_back(t);
+                m_saveErrors += (m_saveErrors.empty() ? "" : "; ") + t;
+            }
         }
     }
 

@@ -201,73 +201,110 @@ private:
     std::string m_display;
 };
 
-TEST_F(EditCommand, ARealXSessionClicksACellTypesAShiftAppliesAndSaves) {
-    XServer x;
-    if (x.Display().empty()) {
-        GTEST_SKIP() << "Xvfb could not start";
+// The editor on an X server of the test's own, and real X input through xdotool.
+class RealDisplay : public EditCommand {
+protected:
+    void SetUp() override {
+        if (m_x.Display().empty()) {
+            GTEST_SKIP() << "Xvfb could not start";
+        }
+        m_env = {{"DISPLAY", m_x.Display()}, {"QT_QPA_PLATFORM", "xcb"}, {"WAYLAND_DISPLAY", ""}};
+        InitSample();
     }
-    InitSample();
-    TempDir tools;
-    const std::map<std::string, std::string> env = {
-        {"DISPLAY", x.Display()}, {"QT_QPA_PLATFORM", "xcb"}, {"WAYLAND_DISPLAY", ""}};
-    const auto xdotool = [&](const std::vector<std::string>& args) {
-        return RunProgram("xdotool", args, env, tools.Path(), 10);
-    };
+    void TearDown() override {
+        if (m_editor > 0) {
+            Finish(m_editor, 0);
+        }
+    }
+    // Starts workcal edit with `args` and waits for its window.
+    void StartEditor(const std::vector<std::string>& args) {
+        // Under AddressSanitizer: the X keyboard library's strndup over key names that end at
+        // the given length, not at a zero, is no fault; strict string checks would call it one.
+        std::map<std::string, std::string> env = m_env;
+        if (const char* asan = std::getenv("ASAN_OPTIONS")) {
+            std::string options = asan;
+            const size_t strict = options.find("strict_string_checks=1");
+            if (strict != std::string::npos) {
+                options.replace(strict, 22, "strict_string_checks=0");
+            }
+            env["ASAN_OPTIONS"] = options;
+        }
+        m_editor = Start(WORKCAL_CLI_PATH, args, env, dir.Path());
+        for (int i = 0; i < 100 && m_window.empty(); ++i) {
+            const Outcome found = Xdotool({"search", "--name", "^Calendar Editor$"});
+            m_window = found.out.substr(0, found.out.find('\n'));
+            if (m_window.empty()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        }
+        ASSERT_FALSE(m_window.empty()) << Slurp(dir.Path() + "/.stderr");
+    }
+    // The editor's exit code and output once it ends.
+    Outcome EditorOutcome() {
+        const int code = Finish(m_editor, 20);
+        m_editor = -1;
+        return {code, Slurp(dir.Path() + "/.stdout"), Slurp(dir.Path() + "/.stderr")};
+    }
+    Outcome Xdotool(const std::vector<std::string>& args) {
+        return RunProgram("xdotool", args, m_env, m_tools.Path(), 10);
+    }
+    // A click at the dialog's client pixel (x, y).
+    void Click(double x, double y) {
+        EXPECT_EQ(Xdotool({"mousemove", "--window", m_window, std::to_string(static_cast<int>(x)),
+                           std::to_string(static_cast<int>(y)), "click", "1"})
+                      .code,
+                  0);
+        Settle();
+    }
+    // Types `text` into the focused box and leaves it with Tab (a box stores its time as it
+    // loses the focus).
+    void TypeAndTab(const std::string& text) {
+        EXPECT_EQ(Xdotool({"type", "--delay", "30", text}).code, 0);
+        Key("Tab");
+    }
+    void Key(const std::string& key) {
+        EXPECT_EQ(Xdotool({"key", key}).code, 0);
+        Settle();
+    }
+    static void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(150)); }
+
+    // Buttons of the laid-out editor, in its client pixels (their dialog units times 6/4 and
+    // 13/8): the middle of Clear, Apply, OK and the From box of row 1.
+    static constexpr int kClear[2] = {556, 259};
+    static constexpr int kApply[2] = {412, 259};
+    static constexpr int kOk[2] = {249, 380};
+    static constexpr int kFrom1[2] = {461, 115};
+
+    XServer m_x;
+    TempDir m_tools;
+    std::map<std::string, std::string> m_env;
+    pid_t m_editor = -1;
+    std::string m_window;
+};
+
+TEST_F(RealDisplay, AClickOnACellTypedShiftsApplyAndOkAreSaved) {
     // The editor shows the current month of the Standard calendar; the 15th lies in cell
     // (weekday of the 1st) + 14.
     const COleDateTime today = COleDateTime::GetCurrentTime();
     const COleDateTime fifteenth(today.GetYear(), today.GetMonth(), 15, 0, 0, 0);
     const int cell =
         COleDateTime(today.GetYear(), today.GetMonth(), 1, 0, 0, 0).GetDayOfWeek() - 1 + 14;
-    // Under AddressSanitizer: the X keyboard library's strndup over key names that end at the
-    // given length, not at a zero, is no fault; strict string checks would call it one.
-    std::map<std::string, std::string> editorEnv = env;
-    if (const char* asan = std::getenv("ASAN_OPTIONS")) {
-        std::string options = asan;
-        const size_t strict = options.find("strict_string_checks=1");
-        if (strict != std::string::npos) {
-            options.replace(strict, 22, "strict_string_checks=0");
-        }
-        editorEnv["ASAN_OPTIONS"] = options;
-    }
-    const pid_t editor = Start(WORKCAL_CLI_PATH, {"edit", Db(), "Standard"}, editorEnv, dir.Path());
-
-    std::string window;
-    for (int i = 0; i < 100 && window.empty(); ++i) {
-        const Outcome found = xdotool({"search", "--name", "^Calendar Editor$"});
-        window = found.out.substr(0, found.out.find('\n'));
-        if (window.empty()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-    }
-    ASSERT_FALSE(window.empty()) << Slurp(dir.Path() + "/.stderr");
-    // In the dialog's client pixels: the grid control at (32, 104), 282 x 244 with a one-pixel
-    // frame; a header band of 7 % of its height over six rows of seven cells.
-    const int gridX = 33;
-    const int gridY = 105;
+    StartEditor({"edit", Db(), "Standard"});
+    // The grid control at (32, 104), 282 x 244 with a one-pixel frame: a header band of 7 % of
+    // its height over six rows of seven cells.
     const double column = 280.0 / 7;
     const double header = 242 * 0.07;
     const double row = (242 - header) / 6;
-    const auto at = [](double v) { return std::to_string(static_cast<int>(v)); };
-    const auto click = [&](double px, double py) {
-        EXPECT_EQ(xdotool({"mousemove", "--window", window, at(px), at(py), "click", "1"}).code, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    };
-    const auto type = [&](const std::string& text) {
-        EXPECT_EQ(xdotool({"type", "--delay", "30", text}).code, 0);
-        EXPECT_EQ(xdotool({"key", "Tab"}).code, 0);  // a box stores its time as it loses focus
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    };
-    click(gridX + (cell % 7 + 0.5) * column, gridY + header + (cell / 7 + 0.5) * row);
-    click(525 + 31, 250 + 9);   // Clear: the rows showed the weekday's two shifts
-    click(381 + 80, 104 + 11);  // the From box of row 1
-    type("7");                  // Tab: into the To box of row 1
-    type("3p");
-    click(381 + 31, 250 + 9);   // Apply
-    click(212 + 37, 367 + 13);  // OK
-    const int code = Finish(editor, 20);
-    EXPECT_EQ(code, 0) << Slurp(dir.Path() + "/.stderr");
-    EXPECT_EQ(Slurp(dir.Path() + "/.stdout"), "Saved the calendars to " + Db() + ".\n");
+    Click(33 + (cell % 7 + 0.5) * column, 105 + header + (cell / 7 + 0.5) * row);
+    Click(kClear[0], kClear[1]);  // the rows showed the weekday's two shifts
+    Click(kFrom1[0], kFrom1[1]);
+    TypeAndTab("7");  // Tab: into the To box of row 1
+    TypeAndTab("3p");
+    Click(kApply[0], kApply[1]);
+    Click(kOk[0], kOk[1]);
+    const Outcome r = EditorOutcome();
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "Saved the calendars to " + Db() + ".\n");
 
     CDaoDatabase db;
     db.Open(CStringFromUtf8(Db()));
@@ -282,6 +319,43 @@ TEST_F(EditCommand, ARealXSessionClicksACellTypesAShiftAppliesAndSaves) {
     EXPECT_TRUE(working);
     EXPECT_EQ(from[0].GetHour(), 7);
     EXPECT_EQ(to[0].GetHour(), 15);
+}
+
+TEST_F(RealDisplay, ASaveTheDatabaseRefusesIsShownAndEndsTheProgramWithOne) {
+    {
+        CDaoDatabase db;
+        db.Open(CStringFromUtf8(Db()));
+        db.Execute(
+            L"CREATE TRIGGER refuse BEFORE INSERT ON CalendarExceptionSummary BEGIN "
+            L"SELECT RAISE(ABORT, 'the planner is read-only today'); END");
+    }
+    StartEditor({"edit", Db()});
+    // The first cell of the month shown made non-working: an exception row to write.
+    Click(33 + 20, 105 + 242 * 0.07 + 18);
+    Click(kClear[0], kClear[1]);
+    Click(kApply[0], kApply[1]);
+    Click(kOk[0], kOk[1]);
+    // The message boxes that show the database's error, each answered with Enter.
+    int status = 0;
+    int answered = 0;
+    bool ended = false;
+    while (!(ended = ::waitpid(m_editor, &status, WNOHANG) == m_editor) && answered < 10) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Key("Return");
+        ++answered;
+    }
+    const Outcome r = ended
+                          ? Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+                                    Slurp(dir.Path() + "/.stdout"), Slurp(dir.Path() + "/.stderr")}
+                          : EditorOutcome();
+    m_editor = -1;
+    EXPECT_GE(answered, 1);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("workcal edit: " + Db() + ": saving the calendars failed: "),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("the planner is read-only today"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
 }
 
 }  // namespace

@@ -151,6 +151,15 @@ TEST_F(NewCalendarDialog, F1AsksForTopic560) {
     EXPECT_EQ(help.Asked(), Strings{"USERMANUAL.CHM #560"}) << "no help folder: the working one";
 }
 
+TEST(DefaultHelp, AMissingManualIsNamedWithItsTopicInAMessageBox) {
+    MessageBoxRecorder messages;
+    SetHelpFolder(L"/nonexistent/help");
+    ShowUserManual(kNewCalendarHelpTopic);
+    SetHelpFolder(L"");
+    EXPECT_EQ(messages.Texts(),
+              Strings{"The help file /nonexistent/help/USERMANUAL.CHM (topic 560) was not found."});
+}
+
 TEST(NewCalendarWithoutASet, OkClosesWithOneAndCreatesNothing) {
     CDialogNewCal dialog(nullptr, nullptr);
     EXPECT_EQ(RunModal(dialog,
