@@ -123,6 +123,14 @@ TEST_F(EditorDialog, OpensWithItsListsFilledTheBoxesDisabledAndTheFocusOnTheGrid
         EXPECT_EQ(Editor::Legend(d, 2).m_type, DataCalendar::LegendException);
         EXPECT_EQ(host.m_announced, (Strings{"14509 0", "14500 0"}))
             << "the year list, then the calendar list";
+        host.m_announced.clear();
+        WhenModal([] { ClickItem(*ModalDialogs().back(), IDCANCEL); });
+        ClickItem(d, IDC_BUTTON_NEW);
+        WhenModal([] { ClickItem(*ModalDialogs().back(), IDCANCEL); });
+        d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_COMMAND_HOLIDAY, 0), 0);
+        EXPECT_EQ(host.m_announced,
+                  (Strings{"14524 0", "14535 0", "14533 0", "14527 0", "14529 0"}))
+            << "the copy-from list, then the holiday dialog's four lists";
         ClickItem(d, IDCANCEL);
     });
     AfxSetMainWnd(nullptr);
