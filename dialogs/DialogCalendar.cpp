@@ -52,7 +52,7 @@ ON_MESSAGE(WM_COMMANDHELP, OnCommandHelp)
 END_MESSAGE_MAP()
 
 CDialogCalendar::CDialogCalendar(CCalendar* calendar, CWnd* parent)
-    : CDialog((AfxLibraryModule(), IDD_CALENDAR_EDITOR), parent),
+    : CDialog(LibraryTemplate(IDD_CALENDAR_EDITOR), parent),
       m_calendar(calendar),
       m_controlsEnabled(true),
       m_timeBoxesEnabled(false),

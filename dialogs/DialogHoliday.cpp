@@ -21,7 +21,7 @@ ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CDialogHoliday::CDialogHoliday(CWnd* parent)
-    : CDialog((AfxLibraryModule(), IDD_HOLIDAY), parent),
+    : CDialog(LibraryTemplate(IDD_HOLIDAY), parent),
       m_and(0),
       m_weekdayToLast(0),
       m_dayToLast(0),

@@ -15,7 +15,7 @@ ON_MESSAGE(WM_COMMANDHELP, OnCommandHelp)
 END_MESSAGE_MAP()
 
 CDialogNewCal::CDialogNewCal(CCalendar* calendar, CWnd* parent)
-    : CDialog((AfxLibraryModule(), IDD_NEW_CALENDAR), parent), m_calendar(calendar) {}
+    : CDialog(LibraryTemplate(IDD_NEW_CALENDAR), parent), m_calendar(calendar) {}
 
 CDialogNewCal::~CDialogNewCal() = default;
 

@@ -44,6 +44,12 @@ private:
 
 // The module, loaded (its start steps run once, on the first call).
 CLibraryModule& AfxLibraryModule();
+// `templateId`, once the module is loaded: what the library's dialogs hand their base, so that
+// constructing one runs the start steps.
+inline unsigned LibraryTemplate(unsigned templateId) {
+    AfxLibraryModule();
+    return templateId;
+}
 
 // The help library's entry: shows `topic` of the help file at `path` (UTF-8).
 using HelpFunction = std::function<void(const char* path, long topic)>;

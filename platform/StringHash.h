@@ -1,5 +1,5 @@
-// HashKey: the platform's 32-bit hash of a wide text, for hashed containers and for drawing ids
-// from unique texts. Every character up to the terminating zero enters it; the value is
+// HashKey: the platform's 32-bit hash of a wide text; new calendar ids are drawn from the hash
+// of a unique text. Every character up to the terminating zero enters it; the value is
 // well spread (32-bit FNV-1a over the characters' four bytes, low byte first), so that texts
 // that differ in one character give unrelated values. A null or empty text hashes to 0.
 #pragma once
