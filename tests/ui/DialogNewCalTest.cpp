@@ -142,6 +142,24 @@ TEST_F(NewCalendarDialog, WhenNoGuidCanBeMadeTenTimesItSaysSoAndCreatesNothing) 
     EXPECT_EQ(set.GetNumCalendars(), 3);
 }
 
+TEST_F(NewCalendarDialog, TabGoesFromOkToCancelTheNameAndTheListAndTheLayoutFollowsTheUnits) {
+    Run([&](CDialogNewCal& d) {
+        std::vector<int> visited;
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited.push_back(CWnd::GetFocus() != nullptr ? CWnd::GetFocus()->GetDlgCtrlID() : 0);
+        }
+        EXPECT_EQ(visited, (std::vector<int>{2, 14521, 14524, 1}))
+            << "the radio buttons are no stops";
+        QWidget* name = Item(d, IDC_EDIT_NAME);
+        EXPECT_EQ((std::vector<int>{name->x(), name->y(), name->width(), name->height()}),
+                  (std::vector<int>{54, 23, 267, 24}));
+        EXPECT_EQ(d.m_hWnd->width(), 432);
+        EXPECT_EQ(d.m_hWnd->height(), 127);
+        ClickItem(d, IDCANCEL);
+    });
+}
+
 TEST_F(NewCalendarDialog, F1AsksForTopic560) {
     HelpRecorder help;
     Run([&](CDialogNewCal& d) {
