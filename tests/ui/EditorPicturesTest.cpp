@@ -1,15 +1,20 @@
 // The README's pictures of the Calendar Editor and the New Calendar dialog, made from the sample
 // calendars (workcal init --sample): December 2026 of "Standard" with its Christmas exceptions,
-// and Monday 14 to Wednesday 16 selected with their shifts in the boxes. The pictures are written
-// to the build's test output folder; docs/editor.png and docs/new-calendar.png are copies.
+// and Monday 14 to Wednesday 16 selected with their shifts in the boxes. The pictures go into a
+// temporary folder, or into the folder WORKCAL_PICTURES_DIR names: docs/editor.png and
+// docs/new-calendar.png come from
+//   WORKCAL_PICTURES_DIR=docs build/tests/workcal_ui_tests --gtest_filter='EditorPictures.*'
+
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QImage>
+
+#include <cstdlib>
 
 #include "host/SampleCalendars.h"
 #include "platform/Clock.h"
 #include "support/EditorTesting.h"
+#include "support/TestDatabase.h"
 
 namespace {
 
@@ -19,7 +24,6 @@ TEST(EditorPictures, TheEditorOnTheSampleSetAndTheNewCalendarDialogAreGrabbed) {
     AddSampleCalendars(set);
     set.SetCurrentCalendar(1);
     CDialogCalendar editor(&set, nullptr);
-    QDir().mkpath(QStringLiteral(WORKCAL_TEST_OUTPUT_DIR));
     QImage editorShot;
     QImage newCalShot;
     RunModal(editor, [&] {
@@ -40,8 +44,11 @@ TEST(EditorPictures, TheEditorOnTheSampleSetAndTheNewCalendarDialogAreGrabbed) {
     });
     EXPECT_EQ(editorShot.size(), QSize(621, 405));
     EXPECT_EQ(newCalShot.size(), QSize(432, 127));
-    EXPECT_TRUE(editorShot.save(QStringLiteral(WORKCAL_TEST_OUTPUT_DIR "/editor.png")));
-    EXPECT_TRUE(newCalShot.save(QStringLiteral(WORKCAL_TEST_OUTPUT_DIR "/new-calendar.png")));
+    TempDir temporary;
+    const char* wanted = std::getenv("WORKCAL_PICTURES_DIR");
+    const std::string folder = wanted != nullptr ? wanted : temporary.Path();
+    EXPECT_TRUE(editorShot.save(QString::fromStdString(folder + "/editor.png")));
+    EXPECT_TRUE(newCalShot.save(QString::fromStdString(folder + "/new-calendar.png")));
 }
 
 }  // namespace
