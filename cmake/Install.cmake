@@ -65,6 +65,11 @@ set(WORKCAL_PC_LIBS_PRIVATE
 set(WORKCAL_UI_PC_LIBS_PRIVATE "${WORKCAL_PC_cairo_FLAGS}")
 set(WORKCAL_ICAL_PC_LIBS_PRIVATE "${WORKCAL_PC_libical_FLAGS}")
 
+# The files find their prefix from where they lie, so an installed tree may be moved (or
+# installed with --prefix).
+file(RELATIVE_PATH WORKCAL_PC_TO_PREFIX "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")
+string(REGEX REPLACE "/$" "" WORKCAL_PC_TO_PREFIX "${WORKCAL_PC_TO_PREFIX}")
+
 foreach(package IN ITEMS workcal workcal_ui workcal_ical)
   configure_file(cmake/${package}.pc.in ${PROJECT_BINARY_DIR}/${package}.pc @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/${package}.pc
