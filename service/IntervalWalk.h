@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -204,6 +206,12 @@ private:
 // the walk that starts there extends it). The sink offers
 //   void Add(const COleDateTime& start, const COleDateTime& end)   a new interval
 //   void Extend(const COleDateTime& end)                           the last interval ends later
+template <typename Sink>
+concept SlotSink = requires(Sink& sink, std::size_t n) {
+    { sink.Room(n) } -> std::same_as<typename Sink::Slot*>;
+    sink.Filled(sink.Room(n));
+};
+
 template <typename Sink>
 class IntervalWalk {
 public:
@@ -409,8 +417,24 @@ private:
                 }
                 if (const int n = weekIntervalCount[weekday]; n >= 0) {
                     const ShiftOffsets* o = weekIntervals[weekday];
-                    for (int i = 0; i < n; ++i) {
-                        add(day + o[i].start, day + o[i].end, o[i].mayJoin);
+                    if (n > 0) {
+                        add(day + o[0].start, day + o[0].end, o[0].mayJoin);
+                    }
+                    if constexpr (SlotSink<Sink>) {
+                        auto* slot = m_sink.Room(static_cast<std::size_t>(n));
+                        for (int i = 1; i < n; ++i, ++slot) {
+                            slot->start = COleDateTime(day + o[i].start);
+                            slot->end = COleDateTime(day + o[i].end);
+                        }
+                        m_sink.Filled(slot);
+                    } else {
+                        for (int i = 1; i < n; ++i) {
+                            m_sink.Add(COleDateTime(day + o[i].start),
+                                       COleDateTime(day + o[i].end));
+                        }
+                    }
+                    if (n > 1) {
+                        lastEnd = day + o[n - 1].end;
                     }
                     dayNumber += 6;
                     continue;
