@@ -167,10 +167,13 @@ int PlaceShifts(const SplitShift* split, int count, double binade, ShiftOffsets*
             s.endsAtMidnight ? binade + 1.0 : binade + s.end.hours + s.end.minutes + s.end.seconds;
         // Exact differences: both lie in [binade, 2 binade].
         const ShiftOffsets o{start - binade, end - binade, false};
-        out[placed] = o;
-        out[placed].mayJoin =
-            placed == 0 ? o.start == 0.0 : std::fabs(o.start - out[placed - 1].end) < kHalfSecond;
-        ++placed;
+        if (placed > 0 && std::fabs(o.start - out[placed - 1].end) < kHalfSecond) {
+            out[placed - 1].end = o.end;  // ends later: it starts before it ends
+        } else {
+            out[placed] = o;
+            out[placed].mayJoin = placed == 0 && o.start == 0.0;
+            ++placed;
+        }
     }
     return placed;
 }

@@ -71,12 +71,14 @@ bool SameList(const CMultiWorkShift& a, const CMultiWorkShift& b);
 struct ShiftOffsets {
     double start;
     double end;
-    // It may start where the interval before it ends: it starts where the shift before it in
-    // the list ends, or, being the first, at 00:00 (where yesterday's work may end).
+    // It may start where the interval before it ends: it comes first and starts at 00:00
+    // (where yesterday's work may end).
     bool mayJoin;
 };
 // The offsets of the shifts of split[0..count) that start before they end, for the binade that
-// begins at `binade`; returns how many were written to `out`.
+// begins at `binade`, a shift that starts where the one placed before it ends joined to it (as
+// the walk joins them), so that only the first may join the interval before; returns how many
+// were written to `out`.
 int PlaceShifts(const SplitShift* split, int count, double binade, ShiftOffsets* out);
 
 // The offsets of the last few distinct lists asked for, placed for a binade: exception dates
@@ -368,6 +370,27 @@ private:
                         shift.end.seconds);
             }
         };
+        // The intervals of a placed week o[0..n) from date `day`: only the first may join the
+        // last interval, the others are new, and a sink with slots takes them straight.
+        auto place = [&](const ShiftOffsets* o, int n, double day) {
+            if (n == 0) {
+                return;
+            }
+            add(day + o[0].start, day + o[0].end, o[0].mayJoin);
+            if constexpr (SlotSink<Sink>) {
+                auto* slot = m_sink.Room(static_cast<std::size_t>(n - 1));
+                for (int i = 1; i < n; ++i, ++slot) {
+                    slot->start = COleDateTime(day + o[i].start);
+                    slot->end = COleDateTime(day + o[i].end);
+                }
+                m_sink.Filled(slot);
+            } else {
+                for (int i = 1; i < n; ++i) {
+                    m_sink.Add(COleDateTime(day + o[i].start), COleDateTime(day + o[i].end));
+                }
+            }
+            lastEnd = day + o[n - 1].end;
+        };
         // The offsets of the pooled weekday lists for the binade of the dates at hand (see
         // ShiftOffsets); exceptionLists keeps those of the exception lists.
         double binade = 0.0;
@@ -376,7 +399,7 @@ private:
         int weekFirst[7] = {};
         int weekCount[7] = {};
         // The intervals of a week from each weekday (see PlaceWeek), placed when first asked
-        // for in the binade at hand; weekCount -1 while not placed, -2 when a week does not fit.
+        // for in the binade at hand; -1 while not placed, -2 when a week does not fit.
         ShiftOffsets weekIntervals[7][kWeekCapacity];
         int weekIntervalCount[7];
 
@@ -416,26 +439,7 @@ private:
                     weekIntervalCount[weekday] = n < 0 ? -2 : n;
                 }
                 if (const int n = weekIntervalCount[weekday]; n >= 0) {
-                    const ShiftOffsets* o = weekIntervals[weekday];
-                    if (n > 0) {
-                        add(day + o[0].start, day + o[0].end, o[0].mayJoin);
-                    }
-                    if constexpr (SlotSink<Sink>) {
-                        auto* slot = m_sink.Room(static_cast<std::size_t>(n));
-                        for (int i = 1; i < n; ++i, ++slot) {
-                            slot->start = COleDateTime(day + o[i].start);
-                            slot->end = COleDateTime(day + o[i].end);
-                        }
-                        m_sink.Filled(slot);
-                    } else {
-                        for (int i = 1; i < n; ++i) {
-                            m_sink.Add(COleDateTime(day + o[i].start),
-                                       COleDateTime(day + o[i].end));
-                        }
-                    }
-                    if (n > 1) {
-                        lastEnd = day + o[n - 1].end;
-                    }
+                    place(weekIntervals[weekday], n, day);
                     dayNumber += 6;
                     continue;
                 }
@@ -452,9 +456,9 @@ private:
                     }
                 }
             } else if (weekCount[weekday] >= 0) {
-                const ShiftOffsets* offsets = weekOffsets + weekFirst[weekday];
+                const ShiftOffsets* o = weekOffsets + weekFirst[weekday];
                 for (int i = 0, n = weekCount[weekday]; i < n; ++i) {
-                    add(day + offsets[i].start, day + offsets[i].end, offsets[i].mayJoin);
+                    add(day + o[i].start, day + o[i].end, o[i].mayJoin);
                 }
             } else {
                 SplitShift scratch;
