@@ -104,14 +104,15 @@ private:
 };
 
 // The intervals of seven dates in a row without exceptions, the first of weekday
-// `firstWeekday`, as offsets from that first date, for the dates of one binade from 4 on (see
-// ShiftOffsets): there k + (the offset of a shift of the week's date k) is exact, a multiple of u
-// below 8 <= 2^(k+1), and the first date plus it is exact too, the very moment that the first
-// date plus k plus the shift's offset gives. Intervals that touch are joined already, across
-// midnight too, as the walk would join them; only the first may still join the interval before
-// the week (mayJoin: it starts at 00:00 of the first date). `offsets`, `first` and `count` are
-// the walk's weekday offsets; returns how many were written to out[0..kWeekCapacity), or -1
-// when a weekday list is split date by date or the week holds more intervals than that.
+// `firstWeekday`, as offsets from that first date, for weeks that lie in one binade (see
+// ShiftOffsets), which they can from 8 on. There, with u the spacing of the binade's doubles,
+// j + (the offset of a shift of the week's date j) is a multiple of u below 8, so exact, and the
+// first date plus it is exact too: the very moment (first date + j) + offset that the walk builds
+// date by date. Intervals that touch are joined already, across midnight too, as the walk would
+// join them; only the first may still join the interval before the week (mayJoin: it starts at
+// 00:00 of the first date). `offsets`, `first` and `count` are the walk's weekday offsets;
+// returns how many were written to out[0..kWeekCapacity), or -1 when a weekday list is split
+// date by date or the week holds more intervals than that.
 constexpr int kWeekCapacity = 64;
 int PlaceWeek(const ShiftOffsets* offsets, const int* first, const int* count, int firstWeekday,
               ShiftOffsets* out);
@@ -424,12 +425,12 @@ private:
                                                     : PlaceShifts(split, week.Count(k), binade,
                                                                   weekOffsets + used);
                     used += std::max(weekCount[k], 0);
-                    weekIntervalCount[k] = binade >= 4.0 ? -1 : -2;
+                    weekIntervalCount[k] = -1;
                 }
             }
             const CMultiWorkShift* shifts = exceptions.ListOf(dayNumber);
-            // A whole week without exceptions inside the binade takes its intervals at once:
-            // the bulk of every long walk.
+            // A whole week without exceptions takes its intervals at once, the bulk of every
+            // long walk, when it lies in the binade: up to a midnight end on its seventh date.
             if (shifts == nullptr && weekIntervalCount[weekday] != -2 && dayNumber + 6 <= last &&
                 day + 7.0 <= binadeEnd &&
                 (!exceptions.HasNext() || exceptions.NextDay() > dayNumber + 6)) {

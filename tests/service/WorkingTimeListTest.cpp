@@ -201,9 +201,20 @@ TEST_F(WorkingTimeListTest, MomentsAreTheFieldByFieldSumsOfTheirDates) {
                                  At(from.h, from.m, from.s), At(to.h, to.m, to.s));
         }
     }
-    for (std::int64_t first : {1, 30, 65530, 131067, 2097140}) {  // across powers of two
+    // Across powers of two, some far enough into the period for whole weeks to reach them, and
+    // 2^18 from every weekday.
+    std::vector<std::int64_t> firsts = {1, 30, 65530, 65520, 131067, 131050, 2097140};
+    for (std::int64_t k = 0; k < 7; ++k) {
+        firsts.push_back(262120 + k);
+    }
+    for (std::int64_t first : firsts) {
         SCOPED_TRACE(first);
         const std::int64_t last = first + 40;  // long enough for the walk of long periods
+        // Exceptions that repeat the weekday's list, on both sides of the power of two.
+        for (std::int64_t day : {first + 3, first + 37}) {
+            set.Calendar(1).Exception(COleDateTime(static_cast<double>(day))) =
+                set.Calendar(1).GetDay(0).Shifts();
+        }
         std::vector<double> expected;
         for (std::int64_t day = first; day < last; ++day) {
             for (const auto& [from, to] : shifts) {
