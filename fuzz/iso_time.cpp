@@ -25,8 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(printed == text, "a moment in printed form prints unchanged");
         }
         const std::string clock = ClockTime(*moment);
-        FUZZ_CHECK(clock.size() == 5 && clock == printed.substr(11, 5),
-                   "the clock time is the moment's hour and minute");
+        const bool hasSeconds = printed.substr(17, 2) != "00";
+        FUZZ_CHECK(clock == printed.substr(11, hasSeconds ? 8 : 5),
+                   "the clock time is the moment's hour and minute, and its seconds if any");
     }
 
     if (const auto month = ParseIsoMonth(text)) {

@@ -5,6 +5,7 @@
 #include "host/Duration.h"
 #include "host/Options.h"
 #include "host/Session.h"
+#include "host/TextOutput.h"
 #include "platform/IsoTime.h"
 
 namespace {
@@ -17,12 +18,13 @@ int Run(const Arguments& args) {
     const std::string workText = options.Required("work");
     const auto start = ParseIsoMoment(startText);
     if (!start) {
-        UsageError("--start \"" + startText +
+        UsageError("--start \"" + Echoed(startText) +
                    "\" is not a date like 2026-03-02 or 2026-03-02T08:00");
     }
     auto work = ParseDuration(workText);
     if (!work) {
-        UsageError("--work \"" + workText + "\" is not a duration like 16h, 90m, 2h30m or PT16H");
+        UsageError("--work \"" + Echoed(workText) +
+                   "\" is not a duration like 16h, 90m, 2h30m or PT16H");
     }
     const bool backwards = options.Flag("backwards");
     auto database = OpenExisting(db);

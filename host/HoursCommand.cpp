@@ -19,15 +19,17 @@ int Run(const Arguments& args) {
     const std::string toText = options.Required("to");
     const std::string format = options.Value("format").value_or("text");
     if (format != "text" && format != "json") {
-        UsageError("--format is text or json, not \"" + format + "\"");
+        UsageError("--format is text or json, not \"" + Echoed(format) + "\"");
     }
     const auto from = ParseIsoMoment(fromText);
     const auto to = ParseIsoMoment(toText);
     if (!from) {
-        UsageError("--from \"" + fromText + "\" is not a date like 2026-03-02 or 2026-03-02T08:00");
+        UsageError("--from \"" + Echoed(fromText) +
+                   "\" is not a date like 2026-03-02 or 2026-03-02T08:00");
     }
     if (!to) {
-        UsageError("--to \"" + toText + "\" is not a date like 2026-03-02 or 2026-03-02T08:00");
+        UsageError("--to \"" + Echoed(toText) +
+                   "\" is not a date like 2026-03-02 or 2026-03-02T08:00");
     }
     if (*to < *from) {
         UsageError("--to " + toText + " is before --from " + fromText);

@@ -17,6 +17,7 @@ int Run(const Arguments& args) {
     Options options(args, {}, {"sample", "add-missing"});
     options.ExpectPositional({"DB"});
     const std::string db = options.Positional()[0];
+    CheckDatabaseArgument(db);
     CDaoDatabase database;
     const bool created = !IsPostgresUri(db) && !PathExists(db);
     try {

@@ -20,7 +20,7 @@ int Run(const Arguments& args) {
     Array<CString> names;
     set.GetCalendarIds(ids, names);
     for (int i = 0; i < ids.GetCount(); ++i) {
-        std::printf("%6d  %s\n", ids[i], Text(names[i]).c_str());
+        std::printf("%6d  %s\n", ids[i], TerminalText(Text(names[i])).c_str());
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "host/Commands.h"
 #include "host/Options.h"
 #include "host/Session.h"
+#include "host/TextOutput.h"
 #include "platform/IsoTime.h"
 
 namespace {
@@ -15,7 +16,8 @@ int Run(const Arguments& args) {
     const std::string atText = options.Required("at");
     const auto at = ParseIsoMoment(atText);
     if (!at) {
-        UsageError("--at \"" + atText + "\" is not a date like 2026-03-02 or 2026-03-02T08:00");
+        UsageError("--at \"" + Echoed(atText) +
+                   "\" is not a date like 2026-03-02 or 2026-03-02T08:00");
     }
     auto database = OpenExisting(db);
     CFacilityCalendar set(database.get());

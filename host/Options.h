@@ -9,14 +9,12 @@
 #include <vector>
 
 #include "host/Session.h"
+#include "host/TextOutput.h"
 
-// "unknown option --name" or "unknown option -x": the option without any value given with it.
+// "unknown option --name" or "unknown option -x": the option without any value given with it
+// (a value may be a password), escaped and cut as every echoed argument.
 inline std::string UnknownOptionText(const std::string& option) {
-    std::string name = option.substr(0, option.find('='));
-    if (name.size() > 60) {
-        name = name.substr(0, 60) + "...";
-    }
-    return "unknown option " + name;
+    return "unknown option " + Echoed(option.substr(0, option.find('=')));
 }
 
 // A whole number written as digits alone, with a leading - for a negative one: no blanks, no
@@ -103,7 +101,7 @@ public:
             UsageError(std::string(names[m_positional.size()]) + " is missing");
         }
         if (m_positional.size() > names.size()) {
-            UsageError("unexpected argument \"" + m_positional[names.size()] + "\"");
+            UsageError("unexpected argument \"" + Echoed(m_positional[names.size()]) + "\"");
         }
     }
 

@@ -20,7 +20,7 @@ namespace {
 // "3,4,10-12" as days of the month: day numbers and ranges of them, digits only.
 std::vector<int> ParseDays(const std::string& text, int daysInMonth, const std::string& month) {
     const auto refuse = [&] {
-        UsageError("--select \"" + text + "\" is not a list of days like 3,4,10-12");
+        UsageError("--select \"" + Echoed(text) + "\" is not a list of days like 3,4,10-12");
     };
     std::vector<int> days;
     size_t begin = 0;
@@ -34,7 +34,7 @@ std::vector<int> ParseDays(const std::string& text, int daysInMonth, const std::
             refuse();
         }
         if (*first < 1 || *last > daysInMonth || *first > *last) {
-            UsageError("--select: " + item + " is not a range of days of " + month);
+            UsageError("--select: " + Echoed(item) + " is not a range of days of " + month);
         }
         for (auto d = *first; d <= *last; ++d) {
             days.push_back(static_cast<int>(d));
@@ -73,25 +73,25 @@ int Run(const Arguments& args) {
     const std::string file = options.Required("output");
     const auto month = ParseIsoMonth(monthText);
     if (!month) {
-        UsageError("--month \"" + monthText + "\" is not a month like 2026-03 in " +
+        UsageError("--month \"" + Echoed(monthText) + "\" is not a month like 2026-03 in " +
                    DateRangeText());
     }
     int scale = 2;
     if (auto s = options.Value("scale")) {
         const auto value = StrictInteger(*s);
         if (!value || *value < 1 || *value > 8) {
-            UsageError("--scale is a whole number from 1 to 8, not \"" + *s + "\"");
+            UsageError("--scale is a whole number from 1 to 8, not \"" + Echoed(*s) + "\"");
         }
         scale = static_cast<int>(*value);
     }
     const std::string extension = Extension(file);
     if (extension != "png" && extension != "pdf" && extension != "svg") {
-        UsageError("-o " + file + ": the file name ends in .png, .pdf or .svg");
+        UsageError("-o " + Echoed(file) + ": the file name ends in .png, .pdf or .svg");
     }
 
     // Writing the picture over the database would destroy it.
     if (!IsPostgresUri(db) && IsSameFile(file, db)) {
-        UsageError("-o " + file + ": that is the database itself; name another file");
+        UsageError("-o " + Echoed(file) + ": that is the database itself; name another file");
     }
 
     auto database = OpenExisting(db);
@@ -130,7 +130,7 @@ int Run(const Arguments& args) {
     }
     if (!ok) {
         const CString reason = dc.GetFileError();
-        Fail(file + ": cannot write the picture there" +
+        Fail(Echoed(file) + ": cannot write the picture there" +
              (reason.IsEmpty() ? std::string() : ": " + Utf8FromCString(reason)));
     }
     // The size of what was written: an image in pixels, a page or a drawing in points.
@@ -138,7 +138,7 @@ int Run(const Arguments& args) {
         extension == "png"
             ? std::to_string(width) + " x " + std::to_string(height) + " pixels"
             : Number(width * 72.0 / dpi) + " x " + Number(height * 72.0 / dpi) + " pt";
-    std::cout << "Wrote " << file << " (" << size << ")\n";
+    std::cout << "Wrote " << TerminalText(file) << " (" << size << ")\n";
     return 0;
 }
 

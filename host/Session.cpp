@@ -39,16 +39,24 @@ std::string MessageCollector::Joined(const std::string& except) const {
 }
 
 std::string ShownName(const std::string& db) {
-    return Utf8FromCString(RedactDatabaseName(CStringFromUtf8(db)));
+    return Echoed(db);
+}
+
+void CheckDatabaseArgument(const std::string& db) {
+    const std::string problem = DatabaseNameProblem(db);
+    if (!problem.empty()) {
+        UsageError("DB: " + problem);
+    }
 }
 
 std::unique_ptr<CDaoDatabase> OpenExisting(const std::string& db) {
+    CheckDatabaseArgument(db);
     if (!IsPostgresUri(db)) {
         if (!PathExists(db)) {
-            Fail(db + ": no such database file (workcal init creates one)");
+            Fail(ShownName(db) + ": no such database file (workcal init creates one)");
         }
         if (IsDirectory(db)) {
-            Fail(db + ": is a folder, not a database file");
+            Fail(ShownName(db) + ": is a folder, not a database file");
         }
     }
     auto database = std::make_unique<CDaoDatabase>();
@@ -110,11 +118,11 @@ int ResolveCalendar(CCalendar& set, const std::string& spec, const std::string& 
         }
     }
     if (found == 0) {
-        Fail(ShownName(db) + ": no calendar has the id or name \"" + spec + "\"");
+        Fail(ShownName(db) + ": no calendar has the id or name \"" + Echoed(spec) + "\"");
     }
     if (found > 1) {
-        Fail(ShownName(db) + ": " + std::to_string(found) + " calendars are named \"" + spec +
-             "\"; give the id instead (workcal list shows them)");
+        Fail(ShownName(db) + ": " + std::to_string(found) + " calendars are named \"" +
+             Echoed(spec) + "\"; give the id instead (workcal list shows them)");
     }
     return id;
 }

@@ -37,8 +37,13 @@ private:
     ScopedMessageBoxHandler m_handler;  // last: installed after, removed before the list
 };
 
-// The database as it may be shown: a file path, or a URI without its password.
+// The database as it may be shown: a file path, or a URI without its password (escaped and
+// cut as every echoed argument is).
 std::string ShownName(const std::string& db);
+
+// Refuses (as bad usage) a DB argument that is neither a file path nor a postgresql:// or
+// postgres:// URI: "", ":memory:", "file:..." and other URIs, key=value connection strings.
+void CheckDatabaseArgument(const std::string& db);
 
 // Opens an existing database; a missing file is an error and is not created.
 std::unique_ptr<CDaoDatabase> OpenExisting(const std::string& db);

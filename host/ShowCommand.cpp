@@ -23,7 +23,8 @@ void PrintLoadNotes(const CFacilityCalendar& set, int id) {
                 std::printf("\n%s\n", skipped ? "Skipped when loading:" : "Duplicate rows:");
                 first = false;
             }
-            std::printf("  %s: %s\n", Text(note.row).c_str(), Text(note.reason).c_str());
+            std::printf("  %s: %s\n", TerminalText(Text(note.row)).c_str(),
+                        TerminalText(Text(note.reason)).c_str());
         }
     }
 }
@@ -38,7 +39,7 @@ int Run(const Arguments& args) {
     const int id = ResolveCalendar(set, options.Positional()[1], db);
 
     std::printf("Calendar %d \"%s\"\n\nWeekly pattern:\n", id,
-                Text(set.Calendar(id).GetName()).c_str());
+                TerminalText(Text(set.Calendar(id).GetName())).c_str());
     Array<COleDateTime> starts;
     Array<COleDateTime> ends;
     for (int day = 1; day <= 7; ++day) {

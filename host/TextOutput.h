@@ -22,3 +22,14 @@ std::string DateRangeText();
 
 // `s` as a JSON string literal, quotes included.
 std::string JsonString(const std::string& s);
+
+// UTF-8 text as it may reach a terminal: control characters (C0, DEL and C1, which can move the
+// cursor, recolour or retitle the terminal) and bytes that are no UTF-8 are written as escapes,
+// "\x1b" or "\u009b"; everything else stays as it is.
+std::string TerminalText(const std::string& utf8);
+
+// An argument of the command line as a message repeats it: without a password (a database URI
+// or connection string is shown redacted), control characters escaped, and cut after
+// kEchoedCharacters characters.
+inline constexpr size_t kEchoedCharacters = 100;
+std::string Echoed(const std::string& argument);

@@ -110,8 +110,8 @@ private:
 };
 
 std::string NotAMoment(const std::string& option, const std::string& text) {
-    return option + " \"" + text + "\" is not a date like 2026-03-02 or 2026-03-02T08:00 in " +
-           DateRangeText();
+    return option + " \"" + Echoed(text) +
+           "\" is not a date like 2026-03-02 or 2026-03-02T08:00 in " + DateRangeText();
 }
 
 int Run(const Arguments& args) {
@@ -122,7 +122,7 @@ int Run(const Arguments& args) {
     const std::string toText = options.Required("to");
     const std::string format = options.Value("format").value_or("text");
     if (format != "text" && format != "csv" && format != "json") {
-        UsageError("--format is text, csv or json, not \"" + format + "\"");
+        UsageError("--format is text, csv or json, not \"" + Echoed(format) + "\"");
     }
     const auto from = ParseIsoMoment(fromText);
     const auto to = ParseIsoMoment(toText);

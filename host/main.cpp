@@ -9,6 +9,7 @@
 #include "host/Options.h"
 #include "host/Session.h"
 #include "host/TextOutput.h"
+#include "platform/File.h"
 
 #ifndef WORKCAL_VERSION
 #define WORKCAL_VERSION "unknown"
@@ -59,9 +60,15 @@ const Command* FindCommand(const std::string& name) {
     return nullptr;
 }
 
-// An argument repeated in a message: at most 60 bytes of it.
-std::string ShownArgument(const std::string& a) {
-    return a.size() > 60 ? a.substr(0, 60) + "..." : a;
+// What was written to standard output has reached it, or else the run failed: output into a full
+// disk is no result. Says why, with the system's words.
+int Finished(int code, const std::string& who) {
+    std::string reason;
+    if (!FlushOutput(stdout, &reason)) {
+        std::cerr << who << ": cannot write the output: " << reason << "\n";
+        return code == 0 ? kExitFailure : code;
+    }
+    return code;
 }
 
 }  // namespace
@@ -78,31 +85,31 @@ int main(int argc, char** argv) {
             const Command* c = FindCommand(argv[2]);
             if (c == nullptr) {
                 std::fprintf(stderr, "workcal help: no command is named \"%s\"\n\n",
-                             ShownArgument(argv[2]).c_str());
+                             Echoed(argv[2]).c_str());
                 PrintUsage(stderr);
                 return kExitUsage;
             }
             PrintCommandHelp(*c);
-            return 0;
+            return Finished(0, "workcal");
         }
         PrintUsage(stdout);
-        return 0;
+        return Finished(0, "workcal");
     }
     if (IsVersionOption(first)) {
         PrintVersion();
-        return 0;
+        return Finished(0, "workcal");
     }
     const Command* c = FindCommand(first);
     if (c == nullptr) {
         if (first.size() > 1 && first[0] == '-') {
             std::fprintf(stderr, "workcal: %s\n\n", UnknownOptionText(first).c_str());
         } else {
-            std::fprintf(stderr, "workcal: unknown command \"%s\"\n\n",
-                         ShownArgument(first).c_str());
+            std::fprintf(stderr, "workcal: unknown command \"%s\"\n\n", Echoed(first).c_str());
         }
         PrintUsage(stderr);
         return kExitUsage;
     }
+    const std::string who = std::string("workcal ") + c->name;
     Arguments args(argv + 2, argv + argc);
     // -h and -V anywhere among the options (not after --, which ends them) are answered first.
     for (const std::string& a : args) {
@@ -111,15 +118,15 @@ int main(int argc, char** argv) {
         }
         if (IsHelpOption(a)) {
             PrintCommandHelp(*c);
-            return 0;
+            return Finished(0, who);
         }
         if (IsVersionOption(a)) {
             PrintVersion();
-            return 0;
+            return Finished(0, who);
         }
     }
     try {
-        return c->run(args);
+        return Finished(c->run(args), who);
     } catch (const CliError& e) {
         std::cerr << "workcal " << c->name << ": " << e.message << "\n";
         if (e.code == kExitUsage) {

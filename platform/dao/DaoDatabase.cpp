@@ -11,11 +11,24 @@ CDaoDatabase::~CDaoDatabase() {
     Close();
 }
 
+namespace {
+
+// Refuses what names no database, without repeating the name (it may hold a password).
+void RequireDatabaseName(const std::string& name) {
+    const std::string problem = DatabaseNameProblem(name);
+    if (!problem.empty()) {
+        ThrowDaoException("workcal", "Not a database: " + problem + ".");
+    }
+}
+
+}  // namespace
+
 void CDaoDatabase::Open(const CString& name) {
     Close();
     const std::string text = Utf8FromCString(name);
+    RequireDatabaseName(text);
     if (IsPostgresUri(text)) {
-        m_engine = dao::OpenPostgres(text, m_busyTimeoutMs);
+        m_engine = dao::OpenPostgres(NormalizedPostgresUri(text), m_busyTimeoutMs);
     } else {
         m_engine = dao::OpenSqlite(text, false, m_busyTimeoutMs);
     }
@@ -25,6 +38,7 @@ void CDaoDatabase::Open(const CString& name) {
 void CDaoDatabase::Create(const CString& name) {
     Close();
     const std::string text = Utf8FromCString(name);
+    RequireDatabaseName(text);
     if (IsPostgresUri(text)) {
         ThrowDaoException("workcal",
                           "A PostgreSQL database is created on the server; open it by its URI.");

@@ -2,9 +2,12 @@
 // per connection.
 #include <libpq-fe.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/dao/DaoException.h"
 #include "platform/dao/Engine.h"
@@ -21,6 +24,83 @@ std::string Trimmed(const char* text) {
         s.pop_back();
     }
     return s.empty() ? "unknown PostgreSQL error" : s;
+}
+
+// Our words for libpq's complaint about a URI, which quotes the URI and so must not be shown.
+std::string RejectedUriText(const std::string& libpqText) {
+    const auto says = [&](const char* words) { return libpqText.find(words) != std::string::npos; };
+    std::string why = "it cannot be read";
+    if (says("percent")) {
+        why = "a \"%\" is not followed by two hexadecimal digits, or encodes a zero byte";
+    } else if (says("IPv6") || says("]")) {
+        why =
+            "an IPv6 host address lacks its closing \"]\", or something other than a port or a "
+            "path follows it";
+    } else if (says("query parameter")) {
+        why = "it has a parameter that PostgreSQL does not know, or one without a value";
+    }
+    return "The PostgreSQL URI is not valid: " + why + ".";
+}
+
+// The texts of the URI that are or may be the password, as written and as libpq decodes them,
+// so that no message shows them. Throws our own description of a URI libpq cannot read.
+std::vector<std::string> SecretsOf(const std::string& uri) {
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(uri.c_str(), &error);
+    if (options == nullptr) {
+        const std::string text = error != nullptr ? error : "";
+        PQfreemem(error);
+        ThrowDaoException("PostgreSQL", RejectedUriText(text));
+    }
+    std::vector<std::string> secrets;
+    for (PQconninfoOption* o = options; o->keyword != nullptr; ++o) {
+        if (o->val != nullptr && *o->val != '\0' && std::string(o->keyword) == "password") {
+            secrets.emplace_back(o->val);
+        }
+    }
+    PQconninfoFree(options);
+    // As written: between the user name and the last "@" before the query, and the value of a
+    // parameter that names a password (percent-encoded, as libpq decodes it).
+    const size_t scheme = uri.find("://") + 3;
+    const size_t question = std::min(uri.find('?', scheme), uri.size());
+    const std::string location = uri.substr(scheme, question - scheme);
+    const size_t at = location.rfind('@');
+    const size_t colon = location.find(':');
+    if (at != std::string::npos && colon + 1 < at) {
+        // libpq ends the password at the first "@", so what follows may show up as a host.
+        const std::string written = location.substr(colon + 1, at - colon - 1);
+        secrets.push_back(written);
+        for (size_t start = 0; start <= written.size();) {
+            const size_t end = std::min(written.find('@', start), written.size());
+            if (end > start && end - start < written.size()) {
+                secrets.push_back(written.substr(start, end - start));
+            }
+            start = end + 1;
+        }
+    }
+    for (size_t start = question + 1; start < uri.size();) {
+        const size_t end = std::min(uri.find('&', start), uri.size());
+        const std::string parameter = uri.substr(start, end - start);
+        const size_t eq = parameter.find('=');
+        std::string key = parameter.substr(0, eq);
+        std::transform(key.begin(), key.end(), key.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (eq != std::string::npos && eq + 1 < parameter.size() &&
+            key.find("pass") != std::string::npos) {
+            secrets.push_back(parameter.substr(eq + 1));
+        }
+        start = end + 1;
+    }
+    return secrets;
+}
+
+bool HoldsAny(const std::string& text, const std::vector<std::string>& secrets) {
+    for (const std::string& secret : secrets) {
+        if (text.find(secret) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
 }
 
 class PgResult {
@@ -99,6 +179,9 @@ private:
 class PostgresEngine final : public Engine {
 public:
     PostgresEngine(const std::string& uri, int busyTimeoutMs) : m_busyTimeoutMs(busyTimeoutMs) {
+        // libpq's words about a URI it cannot read quote the URI, password and all: a URI is
+        // read first, and a rejected one is described in our own words.
+        const std::vector<std::string> secrets = SecretsOf(uri);
         // A connection that cannot be made fails within this time unless the URI says otherwise
         // (later keywords win, and the URI comes last).
         const char* keywords[] = {"connect_timeout", "client_encoding", "dbname", nullptr};
@@ -106,9 +189,16 @@ public:
         const char* values[] = {connectTimeout.c_str(), "UTF8", uri.c_str(), nullptr};
         m_conn = PQconnectdbParams(keywords, values, 1);
         if (m_conn == nullptr || PQstatus(m_conn) != CONNECTION_OK) {
-            // libpq's text names the server and the reason, never the password.
-            const std::string text = Trimmed(m_conn != nullptr ? PQerrorMessage(m_conn) : nullptr);
+            // libpq's text names the server and the reason; should it ever hold the password,
+            // none of it is shown.
+            std::string text = Trimmed(m_conn != nullptr ? PQerrorMessage(m_conn) : nullptr);
             PQfinish(m_conn);
+            m_conn = nullptr;
+            if (HoldsAny(text, secrets)) {
+                text =
+                    "The connection to the PostgreSQL server failed (the server's message is "
+                    "not shown, as it holds the password).";
+            }
             ThrowDaoException("PostgreSQL", text);
         }
         // Notices (such as what a DROP ... CASCADE took along) are not errors: keep them quiet.

@@ -675,6 +675,192 @@ TEST_F(WorkcalCli, ShowWritesSecondsWhereAShiftHasThem) {
         << show.out;
 }
 
+// Every command, on every way a database can fail to open: a message, and nowhere any piece of
+// the marker password S3cr3tPa55.
+TEST_F(WorkcalCli, NoFailureShowsThePassword) {
+    InitSample();
+    std::vector<std::string> databases = {
+        "postgresql://alice:S3cr3tPa55@[::1",
+        "postgresql://alice:S3cr3tPa55@[::1]x/db",
+        "postgresql://alice:S3cr3t%zzPa55@localhost/db",
+        "postgresql://alice:S3cr3t%00Pa55@localhost/db",
+        "postgresql://alice@localhost/db?password=S3cr3t%zzPa55",
+        "postgresql://alice:S3cr3tPa55@localhost/db?foo=bar",
+        "POSTGRESQL://alice:S3cr3tPa55@127.0.0.1:1/db",
+        "postgresql://alice:S3cr3t@Pa55@127.0.0.1:1/db",
+        "postgres://alice@127.0.0.1:1/db?password=S3cr3tPa55&sslmode=bogus",
+        "host=127.0.0.1 port=1 password=S3cr3tPa55",
+        "host=127.0.0.1 port=1 password='S3cr3tPa55'",
+    };
+    if (const char* server = PostgresTestUri()) {
+        std::string uri = server;  // the test server, asked for a database it does not have
+        uri.replace(uri.find("/postgres?"), 10, "/nosuchdb?");
+        databases.push_back(uri + "&password=S3cr3tPa55");
+    }
+    const std::vector<std::vector<std::string>> commands = {
+        {"init"},
+        {"init", "--sample"},
+        {"list"},
+        {"show", "1"},
+        {"times", "1", "--from", "2026-03-02", "--to", "2026-03-03"},
+        {"hours", "1", "--from", "2026-03-02", "--to", "2026-03-03"},
+        {"finish", "1", "--start", "2026-03-02", "--work", "8h"},
+        {"next", "1", "--at", "2026-03-02"},
+        {"render", "1", "--month", "2026-03", "-o", "x.png"},
+    };
+    for (const std::string& db : databases) {
+        for (const std::vector<std::string>& command : commands) {
+            std::vector<std::string> args = command;
+            args.insert(args.begin() + 1, db);
+            SCOPED_TRACE(args[0] + " " + db);
+            const Outcome r = Do(args);
+            EXPECT_NE(r.code, 0);
+            EXPECT_NE(r.err, "");
+            for (const std::string& text : {r.out, r.err}) {
+                EXPECT_EQ(text.find("S3cr3t"), std::string::npos) << text;
+                EXPECT_EQ(text.find("Pa55"), std::string::npos) << text;
+            }
+        }
+    }
+    // A URI where another argument belongs is repeated without its password.
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"list", Db(), "postgresql://alice:S3cr3tPa55@host/db"},
+             {"show", Db(), "postgresql://alice:S3cr3tPa55@host/db"},
+             {"list", Db(), "--password=S3cr3tPa55"},
+         }) {
+        SCOPED_TRACE(args[2]);
+        const Outcome r = Do(args);
+        EXPECT_NE(r.code, 0);
+        EXPECT_EQ(r.err.find("S3cr3t"), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(WorkcalCli, EveryCommandRefusesADatabaseArgumentThatIsNoFileOrUri) {
+    struct Case {
+        std::string db;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"", "DB: an empty name is no database file"},
+        {":memory:", "DB: \":memory:\" is a database that keeps nothing"},
+        {"file:x.db", "DB: a \"file:\" URI is not a file path"},
+        {"File:x.db?mode=memory", "DB: a \"file:\" URI is not a file path"},
+        {"sqlite://x.db", "DB: only postgresql:// and postgres:// URIs"},
+        {"dbname=x", "DB: a key=value connection string is not taken"},
+    };
+    for (const Case& c : cases) {
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {"init", c.db},
+                 {"list", c.db},
+                 {"show", c.db, "1"},
+                 {"times", c.db, "1", "--from", "2026-03-02", "--to", "2026-03-03"},
+                 {"hours", c.db, "1", "--from", "2026-03-02", "--to", "2026-03-03"},
+                 {"finish", c.db, "1", "--start", "2026-03-02", "--work", "8h"},
+                 {"next", c.db, "1", "--at", "2026-03-02"},
+                 {"render", c.db, "1", "--month", "2026-03", "-o", "x.png"},
+             }) {
+            SCOPED_TRACE(args[0] + " " + c.db);
+            const Outcome r = Do(args);
+            EXPECT_EQ(r.code, 2);
+            EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+            EXPECT_EQ(r.out, "");
+        }
+    }
+    std::vector<std::string> made;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir.Path())) {
+        if (entry.path().filename().string()[0] != '.') {
+            made.push_back(entry.path().filename().string());
+        }
+    }
+    EXPECT_EQ(made, std::vector<std::string>{}) << "nothing was created";
+    // A file name with an "=" is a file name.
+    ASSERT_EQ(Do({"init", "a=b.db", "--sample"}).code, 0);
+    EXPECT_TRUE(std::filesystem::exists(m_dir.File("a=b.db")));
+    EXPECT_EQ(Do({"list", "a=b.db"}).out.find("     1  Standard\n"), 0u);
+}
+
+// A name can hold anything; the terminal gets its control characters escaped, so that a name
+// cannot recolour the terminal, move its cursor or forge a line.
+TEST_F(WorkcalCli, ControlCharactersInNamesReachTheTerminalEscaped) {
+    ASSERT_EQ(Do({"init", Db()}).code, 0);
+    {
+        CDaoDatabase database;
+        database.Open(CStringFromUtf8(Db()));
+        CFacilityCalendar set(&database);
+        set.AddNewCalendar(1, L"\x1b[31mRed\x1b[0m", false);
+        set.AddNewCalendar(2, L"Two\nlines\r\tand a bell\a", false);
+        set.AddNewCalendar(3,
+                           L"C1 \x9b"
+                           L"2J and DEL \x7f",
+                           false);
+        set.AddNewCalendar(4, L"Grüße, 日本", false);
+        set.SaveCalendars();
+    }
+    const Outcome list = Do({"list", Db()});
+    EXPECT_EQ(list.code, 0) << list.err;
+    EXPECT_EQ(list.out,
+              "     1  \\x1b[31mRed\\x1b[0m\n"
+              "     2  Two\\x0alines\\x0d\\x09and a bell\\x07\n"
+              "     3  C1 \\u009b2J and DEL \\x7f\n"
+              "     4  Grüße, 日本\n");
+    const Outcome show = Do({"show", Db(), "1"});
+    EXPECT_EQ(show.out.rfind("Calendar 1 \"\\x1b[31mRed\\x1b[0m\"\n", 0), 0u) << show.out;
+    EXPECT_EQ(show.out.find('\x1b'), std::string::npos);
+}
+
+// A huge argument gives a message of a few lines, not a copy of it.
+TEST_F(WorkcalCli, EchoedArgumentsAreCut) {
+    InitSample();
+    const std::string huge(100000, 'x');
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"show", Db(), huge},
+             {"list", huge + ".db"},
+             {"list", Db(), huge},
+             {"times", Db(), "1", "--from", huge, "--to", "2026-03-03"},
+             {"render", Db(), "1", "--month", huge, "-o", "x.png"},
+             {"render", Db(), "1", "--month", "2026-03", "-o", huge + ".bmp"},
+             {"list", Db(), "--" + huge},
+             {"hours", Db(), "1", "--from", "2026-03-02", "--to", huge},
+             {"finish", Db(), "1", "--start", "2026-03-02", "--work", huge},
+             {"next", Db(), "1", "--at", huge},
+             {huge},  // as a command
+             {"help", huge},
+         }) {
+        SCOPED_TRACE(args[0].substr(0, 10) + " " + args.back().substr(0, 10));
+        const Outcome r = Do(args);
+        EXPECT_NE(r.code, 0);
+        EXPECT_LT(r.err.size(), 2000u) << r.err.substr(0, 2000);  // the usage text at most
+        EXPECT_NE(r.err.find(std::string(90, 'x') + "..."), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find(std::string(101, 'x')), std::string::npos);
+    }
+    // Exactly the first 100 characters (not bytes) are repeated.
+    const std::string name = "ä" + std::string(150, 'y');
+    const Outcome r = Do({"show", Db(), name});
+    EXPECT_NE(r.err.find("name \"ä" + std::string(99, 'y') + "...\""), std::string::npos) << r.err;
+}
+
+// Output that does not reach its destination is a failure, with the system's reason.
+TEST_F(WorkcalCli, OutputIntoAFullDiskIsAFailure) {
+    InitSample();
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"list", Db()},
+             {"show", Db(), "Standard"},
+             {"times", Db(), "1", "--from", "2026-03-02", "--to", "2026-03-09"},
+             {"times", Db(), "1", "--from", "2026-01-01", "--to", "2027-01-01", "--format", "csv"},
+             {"hours", Db(), "1", "--from", "2026-03-02", "--to", "2026-03-09"},
+             {"next", Db(), "1", "--at", "2026-03-02"},
+             {"list", "--help"},
+         }) {
+        SCOPED_TRACE(args[0] + " " + args.back());
+        const Outcome r = Workcal(args, m_dir.Path(), "/dev/full");
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(
+            r.err.find("workcal " + args[0] + ": cannot write the output: No space left on device"),
+            std::string::npos)
+            << r.err;
+    }
+}
+
 TEST(WorkcalCliPostgres, TheSameCommandsOnASharedServerNeverShowThePassword) {
     ASSERT_NE(PostgresTestUri(), nullptr) << "run the tests through ctest";
     TestDatabase database(TestEngine::Postgres);  // an empty schema of its own

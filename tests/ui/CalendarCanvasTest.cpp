@@ -3,7 +3,6 @@
 // screenshot of the dialog whose grid pixels must equal what Draw renders for the same month.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QImage>
 #include <QPixmap>
 
@@ -15,6 +14,7 @@
 #include "support/CalendarTestAccess.h"
 #include "support/Images.h"
 #include "support/ProbeDialog.h"
+#include "support/TestDatabase.h"
 #include "view/MonthGridGeometry.h"
 
 namespace {
@@ -274,8 +274,8 @@ TEST_F(GridControl, AScreenshotShowsExactlyWhatDrawRendersForTheMonth) {
     Release(canvas(), cellPoint[12]);
     ASSERT_EQ(CWnd::GetFocus(), &canvas());
     const QImage shot = dialog.m_hWnd->grab().toImage();
-    QDir().mkpath(QStringLiteral(WORKCAL_TEST_OUTPUT_DIR));
-    ASSERT_TRUE(shot.save(QStringLiteral(WORKCAL_TEST_OUTPUT_DIR "/grid_dialog.png")));
+    TempDir dir;  // each run its own: the runs at two pixel ratios go side by side
+    ASSERT_TRUE(shot.save(QString::fromStdString(dir.File("grid_dialog.png"))));
 
     CRect client;
     canvas().GetClientRect(&client);
