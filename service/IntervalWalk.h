@@ -209,6 +209,11 @@ private:
 // the walk that starts there extends it). The sink offers
 //   void Add(const COleDateTime& start, const COleDateTime& end)   a new interval
 //   void Extend(const COleDateTime& end)                           the last interval ends later
+// A sink that keeps the intervals in an array of slots (a Slot has COleDateTime members start
+// and end) may offer besides
+//   Slot* Room(size_t n)     where its next intervals go, with space for n of them
+//   void Filled(Slot* end)   the slots before `end` hold its intervals now
+// and then takes the intervals of whole weeks straight into its slots, without a call for each.
 template <typename Sink>
 concept SlotSink = requires(Sink& sink, std::size_t n) {
     { sink.Room(n) } -> std::same_as<typename Sink::Slot*>;
@@ -429,12 +434,16 @@ private:
                 }
             }
             const CMultiWorkShift* shifts = exceptions.ListOf(dayNumber);
+            // The dates from this one through `end` are dates of the walk without exceptions.
+            auto plainThrough = [&](std::int64_t end) {
+                return end <= last && (!exceptions.HasNext() || exceptions.NextDay() > end);
+            };
             // A whole week without exceptions takes its intervals at once, the bulk of every
             // long walk, when it lies in the binade: up to a midnight end on its seventh date.
-            if (shifts == nullptr && weekIntervalCount[weekday] != -2 && dayNumber + 6 <= last &&
-                day + 7.0 <= binadeEnd &&
-                (!exceptions.HasNext() || exceptions.NextDay() > dayNumber + 6)) {
-                if (weekIntervalCount[weekday] == -1) {
+            // A week is placed once two of them lie ahead: placing costs about a week's walk.
+            if (shifts == nullptr && weekIntervalCount[weekday] != -2 &&
+                plainThrough(dayNumber + 6) && day + 7.0 <= binadeEnd) {
+                if (weekIntervalCount[weekday] == -1 && plainThrough(dayNumber + 13)) {
                     const int n = PlaceWeek(weekOffsets, weekFirst, weekCount, weekday,
                                             weekIntervals[weekday]);
                     weekIntervalCount[weekday] = n < 0 ? -2 : n;
