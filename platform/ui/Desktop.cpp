@@ -4,7 +4,13 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/File.h"
 
@@ -15,8 +21,31 @@ std::string Env(const char* name) {
     return value != nullptr ? value : "";
 }
 
-// A local X display ":N" or ":N.S" has its socket in /tmp/.X11-unix; a remote one is taken on
-// trust.
+// Whether a server accepts a connection on the local socket `path`; with `abstract` on the
+// socket of that name in the abstract namespace, which Linux X servers listen on as well.
+bool AcceptsConnection(const std::string& path, bool abstract) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const size_t offset = abstract ? 1 : 0;  // an abstract name starts with a zero byte
+    if (path.size() + offset >= sizeof address.sun_path) {
+        return false;
+    }
+    std::memcpy(address.sun_path + offset, path.data(), path.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return false;
+    }
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset +
+                                               path.size() + (abstract ? 0 : 1));
+    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0;
+    ::close(fd);
+    return connected;
+}
+
+// A local X display ":N" or ":N.S" is there when its server accepts a connection, as the X
+// library connects: the abstract socket first, then the file in /tmp/.X11-unix (which a server
+// that went away may have removed under a newer one of the same number). A remote display is
+// taken on trust.
 bool XDisplayReachable(const std::string& display) {
     if (display.empty()) {
         return false;
@@ -24,8 +53,8 @@ bool XDisplayReachable(const std::string& display) {
     if (display[0] != ':') {
         return true;
     }
-    const std::string number = display.substr(1, display.find('.') - 1);
-    return PathExists("/tmp/.X11-unix/X" + number);
+    const std::string socket = "/tmp/.X11-unix/X" + display.substr(1, display.find('.') - 1);
+    return AcceptsConnection(socket, true) || AcceptsConnection(socket, false);
 }
 
 bool WaylandDisplayReachable(const std::string& display) {

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -157,46 +161,82 @@ TEST_F(EditCommand, RefusesBadUsageAnEmptyDatabaseAnUnknownCalendarAndAMissingDi
     }
 }
 
-// An X server of its own for the test, on the first free display number.
+// Whether the X server of display number `n` accepts a connection (its abstract socket, as
+// the X library tries first on Linux).
+bool XServerAnswers(int n) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string name = "/tmp/.X11-unix/X" + std::to_string(n);
+    std::memcpy(address.sun_path + 1, name.data(), name.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool answers =
+        fd >= 0 &&
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address),
+                  static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size())) == 0;
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return answers;
+}
+
+// An X server of its own for the test. Its display number is drawn at random from a high
+// range rather than taken as the first free one: a number that another test's server has just
+// given up can still have that server's sockets, which it removes as it goes, under the new
+// server's feet.
 class XServer {
 public:
     XServer() {
-        int pipeFds[2];
-        if (::pipe(pipeFds) != 0) {
-            return;
-        }
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::close(pipeFds[0]);
-            const std::string fd = std::to_string(pipeFds[1]);
-            if (!::freopen("/dev/null", "w", stderr)) {
-                ::_exit(126);
+        std::srand(static_cast<unsigned>(::getpid()) ^ static_cast<unsigned>(std::time(nullptr)));
+        for (int attempt = 0; attempt < 10 && m_display.empty(); ++attempt) {
+            const int n = 200 + std::rand() % 800;
+            if (::access(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), F_OK) == 0 ||
+                XServerAnswers(n)) {
+                continue;  // in use
             }
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
-                     "-nolisten", "tcp", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(pipeFds[1]);
-        pollfd p{pipeFds[0], POLLIN, 0};
-        char number[16] = {};
-        if (::poll(&p, 1, 10000) == 1 && ::read(pipeFds[0], number, sizeof number - 1) > 0) {
-            m_display = ":" + std::string(number, std::strcspn(number, "\n"));
-        }
-        ::close(pipeFds[0]);
-    }
-    ~XServer() {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            ::waitpid(m_pid, nullptr, 0);
+            Start(n);
         }
     }
+    ~XServer() { Stop(); }
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
 
-    // Empty when the server could not start.
+    // Empty when no server could start.
     const std::string& Display() const { return m_display; }
 
 private:
+    void Start(int n) {
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            if (!::freopen("/dev/null", "w", stderr)) {
+                ::_exit(126);
+            }
+            const std::string display = ":" + std::to_string(n);
+            ::execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+                     "tcp", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // Ready when it answers; gone when the number was taken after all, or Xvfb is missing.
+        for (int i = 0; i < 200 && m_pid > 0; ++i) {
+            if (XServerAnswers(n)) {
+                m_display = ":" + std::to_string(n);
+                return;
+            }
+            if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+                m_pid = -1;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        Stop();
+    }
+    void Stop() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            ::waitpid(m_pid, nullptr, 0);
+            m_pid = -1;
+        }
+    }
+
     pid_t m_pid = -1;
     std::string m_display;
 };
@@ -289,7 +329,7 @@ TEST_F(RealDisplay, AClickOnACellTypedShiftsApplyAndOkAreSaved) {
     const COleDateTime fifteenth(today.GetYear(), today.GetMonth(), 15, 0, 0, 0);
     const int cell =
         COleDateTime(today.GetYear(), today.GetMonth(), 1, 0, 0, 0).GetDayOfWeek() - 1 + 14;
-    StartEditor({"edit", Db(), "Standard"});
+    ASSERT_NO_FATAL_FAILURE(StartEditor({"edit", Db(), "Standard"}));
     // The grid control at (32, 104), 282 x 244 with a one-pixel frame: a header band of 7 % of
     // its height over six rows of seven cells.
     const double column = 280.0 / 7;
@@ -329,7 +369,7 @@ TEST_F(RealDisplay, ASaveTheDatabaseRefusesIsShownAndEndsTheProgramWithOne) {
             L"CREATE TRIGGER refuse BEFORE INSERT ON CalendarExceptionSummary BEGIN "
             L"SELECT RAISE(ABORT, 'the planner is read-only today'); END");
     }
-    StartEditor({"edit", Db()});
+    ASSERT_NO_FATAL_FAILURE(StartEditor({"edit", Db()}));
     // The first cell of the month shown made non-working: an exception row to write.
     Click(33 + 20, 105 + 242 * 0.07 + 18);
     Click(kClear[0], kClear[1]);
