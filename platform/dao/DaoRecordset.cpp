@@ -570,6 +570,10 @@ void CDaoRecordset::Update() {
         }
     }
     m_editMode = EditMode::none;
+    if (m_pDatabase->IsCollectingWrites()) {
+        collect(mode == EditMode::addNew, dirty, std::move(values));
+        return;
+    }
     if (mode == EditMode::addNew) {
         long long changes = 0;
         try {
@@ -611,10 +615,49 @@ void CDaoRecordset::Update() {
     }
 }
 
+// A write of a batch: sent later, and taken to succeed meanwhile (the batch fails as a whole
+// otherwise). An edited row keeps the identity it was read with.
+void CDaoRecordset::collect(bool insert, const std::vector<size_t>& columns,
+                            std::vector<Value> values) {
+    dao::RowWrite write;
+    write.kind = insert ? dao::RowWrite::Kind::Insert : dao::RowWrite::Kind::Update;
+    write.table = dao::Identifier(m_in->query.table);
+    for (size_t i : columns) {
+        write.columns.push_back(dao::Identifier(m_columns[i].name));
+    }
+    write.sql = writeSql(insert, columns);
+    if (insert) {
+        write.values = std::move(values);
+        dao::DatabaseAccess::Collect(*m_pDatabase, std::move(write));
+        loadCurrent();  // the row that was current before AddNew
+        return;
+    }
+    if (columns.empty()) {
+        return;
+    }
+    addIdentity(&write.identity);
+    dao::Row& row = m_in->rows[m_current];
+    for (size_t k = 0; k < columns.size(); ++k) {
+        row[m_columns[columns[k]].resultColumn] = values[k];
+    }
+    write.values = std::move(values);
+    dao::DatabaseAccess::Collect(*m_pDatabase, std::move(write));
+}
+
 void CDaoRecordset::Delete() {
     requireUpdatable();
     requireCurrent("Delete");
     m_editMode = EditMode::none;
+    if (m_pDatabase->IsCollectingWrites()) {
+        dao::RowWrite write;
+        write.kind = dao::RowWrite::Kind::Delete;
+        write.table = dao::Identifier(m_in->query.table);
+        addIdentity(&write.identity);
+        write.sql = "DELETE FROM " + write.table + identityCondition(1);
+        dao::DatabaseAccess::Collect(*m_pDatabase, std::move(write));
+        m_deleted[m_current] = true;
+        return;
+    }
     std::vector<Value> params;
     addIdentity(&params);
     const std::string sql =

@@ -134,6 +134,8 @@ private:
     std::string identityCondition(int firstPlaceholder) const;
     // The INSERT or UPDATE text for these columns, built once.
     const std::string& writeSql(bool insert, const std::vector<size_t>& columns);
+    // Inside a write batch: collects the write of Update instead of running it.
+    void collect(bool insert, const std::vector<size_t>& columns, std::vector<dao::Value> values);
 
     struct Rows;  // the translated query and the rows it read, in the layer's own terms
 

@@ -30,15 +30,9 @@ protected:
                                      COleDateTime(2026, 12, 31, 0, 0, 0), At(8), At(12));
         }
     }
-    // Makes the first statement that starts with `prefix` fail with `text`.
+    // Makes the first statement that starts with `prefix` fail with `text`, in each attempt.
     void FailFirst(const std::string& prefix, const std::string& text = "injected failure") {
-        auto done = std::make_shared<bool>(false);
-        Db().SetStatementHook([=](const std::string& sql) {
-            if (!*done && sql.rfind(prefix, 0) == 0) {
-                *done = true;
-                ThrowDaoException("test", text);
-            }
-        });
+        Db().SetStatementHook(RecurringFault(prefix, 1, text));
     }
     // The rows per calendar: {calendar rows, weekday rows, exception rows} of calendar `id`.
     std::vector<int> CountsOf(int id) {
@@ -121,12 +115,7 @@ TEST_P(PersistenceFaults, ACalendarsExceptionRangesAreReplacedAllOrNone) {
             set.SetCalendarException(id, COleDateTime(2026, 5, 1, 0, 0, 0),
                                      COleDateTime(2026, 5, 1, 0, 0, 0), At(0), At(0));
         }
-        int seen = 0;
-        Db().SetStatementHook([&](const std::string& sql) {
-            if (sql.rfind(c.failing, 0) == 0 && ++seen == c.nth) {
-                ThrowDaoException("test", "injected failure");
-            }
-        });
+        Db().SetStatementHook(RecurringFault(c.failing, c.nth));
         set.SaveCalendars();
         Db().SetStatementHook(nullptr);
         EXPECT_EQ(m_messages.Texts(), (Strings{"injected failure", kOneExceptionsKept}));
