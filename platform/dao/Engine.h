@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dao {
@@ -135,6 +136,6 @@ std::unique_ptr<Engine> OpenPostgres(const std::string& uri, int busyTimeoutMs);
 bool DateText(double oleDate, std::string* text);
 // Reads that text back (PostgreSQL's ISO output too: up to six fraction digits, which are
 // rounded to milliseconds). False when it is not such a text.
-bool DateFromText(const std::string& text, double* oleDate);
+bool DateFromText(std::string_view text, double* oleDate);
 
 }  // namespace dao

@@ -188,6 +188,9 @@ struct Outgoing {
     long long expectedChanges = 1;
 };
 
+// The type of a timestamp column (without time zone), as PQftype gives it.
+constexpr Oid kTimestampType = 1114;
+
 const char kRowChanged[] =
     "The record was changed or deleted by another user since it was read; nothing was written.";
 
@@ -447,15 +450,26 @@ public:
         for (int c = 0; c < columns; ++c) {
             rows.columns.emplace_back(PQfname(result.get(), c));
         }
+        // A timestamp comes as the date it reads as (one the platform cannot hold stays text).
+        std::vector<bool> timestamp(static_cast<size_t>(columns));
+        for (int c = 0; c < columns; ++c) {
+            timestamp[static_cast<size_t>(c)] = PQftype(result.get(), c) == kTimestampType;
+        }
         const int count = PQntuples(result.get());
         rows.rows.reserve(static_cast<size_t>(count));
         for (int r = 0; r < count; ++r) {
             Row row(static_cast<size_t>(columns));
             for (int c = 0; c < columns; ++c) {
-                if (!PQgetisnull(result.get(), r, c)) {
-                    row[static_cast<size_t>(c)] = Value::Text(
-                        std::string(PQgetvalue(result.get(), r, c),
-                                    static_cast<size_t>(PQgetlength(result.get(), r, c))));
+                if (PQgetisnull(result.get(), r, c)) {
+                    continue;
+                }
+                const std::string_view text(PQgetvalue(result.get(), r, c),
+                                            static_cast<size_t>(PQgetlength(result.get(), r, c)));
+                Value& value = row[static_cast<size_t>(c)];
+                if (timestamp[static_cast<size_t>(c)] && DateFromText(text, &value.date)) {
+                    value.type = Value::Type::Date;
+                } else {
+                    value = Value::Text(std::string(text));
                 }
             }
             rows.rows.push_back(std::move(row));
