@@ -9,12 +9,14 @@
 #include "platform/File.h"
 #include "platform/Font.h"
 #include "platform/Geometry.h"
+#include "platform/Guid.h"
 #include "platform/IsoTime.h"
 #include "platform/MessageBox.h"
 #include "platform/Object.h"
 #include "platform/OleAuto.h"
 #include "platform/OleDateTime.h"
 #include "platform/String.h"
+#include "platform/StringHash.h"
 #include "platform/Win32Types.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
@@ -31,6 +33,7 @@
 #include "model/WorkShift.h"
 
 #include "service/Calendar.h"
+#include "service/CalendarIds.h"
 
 #include "persistence/CalendarRecordsets.h"
 #include "persistence/CalendarTables.h"

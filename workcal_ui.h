@@ -5,6 +5,7 @@
 #include "workcal.h"
 
 #include "platform/ui/Controls.h"
+#include "platform/ui/Desktop.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Messages.h"
@@ -14,4 +15,11 @@
 #include "view/CalendarCanvas.h"
 #include "view/LegendCanvas.h"
 
+#include "dialogs/CalScroll.h"
+#include "dialogs/DialogCalendar.h"
+#include "dialogs/DialogHoliday.h"
+#include "dialogs/DialogNewCal.h"
+#include "dialogs/DialogTemplates.h"
+#include "dialogs/Module.h"
+#include "dialogs/Resource.h"
 #include "dialogs/TimeEdit.h"

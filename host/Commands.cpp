@@ -2,8 +2,8 @@
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
-        kInitCommand,  kListCommand,   kShowCommand, kTimesCommand,
-        kHoursCommand, kFinishCommand, kNextCommand, kRenderCommand,
+        kInitCommand,   kListCommand, kShowCommand,   kTimesCommand, kHoursCommand,
+        kFinishCommand, kNextCommand, kRenderCommand, kEditCommand,
     };
     return commands;
 }

@@ -27,3 +27,4 @@ extern const Command kHoursCommand;
 extern const Command kFinishCommand;
 extern const Command kNextCommand;
 extern const Command kRenderCommand;
+extern const Command kEditCommand;

@@ -129,3 +129,9 @@ bool FlushOutput(std::FILE* stream, std::string* reason) {
     // A write that failed before this flush left the stream's error flag but not its reason.
     return Failed(reason, error != 0 ? error : EIO);
 }
+
+std::string ExecutablePath() {
+    char buffer[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+}

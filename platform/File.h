@@ -27,3 +27,6 @@ std::string SystemErrorText(int error);
 // Writes out what `stream` holds and tells whether everything written to it so far reached its
 // destination; a write that failed at any time (a full disk, a closed pipe) makes it false.
 bool FlushOutput(std::FILE* stream, std::string* reason = nullptr);
+
+// The path of the running program's file; empty when the system does not tell.
+std::string ExecutablePath();

@@ -1,0 +1,10 @@
+// The library's dialog templates as data, in template order (which is the tab order), with
+// every control's id, kind, text (as the resources have it, double blanks and misspellings
+// included), position and size in dialog units, and styles.
+#pragma once
+
+#include "platform/ui/DialogTemplate.h"
+
+DialogTemplate CalendarEditorTemplate();  // 14129 "Calendar Editor"
+DialogTemplate NewCalendarTemplate();     // 14131 "New Calendar"
+DialogTemplate HolidayTemplate();         // 14132, the holiday mock-up

@@ -1,0 +1,157 @@
+// workcal edit: open the Calendar Editor on a project database, on the user's display.
+#include "host/Commands.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+
+#include "dialogs/DialogCalendar.h"
+#include "dialogs/Module.h"
+#include "host/Options.h"
+#include "host/Session.h"
+#include "host/TextOutput.h"
+#include "persistence/CalendarTables.h"
+#include "platform/File.h"
+#include "platform/ui/Desktop.h"
+
+#ifndef WORKCAL_SOURCE_DOCS
+#define WORKCAL_SOURCE_DOCS ""
+#endif
+
+namespace {
+
+// The project's calendar set, which notes the library's messages while it loads and saves:
+// those are the database's errors. A load's are only noted (the editor does not open then); a
+// save's are also shown to the person at the editor, whose OK started the save.
+class CEditedProject : public CFacilityCalendar {
+public:
+    using CFacilityCalendar::CFacilityCalendar;
+
+    void loadCalendars() override {
+        MessageCollector messages;
+        CFacilityCalendar::loadCalendars();
+        m_loadErrors = messages.Joined("No Calendar.");
+    }
+    void saveCalendars() override {
+        std::vector<std::string> texts;
+        ScopedMessageBoxHandler shown([&texts](const CString& text, UINT type) {
+            texts.push_back(Utf8FromCString(text));
+            return DefaultMessageBox(text, type);
+        });
+        CFacilityCalendar::saveCalendars();
+        m_saved = true;
+        // One sentence: each text once, without its closing full stop.
+        std::vector<std::string> seen;
+        for (std::string t : texts) {
+            while (!t.empty() && (t.back() == '.' || t.back() == '\n' || t.back() == ' ')) {
+                t.pop_back();
+            }
+            if (std::find(seen.begin(), seen.end(), t) == seen.end()) {
+                seen.push_back(t);
+                m_saveErrors += (m_saveErrors.empty() ? "" : "; ") + t;
+            }
+        }
+    }
+
+    std::string m_loadErrors;
+    std::string m_saveErrors;
+    bool m_saved = false;
+};
+
+// The user manual of the editor: installed beside the program (PREFIX/share/doc/workcal), or
+// else in the source tree the program was built from.
+std::string ManualFolder() {
+    const std::string program = ExecutablePath();
+    const size_t slash = program.rfind('/');
+    if (slash != std::string::npos) {
+        const std::string installed = program.substr(0, slash) + "/../share/doc/workcal";
+        if (PathExists(installed + "/manual.html")) {
+            return installed;
+        }
+    }
+    return WORKCAL_SOURCE_DOCS;
+}
+
+// The help function of this host: the manual is one HTML page with an anchor per topic.
+void ShowManualTopic(const char* /*libraryPath*/, long topic) {
+    const std::string page = Utf8FromCString(GetHelpFolder()) + "/manual.html";
+    const std::string anchor = "topic-" + std::to_string(topic);
+    if (OpenWithDesktop(page, anchor)) {
+        return;
+    }
+    CString text;
+    text.Format(L"The user manual %s (topic %ld) could not be opened.",
+                CStringFromUtf8(page).GetString(), topic);
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+
+int Run(const Arguments& args) {
+    Options options(args, {}, {});
+    if (options.Positional().empty()) {
+        UsageError("DB is missing");
+    }
+    if (options.Positional().size() > 2) {
+        UsageError("unexpected argument \"" + options.Positional()[2] + "\"");
+    }
+    const std::string db = options.Positional()[0];
+    auto database = OpenExisting(db);
+    bool tables = false;
+    try {
+        tables = CalendarTablesExist(*database);
+    } catch (CDaoException* e) {
+        Fail(ShownName(db) + ": cannot read the database: " + Text(TakeDaoExceptionText(e)));
+    }
+    if (!tables) {
+        Fail(ShownName(db) + ": not a workcal project database (workcal init makes one)");
+    }
+    std::string noDisplay;
+    if (!CanShowWindows(&noDisplay)) {
+        Fail("cannot open the editor: there is no display (" + noDisplay +
+             "); run it on a desktop, or set DISPLAY to an X display such as :0");
+    }
+
+    static int argc = 1;
+    static char program[] = "workcal";
+    static char* argv[] = {program, nullptr};
+    CWindowingApp app(argc, argv);
+    SetHelpFolder(CStringFromUtf8(ManualFolder()));
+    SetHelpFunction(ShowManualTopic);
+
+    CEditedProject set(database.get());
+    CDialogCalendar editor(&set, nullptr);  // loads the set
+    if (!set.m_loadErrors.empty()) {
+        Fail(ShownName(db) + ": loading the calendars failed: " + set.m_loadErrors);
+    }
+    if (!set.IsValid()) {
+        Fail(ShownName(db) +
+             ": the database holds no calendar to edit; add one first (workcal init --sample "
+             "makes a database with sample calendars)");
+    }
+    if (options.Positional().size() == 2) {
+        set.SetCurrentCalendar(ResolveCalendar(set, options.Positional()[1], db));
+    }
+    const int result = editor.DoModal();
+    SetHelpFunction({});
+    if (result == IDOK) {
+        if (!set.m_saveErrors.empty()) {
+            Fail(ShownName(db) + ": saving the calendars failed: " + set.m_saveErrors);
+        }
+        std::printf("Saved the calendars to %s.\n", ShownName(db).c_str());
+        return 0;
+    }
+    if (result == IDCANCEL) {
+        std::printf("Cancelled: nothing was saved.\n");
+        return 0;
+    }
+    Fail("the editor could not be shown");
+}
+
+}  // namespace
+
+const Command kEditCommand = {
+    "edit", "DB [CALENDAR]", "edit the calendars in the Calendar Editor",
+    "Opens the Calendar Editor on the user's display with every calendar of DB, showing\n"
+    "CALENDAR (an id or a name; else the calendar the database lists last). OK saves every\n"
+    "calendar; Cancel saves nothing. F1 opens the user manual (docs/manual.html, installed in\n"
+    "PREFIX/share/doc/workcal). Needs a display (DISPLAY or WAYLAND_DISPLAY).\n",
+    Run};

@@ -1,0 +1,222 @@
+// Driving the library's dialogs in tests: their controls through the test access classes, a
+// modal run with a script and a watchdog, real clicks on buttons, list choices, the grid's cells
+// and the scroll bar's parts, and waits for the editor's timer.
+#pragma once
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "dialogs/DialogCalendar.h"
+#include "dialogs/DialogHoliday.h"
+#include "dialogs/DialogNewCal.h"
+#include "dialogs/Module.h"
+#include "dialogs/Resource.h"
+#include "platform/ui/PaintDC.h"
+#include "support/Printers.h"
+#include "support/UiTesting.h"
+#include "view/MonthGridGeometry.h"
+
+class CDialogCalendarTestAccess {
+public:
+    static CCalendarCanvas& Canvas(CDialogCalendar& d) { return d.m_canvas; }
+    static CCalScroll& Scroll(CDialogCalendar& d) { return d.m_scroll; }
+    static CComboBox& Years(CDialogCalendar& d) { return d.m_comboYear; }
+    static CComboBox& Months(CDialogCalendar& d) { return d.m_comboMonth; }
+    static CComboBox& Calendars(CDialogCalendar& d) { return d.m_comboCalendar; }
+    static CTimeEdit& From(CDialogCalendar& d, int row) { return *d.m_fromBoxes[row]; }
+    static CTimeEdit& To(CDialogCalendar& d, int row) { return *d.m_toBoxes[row]; }
+    static CLegendCanvas& Legend(CDialogCalendar& d, int i) {
+        return i == 0 ? d.m_legendWorking : i == 1 ? d.m_legendNonWorking : d.m_legendException;
+    }
+    static void Tick(CDialogCalendar& d) { d.OnTimer(CDialogCalendar::kTimerId); }
+};
+
+class CDialogNewCalTestAccess {
+public:
+    static CEdit& Name(CDialogNewCal& d) { return d.m_editName; }
+    static CComboBox& CopyFrom(CDialogNewCal& d) { return d.m_comboCopyFrom; }
+    static CButton& Blank(CDialogNewCal& d) { return d.m_radioBlank; }
+    static CButton& Copy(CDialogNewCal& d) { return d.m_radioCopy; }
+};
+
+using Editor = CDialogCalendarTestAccess;
+
+// Runs `dialog` modally with `script` inside its loop (the script ends it); its result.
+inline int RunModal(CDialog& dialog, std::function<void()> script) {
+    ModalWatchdog watchdog;
+    WhenModal(std::move(script));
+    return dialog.DoModal();
+}
+
+// Waits (handling events, the timers' included) until `condition` holds, at most two seconds.
+inline bool WaitUntil(const std::function<bool()>& condition) {
+    return QTest::qWaitFor(condition, 2000);
+}
+// Lets the editor's 50 ms timer run a few times.
+inline void WaitForTicks(int ticks = 3) {
+    QTest::qWait(ticks * 50 + 30);
+}
+
+inline QWidget* Item(CWnd& dialog, int id) {
+    CWnd* item = dialog.GetDlgItem(id);
+    return item != nullptr ? item->m_hWnd : nullptr;
+}
+// A real click in the middle of the control `id`.
+inline void ClickItem(CWnd& dialog, int id) {
+    QWidget* widget = Item(dialog, id);
+    ASSERT_NE(widget, nullptr) << "no control " << id;
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+inline void ClickOk(CWnd& dialog) {
+    ClickItem(dialog, IDOK);
+}
+
+// Opens the list and clicks its item `index`, as a user chooses.
+inline void Choose(CComboBox& list, int index) {
+    list.ShowDropDown(TRUE);
+    QAbstractItemView* view = qobject_cast<QComboBox*>(list.m_hWnd)->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+    const QModelIndex item = view->model()->index(index, 0);
+    view->scrollTo(item);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
+}
+// The index of the item with `text`, or -1.
+inline int IndexOf(CComboBox& list, const std::string& text) {
+    for (int i = 0; i < list.GetCount(); ++i) {
+        CString item;
+        list.GetLBText(i, item);
+        if (Utf8FromCString(item) == text) {
+            return i;
+        }
+    }
+    return -1;
+}
+inline std::vector<std::string> Items(CComboBox& list) {
+    std::vector<std::string> items;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        CString item;
+        list.GetLBText(i, item);
+        items.push_back(Utf8FromCString(item));
+    }
+    return items;
+}
+inline std::string Selected(CComboBox& list) {
+    const int sel = list.GetCurSel();
+    if (sel < 0) {
+        return "";
+    }
+    CString item;
+    list.GetLBText(sel, item);
+    return Utf8FromCString(item);
+}
+inline std::string TextOf(CWnd& wnd) {
+    CString text;
+    wnd.GetWindowText(text);
+    return Utf8FromCString(text);
+}
+
+// Clicks into an edit box, types `text` over what it shows and leaves it with Tab (a time box
+// stores its time as it loses the focus).
+inline void TypeInto(CWnd& box, const QString& text) {
+    QTest::mouseClick(box.m_hWnd, Qt::LeftButton, {}, QPoint(5, 5));
+    auto* edit = qobject_cast<QLineEdit*>(box.m_hWnd);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Tab);
+}
+
+// The middle of each grid cell (0..41) and weekday header (42..48) in the canvas's client
+// pixels.
+inline std::map<int, CPoint> GridPoints(CCalendarCanvas& canvas) {
+    CRect client;
+    canvas.GetClientRect(&client);
+    CClientDC dc(&canvas);
+    dc.SetMapMode(MM_HIMETRIC);
+    CRect view(client);
+    dc.DPtoLP(&view);
+    const auto middle = [&dc](CRect box) {
+        dc.LPtoDP(&box);
+        box.NormalizeRect();
+        return box.CenterPoint();
+    };
+    std::map<int, CPoint> points;
+    for (int i = 0; i < MonthGrid::kCells; ++i) {
+        points[i] = middle(MonthGrid::CellBox(view, i));
+    }
+    for (int k = 0; k < MonthGrid::kColumns; ++k) {
+        points[42 + k] = middle(MonthGrid::HeaderBox(view, k));
+    }
+    return points;
+}
+// Clicks grid item `item` (a cell or 42 + weekday header); `keys` held during the click.
+inline void ClickGrid(CCalendarCanvas& canvas, int item, Qt::KeyboardModifiers keys = {}) {
+    const CPoint p = GridPoints(canvas).at(item);
+    if (keys != Qt::NoModifier) {
+        const Qt::Key key = keys == Qt::ShiftModifier ? Qt::Key_Shift : Qt::Key_Control;
+        QTest::keyPress(QApplication::focusWidget(), key, keys);
+        Click(canvas, p, keys);
+        QTest::keyRelease(QApplication::focusWidget(), key);
+    } else {
+        Click(canvas, p);
+    }
+}
+
+// The rectangle of a part of a vertical scroll bar, in its widget's pixels.
+inline QRect ScrollPart(CScrollBar& scroll, QStyle::SubControl part) {
+    auto* bar = qobject_cast<QScrollBar*>(scroll.m_hWnd);
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Vertical;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.upsideDown = bar->invertedAppearance();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
+}
+inline void ClickScrollPart(CScrollBar& scroll, QStyle::SubControl part) {
+    QTest::mouseClick(scroll.m_hWnd, Qt::LeftButton, {}, ScrollPart(scroll, part).center());
+}
+// Drags the thumb by `dy` pixels and lets go.
+inline void DragThumb(CScrollBar& scroll, int dy) {
+    QWidget* bar = scroll.m_hWnd;
+    const QPoint from = ScrollPart(scroll, QStyle::SC_ScrollBarSlider).center();
+    QTest::mousePress(bar, Qt::LeftButton, {}, from);
+    QTest::mouseMove(bar, from + QPoint(0, dy / 2));
+    QTest::mouseMove(bar, from + QPoint(0, dy));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, from + QPoint(0, dy));
+}
+
+// "Month Year" of the calendar's shown month.
+inline std::string Shown(const CCalendar& set) {
+    const COleDateTime d = set.GetCurrentDate();
+    return std::to_string(d.GetMonth()) + "/" + std::to_string(d.GetYear());
+}
+
+// Replaces the help function while it lives and records what it was asked for.
+class HelpRecorder {
+public:
+    HelpRecorder()
+        : m_previous(SetHelpFunction([this](const char* path, long topic) {
+              m_asked.push_back(std::string(path) + " #" + std::to_string(topic));
+          })) {}
+    ~HelpRecorder() { SetHelpFunction(std::move(m_previous)); }
+    HelpRecorder(const HelpRecorder&) = delete;
+    HelpRecorder& operator=(const HelpRecorder&) = delete;
+    const std::vector<std::string>& Asked() const { return m_asked; }
+
+private:
+    std::vector<std::string> m_asked;
+    HelpFunction m_previous;
+};
