@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <unordered_set>
 
 #include "platform/dao/DaoException.h"
@@ -219,9 +220,11 @@ void CDaoRecordset::dropRepeatedRows() {
             repeated = repeated || !seen.insert(row[0].integer).second;
         }
     } else {
-        std::unordered_set<std::string> seen;
+        // PostgreSQL: the row's place (ctid) alone tells the rows of one result apart.
+        std::unordered_set<std::string_view> seen;
+        seen.reserve(m_in->rows.size());
         for (const dao::Row& row : m_in->rows) {
-            repeated = repeated || !seen.insert(IdentityKey(row, identity)).second;
+            repeated = repeated || !seen.insert(row[0].text).second;
         }
     }
     if (!repeated) {
