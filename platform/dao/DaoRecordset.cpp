@@ -476,8 +476,12 @@ void CDaoRecordset::CancelUpdate() {
 }
 
 size_t CDaoRecordset::columnOf(const void* member) const {
-    for (size_t i = 0; i < m_columns.size(); ++i) {
+    // Members are mostly asked for in column order: the search starts at the last one found.
+    const size_t count = m_columns.size();
+    for (size_t k = 0; k < count; ++k) {
+        const size_t i = (m_lastColumn + k) % count;
         if (m_columns[i].member == member) {
+            m_lastColumn = i;
             return i;
         }
     }

@@ -124,6 +124,7 @@ private:
     void requireCurrent(const char* what) const;
     void requireUpdatable() const;
     size_t columnOf(const void* member) const;
+    mutable size_t m_lastColumn = 0;                    // where columnOf found a member last
     dao::Value memberValue(const Binding& b) const;     // the value to write
     dao::Value memberSnapshot(const Binding& b) const;  // for telling a change
     void setMemberNull(const Binding& b);
