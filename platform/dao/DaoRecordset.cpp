@@ -148,6 +148,7 @@ void CDaoRecordset::Open(int nOpenType, LPCTSTR lpszSQL, int /*nOptions*/) {
         Utf8FromCString(lpszSQL != nullptr ? CString(lpszSQL) : GetDefaultSQL());
     if (text != m_sqlText || m_in->query.sql.empty()) {
         m_in->query = dao::TranslateQuery(text, dao::SqlOf(*m_pDatabase));
+        m_tableIdentifier = dao::Identifier(m_in->query.table);
         m_sqlText = text;
     }
     m_updatable = type != dbOpenSnapshot && !m_in->query.table.empty();
@@ -626,11 +627,17 @@ void CDaoRecordset::Update() {
 // otherwise). An edited row keeps the identity it was read with.
 void CDaoRecordset::collect(bool insert, const std::vector<size_t>& columns,
                             std::vector<Value> values) {
+    if (m_columnIdentifiers.size() != m_columns.size()) {
+        m_columnIdentifiers.clear();
+        for (const Binding& b : m_columns) {
+            m_columnIdentifiers.push_back(dao::Identifier(b.name));
+        }
+    }
     dao::RowWrite write;
     write.kind = insert ? dao::RowWrite::Kind::Insert : dao::RowWrite::Kind::Update;
-    write.table = dao::Identifier(m_in->query.table);
+    write.table = m_tableIdentifier;
     for (size_t i : columns) {
-        write.columns.push_back(dao::Identifier(m_columns[i].name));
+        write.columns.push_back(m_columnIdentifiers[i]);
     }
     write.sql = writeSql(insert, columns);
     if (insert) {
@@ -658,7 +665,7 @@ void CDaoRecordset::Delete() {
     if (m_pDatabase->IsCollectingWrites()) {
         dao::RowWrite write;
         write.kind = dao::RowWrite::Kind::Delete;
-        write.table = dao::Identifier(m_in->query.table);
+        write.table = m_tableIdentifier;
         addIdentity(&write.identity);
         write.sql = "DELETE FROM " + write.table + identityCondition(1);
         dao::DatabaseAccess::Collect(*m_pDatabase, std::move(write));

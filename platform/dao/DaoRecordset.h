@@ -151,6 +151,8 @@ private:
     std::vector<std::string> m_mappedColumns;  // bindings' resultColumn were found for
     std::string m_writeSqlFor;  // the query whose INSERT and UPDATE texts m_writeSql keeps
     std::unordered_map<std::uint64_t, std::string> m_writeSql;  // by written columns
+    std::string m_tableIdentifier;                 // the query's table, as SQL writes it
+    std::vector<std::string> m_columnIdentifiers;  // the bound columns, as SQL writes them
     std::vector<bool> m_deleted;
     size_t m_current = 0;
 

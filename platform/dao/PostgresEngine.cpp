@@ -234,21 +234,24 @@ bool EncodeValue(const Value& value, std::string* text) {
 }
 
 // Appends one element to an array literal: NULL, or the value quoted.
-void AppendElement(std::string* array, const Value& value) {
+void AppendElement(std::string* array, const Value& value, std::string* scratch) {
     if (array->size() > 1) {
         *array += ',';
     }
-    std::string text;
-    if (!EncodeValue(value, &text)) {
+    if (!EncodeValue(value, scratch)) {
         *array += "NULL";
         return;
     }
     *array += '"';
-    for (char c : text) {
-        if (c == '"' || c == '\\') {
-            *array += '\\';
+    if (scratch->find_first_of("\"\\") == std::string::npos) {
+        *array += *scratch;
+    } else {
+        for (char c : *scratch) {
+            if (c == '"' || c == '\\') {
+                *array += '\\';
+            }
+            *array += c;
         }
-        *array += c;
     }
     *array += '"';
 }
@@ -281,10 +284,12 @@ Outgoing JoinedStatement(const WriteGroup& group) {
     const RowWrite& first = *group.writes.front();
     Outgoing out;
     out.expectedChanges = static_cast<long long>(group.writes.size());
-    const auto addArray = [&](const std::function<const Value&(const RowWrite&)>& valueOf) {
+    const auto addArray = [&](auto&& valueOf) {
         std::string array = "{";
+        array.reserve(group.writes.size() * 24);
+        std::string scratch;
         for (const RowWrite* w : group.writes) {
-            AppendElement(&array, valueOf(*w));
+            AppendElement(&array, valueOf(*w), &scratch);
         }
         array += '}';
         out.texts.push_back(std::move(array));
