@@ -10,7 +10,11 @@
 namespace {
 
 int Run(const Arguments& args) {
-    Options options(args, {}, {});
+    Options options(args, {"format"}, {});
+    const std::string format = options.Value("format").value_or("text");
+    if (format != "text" && format != "json") {
+        UsageError("--format is text or json, not \"" + format + "\"");
+    }
     options.ExpectPositional({"DB"});
     const std::string db = options.Positional()[0];
     auto database = OpenExisting(db);
@@ -19,6 +23,15 @@ int Run(const Arguments& args) {
     Array<int> ids;
     Array<CString> names;
     set.GetCalendarIds(ids, names);
+    if (format == "json") {
+        std::printf("[");
+        for (int i = 0; i < ids.GetCount(); ++i) {
+            std::printf("%s\n  {\"id\": %d, \"name\": %s}", i > 0 ? "," : "", ids[i],
+                        JsonString(Text(names[i])).c_str());
+        }
+        std::printf("%s]\n", ids.GetCount() == 0 ? "" : "\n");
+        return 0;
+    }
     for (int i = 0; i < ids.GetCount(); ++i) {
         std::printf("%6d  %s\n", ids[i], TerminalText(Text(names[i])).c_str());
     }
@@ -27,4 +40,7 @@ int Run(const Arguments& args) {
 
 }  // namespace
 
-const Command kListCommand = {"list", "DB", "list the calendars: id and name", "", Run};
+const Command kListCommand = {"list", "DB [--format text|json]", "list the calendars: id and name",
+                              "  --format text   one calendar a line: its id and name (default)\n"
+                              "  --format json   an array of {\"id\": ..., \"name\": ...}\n",
+                              Run};

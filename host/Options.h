@@ -64,6 +64,7 @@ public:
                         value = args[++i];
                     }
                     m_values[name] = *value;
+                    m_lists[name].push_back(*value);
                 } else if (flags.count(name) != 0) {
                     UsageError("--" + name + " takes no value");
                 } else {
@@ -88,6 +89,11 @@ public:
         auto found = m_values.find(name);
         return found == m_values.end() ? std::nullopt : std::optional<std::string>(found->second);
     }
+    // Every value of an option that may be given more than once, in order.
+    std::vector<std::string> Values(const std::string& name) const {
+        auto found = m_lists.find(name);
+        return found == m_lists.end() ? std::vector<std::string>() : found->second;
+    }
     std::string Required(const std::string& name) const {
         auto value = Value(name);
         if (!value) {
@@ -108,5 +114,6 @@ public:
 private:
     std::vector<std::string> m_positional;
     std::set<std::string> m_flags;
-    std::map<std::string, std::string> m_values;
+    std::map<std::string, std::string> m_values;              // the last value of each
+    std::map<std::string, std::vector<std::string>> m_lists;  // every value of each
 };

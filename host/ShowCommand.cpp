@@ -29,14 +29,57 @@ void PrintLoadNotes(const CFacilityCalendar& set, int id) {
     }
 }
 
+// `[{"from": "08:00", "to": "12:00"}, ...]`
+std::string ShiftsJson(const Array<COleDateTime>& starts, const Array<COleDateTime>& ends) {
+    std::string json = "[";
+    for (int i = 0; i < starts.GetCount(); ++i) {
+        json += std::string(i > 0 ? ", " : "") + "{\"from\": " + JsonString(ClockTime(starts[i])) +
+                ", \"to\": " + JsonString(ClockTime(ends[i], true)) + "}";
+    }
+    return json + "]";
+}
+
+void PrintJson(CFacilityCalendar& set, int id) {
+    std::printf("{\"id\": %d, \"name\": %s,\n \"week\": [", id,
+                JsonString(Text(set.Calendar(id).GetName())).c_str());
+    Array<COleDateTime> starts;
+    Array<COleDateTime> ends;
+    for (int day = 1; day <= 7; ++day) {
+        set.GetCalendarShifts(id, static_cast<DataCalendar::WeekDay>(day), starts, ends);
+        std::printf("%s\n  {\"day\": %s, \"shifts\": %s}", day > 1 ? "," : "",
+                    JsonString(WeekdayName(day)).c_str(), ShiftsJson(starts, ends).c_str());
+    }
+    Array<COleDateTime> from;
+    Array<COleDateTime> to;
+    set.GetCalendarExceptionDates(id, from, to);
+    std::printf("],\n \"exceptions\": [");
+    for (int r = 0; r < from.GetCount(); ++r) {
+        bool working = false;
+        set.GetCalendarExceptionTimes(id, working, from[r], starts, ends);
+        std::printf("%s\n  {\"from\": %s, \"to\": %s, \"working\": %s, \"shifts\": %s}",
+                    r > 0 ? "," : "", JsonString(IsoDate(from[r])).c_str(),
+                    JsonString(IsoDate(to[r])).c_str(), working ? "true" : "false",
+                    ShiftsJson(starts, ends).c_str());
+    }
+    std::printf("%s]}\n", from.GetCount() == 0 ? "" : "\n ");
+}
+
 int Run(const Arguments& args) {
-    Options options(args, {}, {});
+    Options options(args, {"format"}, {});
+    const std::string format = options.Value("format").value_or("text");
+    if (format != "text" && format != "json") {
+        UsageError("--format is text or json, not \"" + format + "\"");
+    }
     options.ExpectPositional({"DB", "CALENDAR"});
     const std::string db = options.Positional()[0];
     auto database = OpenExisting(db);
     CFacilityCalendar set(database.get());
     LoadCalendars(*database, set, db);
     const int id = ResolveCalendar(set, options.Positional()[1], db);
+    if (format == "json") {
+        PrintJson(set, id);
+        return 0;
+    }
 
     std::printf("Calendar %d \"%s\"\n\nWeekly pattern:\n", id,
                 TerminalText(Text(set.Calendar(id).GetName())).c_str());
@@ -66,6 +109,11 @@ int Run(const Arguments& args) {
 
 }  // namespace
 
-const Command kShowCommand = {"show", "DB CALENDAR",
-                              "show a calendar's weekly pattern and exceptions",
-                              "CALENDAR is the id of a calendar, or else its name.\n", Run};
+const Command kShowCommand = {
+    "show", "DB CALENDAR [--format text|json]", "show a calendar's weekly pattern and exceptions",
+    "CALENDAR is the id of a calendar, or else its name.\n\n"
+    "  --format text   the weekly pattern, the exception ranges and what the load skipped\n"
+    "  --format json   {\"id\", \"name\", \"week\": [{\"day\", \"shifts\": [{\"from\", \"to\"}]}],\n"
+    "                  \"exceptions\": [{\"from\", \"to\", \"working\", \"shifts\"}]}; times as\n"
+    "                  08:00 (24:00 ends the day), dates as 2026-12-24\n",
+    Run};

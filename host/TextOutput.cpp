@@ -65,19 +65,23 @@ std::string DateRangeText() {
 
 std::string JsonString(const std::string& s) {
     std::string out = "\"";
-    for (char c : s) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
+    for (size_t i = 0; i < s.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(s[i]);
+        // The C1 controls U+0080..U+009F are C2 80..C2 9F in UTF-8.
+        const bool c1 = byte == 0xc2 && i + 1 < s.size() &&
+                        (static_cast<unsigned char>(s[i + 1]) & 0xe0) == 0x80;
+        if (s[i] == '"' || s[i] == '\\') {
             out += '\\';
-            out += c;
-        } else if (byte < 0x20 || byte == 0x7f) {
-            // JSON allows no raw control character in a string; DEL is escaped as well, so
-            // that no output of ours carries terminal controls.
+            out += s[i];
+        } else if (byte < 0x20 || byte == 0x7f || c1) {
+            // JSON allows no raw control character below U+0020 in a string; DEL and the C1
+            // controls are escaped as well, so that no output of ours carries terminal controls.
             char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+            std::snprintf(escape, sizeof escape, "\\u%04x",
+                          c1 ? static_cast<unsigned char>(s[++i]) : byte);
             out += escape;
         } else {
-            out += c;
+            out += s[i];
         }
     }
     return out + "\"";

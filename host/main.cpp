@@ -23,7 +23,7 @@ void PrintUsage(std::FILE* out) {
                  "The working-time calendars of a project database. DB is a SQLite file or a\n"
                  "postgresql:// URI; only init creates a database.\n\nCommands:\n");
     for (const Command& c : Commands()) {
-        std::fprintf(out, "  %-8s %s\n", c.name, c.summary);
+        std::fprintf(out, "  %-15s %s\n", c.name, c.summary);
     }
     std::fprintf(
         out,

@@ -131,19 +131,28 @@ SplitWeek::SplitWeek(const CSingleCalendar& calendar) {
     }
 }
 
-const SplitShift* SplitList::Of(const CMultiWorkShift& list) {
+const ShiftOffsets* PlacedLists::Of(const CMultiWorkShift& list, double binade, int& count) {
     const int n = list.Number();
     if (n > kCapacity) {
         return nullptr;
     }
-    if (m_list == nullptr || !SameList(*m_list, list)) {
-        for (int i = 0; i < n; ++i) {
-            m_shifts[static_cast<size_t>(i)] = Split(list.ShiftAt(i));
+    for (const Entry& e : m_entries) {
+        if (e.list != nullptr && e.binade == binade && SameList(*e.list, list)) {
+            count = e.count;
+            return e.offsets.data();
         }
-        m_list = &list;
-        ++m_generation;
     }
-    return m_shifts.data();
+    Entry& e = m_entries[static_cast<size_t>(m_replace)];
+    m_replace = (m_replace + 1) % kLists;
+    std::array<SplitShift, kCapacity> split;
+    for (int i = 0; i < n; ++i) {
+        split[static_cast<size_t>(i)] = Split(list.ShiftAt(i));
+    }
+    e.list = &list;
+    e.binade = binade;
+    e.count = PlaceShifts(split.data(), n, binade, e.offsets.data());
+    count = e.count;
+    return e.offsets.data();
 }
 
 int PlaceShifts(const SplitShift* split, int count, double binade, ShiftOffsets* out) {
@@ -158,10 +167,38 @@ int PlaceShifts(const SplitShift* split, int count, double binade, ShiftOffsets*
             s.endsAtMidnight ? binade + 1.0 : binade + s.end.hours + s.end.minutes + s.end.seconds;
         // Exact differences: both lie in [binade, 2 binade].
         const ShiftOffsets o{start - binade, end - binade, false};
-        out[placed] = o;
-        out[placed].mayJoin =
-            placed == 0 ? o.start == 0.0 : std::fabs(o.start - out[placed - 1].end) < kHalfSecond;
-        ++placed;
+        if (placed > 0 && std::fabs(o.start - out[placed - 1].end) < kHalfSecond) {
+            out[placed - 1].end = o.end;  // ends later: it starts before it ends
+        } else {
+            out[placed] = o;
+            out[placed].mayJoin = placed == 0 && o.start == 0.0;
+            ++placed;
+        }
+    }
+    return placed;
+}
+
+int PlaceWeek(const ShiftOffsets* offsets, const int* first, const int* count, int firstWeekday,
+              ShiftOffsets* out) {
+    int placed = 0;
+    for (int k = 0; k < 7; ++k) {
+        const int weekday = (firstWeekday + k) % 7;
+        if (count[weekday] < 0) {
+            return -1;
+        }
+        const auto date = static_cast<double>(k);
+        for (int i = 0; i < count[weekday]; ++i) {
+            const ShiftOffsets& o = offsets[first[weekday] + i];
+            const double start = date + o.start;
+            const double end = date + o.end;
+            if (o.mayJoin && placed > 0 && std::fabs(out[placed - 1].end - start) < kHalfSecond) {
+                out[placed - 1].end = end;
+            } else if (placed == kWeekCapacity) {
+                return -1;
+            } else {
+                out[placed++] = {start, end, o.mayJoin && start == 0.0};
+            }
+        }
     }
     return placed;
 }

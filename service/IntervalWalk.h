@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -58,22 +60,6 @@ SplitShift Split(const CWorkShift& shift);
 // The two lists hold the very same times, shift by shift.
 bool SameList(const CMultiWorkShift& a, const CMultiWorkShift& b);
 
-// The last list split, kept while the next lists hold the same times (exception dates often
-// repeat a list). Lists longer than its capacity are not kept.
-class SplitList {
-public:
-    // The split shifts of `list`, or null when it is too long to keep.
-    const SplitShift* Of(const CMultiWorkShift& list);
-    // Grows whenever Of splits a list anew.
-    int Generation() const { return m_generation; }
-
-private:
-    static constexpr int kCapacity = 16;
-    const CMultiWorkShift* m_list = nullptr;
-    int m_generation = 0;
-    std::array<SplitShift, kCapacity> m_shifts;
-};
-
 // A shift's moments as offsets from its date, for the dates of one binade of day numbers,
 // [2^k, 2^(k+1)) with k >= 0: day + start is exactly the moment that the field by field sum
 // ((day + hours) + minutes) + seconds gives. Why: in the binade every double is a multiple of
@@ -85,13 +71,51 @@ private:
 struct ShiftOffsets {
     double start;
     double end;
-    // It may start where the interval before it ends: it starts where the shift before it in
-    // the list ends, or, being the first, at 00:00 (where yesterday's work may end).
+    // It may start where the interval before it ends: it comes first and starts at 00:00
+    // (where yesterday's work may end).
     bool mayJoin;
 };
 // The offsets of the shifts of split[0..count) that start before they end, for the binade that
-// begins at `binade`; returns how many were written to `out`.
+// begins at `binade`, a shift that starts where the one placed before it ends joined to it (as
+// the walk joins them), so that only the first may join the interval before; returns how many
+// were written to `out`.
 int PlaceShifts(const SplitShift* split, int count, double binade, ShiftOffsets* out);
+
+// The offsets of the last few distinct lists asked for, placed for a binade: exception dates
+// mostly repeat a handful of lists (a holiday, a short day), often in turn. Lists longer than
+// its capacity are not kept.
+class PlacedLists {
+public:
+    // The offsets of the shifts of `list` that start before they end, for the binade that
+    // begins at `binade`, and their number in `count`; null when the list is too long to keep.
+    const ShiftOffsets* Of(const CMultiWorkShift& list, double binade, int& count);
+
+private:
+    static constexpr int kLists = 4;
+    static constexpr int kCapacity = 16;
+    struct Entry {
+        const CMultiWorkShift* list = nullptr;  // null while the entry is unused
+        double binade = 0.0;
+        int count = 0;
+        std::array<ShiftOffsets, kCapacity> offsets;
+    };
+    std::array<Entry, kLists> m_entries;
+    int m_replace = 0;  // the entry that the next list not kept replaces
+};
+
+// The intervals of seven dates in a row without exceptions, the first of weekday
+// `firstWeekday`, as offsets from that first date, for weeks that lie in one binade (see
+// ShiftOffsets), which they can from 8 on. There, with u the spacing of the binade's doubles,
+// j + (the offset of a shift of the week's date j) is a multiple of u below 8, so exact, and the
+// first date plus it is exact too: the very moment (first date + j) + offset that the walk builds
+// date by date. Intervals that touch are joined already, across midnight too, as the walk would
+// join them; only the first may still join the interval before the week (mayJoin: it starts at
+// 00:00 of the first date). `offsets`, `first` and `count` are the walk's weekday offsets;
+// returns how many were written to out[0..kWeekCapacity), or -1 when a weekday list is split
+// date by date or the week holds more intervals than that.
+constexpr int kWeekCapacity = 64;
+int PlaceWeek(const ShiftOffsets* offsets, const int* first, const int* count, int firstWeekday,
+              ShiftOffsets* out);
 
 // The dates a walk over from..to visits, as day numbers: the date of `from` (rounded to the
 // second) when `from` is at or before `to`, then every further date whose 00:00:01 is at or
@@ -185,6 +209,17 @@ private:
 // the walk that starts there extends it). The sink offers
 //   void Add(const COleDateTime& start, const COleDateTime& end)   a new interval
 //   void Extend(const COleDateTime& end)                           the last interval ends later
+// A sink that keeps the intervals in an array of slots (a Slot has COleDateTime members start
+// and end) may offer besides
+//   Slot* Room(size_t n)     where its next intervals go, with space for n of them
+//   void Filled(Slot* end)   the slots before `end` hold its intervals now
+// and then takes the intervals of whole weeks straight into its slots, without a call for each.
+template <typename Sink>
+concept SlotSink = requires(Sink& sink, std::size_t n) {
+    { sink.Room(n) } -> std::same_as<typename Sink::Slot*>;
+    sink.Filled(sink.Room(n));
+};
+
 template <typename Sink>
 class IntervalWalk {
 public:
@@ -203,7 +238,7 @@ public:
         }
         const SplitWeek week(m_calendar);
         ExceptionDays exceptions(m_calendar.Exceptions(), days->first);
-        SplitList exceptionShifts;
+        PlacedLists exceptionLists;
         // From and to valid and not negative: every moment before the last date of the range is
         // valid and on the plain, non-negative day scale (see addOnPositiveDays). The dates
         // between the first and the last one then lie wholly inside the period (see walkInside).
@@ -226,7 +261,7 @@ public:
         // walkInside pays for itself from a few weeks on.
         constexpr std::int64_t kLongWalk = 28;
         if (positivePeriod && days->last - days->first > kLongWalk) {
-            walkInside(days->first + 1, days->last - 1, week, exceptions, exceptionShifts);
+            walkInside(days->first + 1, days->last - 1, week, exceptions, exceptionLists);
         } else {
             for (std::int64_t day = days->first + 1; day < days->last; ++day) {
                 visit(day, edge);
@@ -321,7 +356,7 @@ private:
     // that starts before it ends is listed whole (a second is far more than the rounding of day
     // counts). The bulk of every long walk, so kept lean: the last end lives in locals.
     void walkInside(std::int64_t first, std::int64_t last, const SplitWeek& week,
-                    ExceptionDays& exceptions, SplitList& exceptionShifts) {
+                    ExceptionDays& exceptions, PlacedLists& exceptionLists) {
         // The end of the last interval; NaN, which equals nothing, while there is none.
         double lastEnd = m_last.GetStatus() == COleDateTime::valid
                              ? m_last.m_dt
@@ -341,17 +376,38 @@ private:
                         shift.end.seconds);
             }
         };
-        // The offsets of the pooled weekday lists and of the last exception list, for the binade
-        // of the dates at hand (see ShiftOffsets).
+        // The intervals of a placed week o[0..n) from date `day`: only the first may join the
+        // last interval, the others are new, and a sink with slots takes them straight.
+        auto place = [&](const ShiftOffsets* o, int n, double day) {
+            if (n == 0) {
+                return;
+            }
+            add(day + o[0].start, day + o[0].end, o[0].mayJoin);
+            if constexpr (SlotSink<Sink>) {
+                auto* slot = m_sink.Room(static_cast<std::size_t>(n - 1));
+                for (int i = 1; i < n; ++i, ++slot) {
+                    slot->start = COleDateTime(day + o[i].start);
+                    slot->end = COleDateTime(day + o[i].end);
+                }
+                m_sink.Filled(slot);
+            } else {
+                for (int i = 1; i < n; ++i) {
+                    m_sink.Add(COleDateTime(day + o[i].start), COleDateTime(day + o[i].end));
+                }
+            }
+            lastEnd = day + o[n - 1].end;
+        };
+        // The offsets of the pooled weekday lists for the binade of the dates at hand (see
+        // ShiftOffsets); exceptionLists keeps those of the exception lists.
         double binade = 0.0;
         double binadeEnd = 0.0;
         ShiftOffsets weekOffsets[SplitWeek::kPool];
         int weekFirst[7] = {};
         int weekCount[7] = {};
-        ShiftOffsets exceptionOffsets[16];
-        int exceptionCount = 0;
-        int exceptionGeneration = -1;
-        double exceptionBinade = -1.0;
+        // The intervals of a week from each weekday (see PlaceWeek), placed when first asked
+        // for in the binade at hand; -1 while not placed, -2 when a week does not fit.
+        ShiftOffsets weekIntervals[7][kWeekCapacity];
+        int weekIntervalCount[7];
 
         int weekday = static_cast<int>(civil::WeekdayOf(first));
         for (std::int64_t dayNumber = first; dayNumber <= last; ++dayNumber) {
@@ -374,20 +430,35 @@ private:
                                                     : PlaceShifts(split, week.Count(k), binade,
                                                                   weekOffsets + used);
                     used += std::max(weekCount[k], 0);
+                    weekIntervalCount[k] = -1;
                 }
             }
-            if (const CMultiWorkShift* shifts = exceptions.ListOf(dayNumber)) {
-                if (const SplitShift* split = exceptionShifts.Of(*shifts)) {
-                    if (exceptionGeneration != exceptionShifts.Generation() ||
-                        exceptionBinade != binade) {
-                        exceptionCount =
-                            PlaceShifts(split, shifts->Number(), binade, exceptionOffsets);
-                        exceptionGeneration = exceptionShifts.Generation();
-                        exceptionBinade = binade;
-                    }
-                    for (int i = 0; i < exceptionCount; ++i) {
-                        const ShiftOffsets& o = exceptionOffsets[i];
-                        add(day + o.start, day + o.end, o.mayJoin);
+            const CMultiWorkShift* shifts = exceptions.ListOf(dayNumber);
+            // The dates from this one through `end` are dates of the walk without exceptions.
+            auto plainThrough = [&](std::int64_t end) {
+                return end <= last && (!exceptions.HasNext() || exceptions.NextDay() > end);
+            };
+            // A whole week without exceptions takes its intervals at once, the bulk of every
+            // long walk, when it lies in the binade: up to a midnight end on its seventh date.
+            // A week is placed once two of them lie ahead: placing costs about a week's walk.
+            if (shifts == nullptr && weekIntervalCount[weekday] != -2 &&
+                plainThrough(dayNumber + 6) && day + 7.0 <= binadeEnd) {
+                if (weekIntervalCount[weekday] == -1 && plainThrough(dayNumber + 13)) {
+                    const int n = PlaceWeek(weekOffsets, weekFirst, weekCount, weekday,
+                                            weekIntervals[weekday]);
+                    weekIntervalCount[weekday] = n < 0 ? -2 : n;
+                }
+                if (const int n = weekIntervalCount[weekday]; n >= 0) {
+                    place(weekIntervals[weekday], n, day);
+                    dayNumber += 6;
+                    continue;
+                }
+            }
+            if (shifts != nullptr) {
+                int n = 0;
+                if (const ShiftOffsets* o = exceptionLists.Of(*shifts, binade, n)) {
+                    for (int i = 0; i < n; ++i) {
+                        add(day + o[i].start, day + o[i].end, o[i].mayJoin);
                     }
                 } else {
                     for (int i = 0; i < shifts->Number(); ++i) {
@@ -395,9 +466,9 @@ private:
                     }
                 }
             } else if (weekCount[weekday] >= 0) {
-                const ShiftOffsets* offsets = weekOffsets + weekFirst[weekday];
+                const ShiftOffsets* o = weekOffsets + weekFirst[weekday];
                 for (int i = 0, n = weekCount[weekday]; i < n; ++i) {
-                    add(day + offsets[i].start, day + offsets[i].end, offsets[i].mayJoin);
+                    add(day + o[i].start, day + o[i].end, o[i].mayJoin);
                 }
             } else {
                 SplitShift scratch;

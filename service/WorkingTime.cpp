@@ -2,6 +2,7 @@
 // time ends, the next and the previous working moment, and the intervals into an array. All but
 // the last answer from the calendar's index (service/WorkingTimeIndex.h); the intervals come from
 // the one walk that the working-time list uses.
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -21,16 +22,35 @@ COleDateTime DateOrInvalid(const std::optional<WorkMoment>& m) {
     return m ? DateOf(*m) : Invalid();
 }
 
+// Fills the vector afresh from its first element on, overwriting what it held and growing it
+// geometrically when it runs out (its elements are constructed only then); cut to the intervals
+// written when done.
 class VectorSink {
 public:
+    using Slot = WorkingInterval;
     explicit VectorSink(std::vector<WorkingInterval>& intervals) : m_intervals(intervals) {}
-    void Add(const COleDateTime& start, const COleDateTime& end) {
-        m_intervals.push_back({start, end});
+    ~VectorSink() { m_intervals.resize(m_used); }
+    VectorSink(const VectorSink&) = delete;
+    VectorSink& operator=(const VectorSink&) = delete;
+
+    WorkingInterval* Room(size_t n) {
+        if (m_intervals.size() - m_used < n) {
+            m_intervals.resize(std::max({m_used + n, 2 * m_intervals.size(), size_t{64}}));
+        }
+        return m_intervals.data() + m_used;
     }
-    void Extend(const COleDateTime& end) { m_intervals.back().end = end; }
+    void Filled(WorkingInterval* end) { m_used = static_cast<size_t>(end - m_intervals.data()); }
+
+    void Add(const COleDateTime& start, const COleDateTime& end) {
+        WorkingInterval* slot = Room(1);
+        *slot = {start, end};
+        Filled(slot + 1);
+    }
+    void Extend(const COleDateTime& end) { m_intervals[m_used - 1].end = end; }
 
 private:
     std::vector<WorkingInterval>& m_intervals;
+    size_t m_used = 0;  // the intervals written so far
 };
 
 }  // namespace
@@ -99,10 +119,9 @@ bool CCalendar::IsWorkingMoment(int calendarId, COleDateTime t) const {
 
 void CCalendar::GetWorkingIntervals(int calendarId, COleDateTime from, COleDateTime to,
                                     std::vector<WorkingInterval>& intervals) const {
-    intervals.clear();
     const CSingleCalendar* calendar = liveCalendar(calendarId);
     if (calendar == nullptr) {
-        intervals.push_back({from, to});  // an unknown calendar works the whole period
+        intervals.assign(1, {from, to});  // an unknown calendar works the whole period
         return;
     }
     VectorSink sink(intervals);

@@ -806,6 +806,14 @@ TEST_F(WorkcalCli, ControlCharactersInNamesReachTheTerminalEscaped) {
     const Outcome show = Do({"show", Db(), "1"});
     EXPECT_EQ(show.out.rfind("Calendar 1 \"\\x1b[31mRed\\x1b[0m\"\n", 0), 0u) << show.out;
     EXPECT_EQ(show.out.find('\x1b'), std::string::npos);
+    const Outcome json = Do({"list", Db(), "--format", "json"});
+    EXPECT_EQ(json.code, 0) << json.err;
+    for (const char* escaped :
+         {"\\u001b[31mRed\\u001b[0m", "Two\\u000alines\\u000d\\u0009and a bell\\u0007",
+          "C1 \\u009b2J and DEL \\u007f", "Grüße, 日本"}) {
+        EXPECT_NE(json.out.find(escaped), std::string::npos) << escaped << "\n" << json.out;
+    }
+    EXPECT_EQ(json.out.find('\x1b'), std::string::npos);
 }
 
 // A huge argument gives a message of a few lines, not a copy of it.

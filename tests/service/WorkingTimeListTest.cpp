@@ -152,6 +152,41 @@ TEST_F(WorkingTimeListTest, AnExceptionKeyedByNoNumberAppliesToNoDate) {
                                             "2026-03-03 09:00:00", "2026-03-03 10:00:00"}));
 }
 
+// Shifts that touch, in a list or across midnight, are one interval however long the period,
+// in weeks without exceptions as around one; the period may start and end inside an interval.
+TEST_F(WorkingTimeListTest, TouchingShiftsAreOneIntervalOverManyWeeks) {
+    for (int d = DataCalendar::Sunday; d <= DataCalendar::Saturday; ++d) {
+        const auto day = static_cast<DataCalendar::WeekDay>(d);
+        Shift(day, 0, 6);
+        Shift(day, 6, 8);  // touches the shift before
+        Shift(day, 22, 24);
+    }
+    const COleDateTime holiday = Day(2026, 3, 25);  // a Wednesday
+    CMultiWorkShift shortDay;
+    shortDay.Add(At(0), At(4));
+    shortDay.Add(At(4), At(5));
+    shortDay.Add(At(12), At(13));
+    set.Calendar(1).Exception(holiday) = shortDay;
+    auto text = [](COleDateTime date, int hour) {
+        return Utf8FromCString(date.Format(L"%Y-%m-%d ")) + (hour < 10 ? "0" : "") +
+               std::to_string(hour) + ":00:00";
+    };
+    Strings expected = {"2026-03-02 03:00:00", "2026-03-02 08:00:00"};
+    for (COleDateTime date = Mon(); date < Day(2026, 5, 11); date = date + COleDateTimeSpan(1.0)) {
+        const COleDateTime next = date + COleDateTimeSpan(1.0);
+        if (next == holiday) {
+            expected.insert(expected.end(),
+                            {text(date, 22), text(next, 5), text(next, 12), text(next, 13)});
+        } else if (date == holiday) {  // no night shift to join
+            expected.insert(expected.end(), {text(next, 0), text(next, 8)});
+        } else {
+            expected.insert(expected.end(), {text(date, 22), text(next, 8)});
+        }
+    }
+    expected.back() = "2026-05-11 07:00:00";  // the period ends inside the last night
+    EXPECT_EQ(Query(Mon(3), Day(2026, 5, 11, 7)), expected);
+}
+
 // Every moment is the platform's sum of the date and the fields, to the last bit, wherever in
 // the range of day numbers the dates lie.
 TEST_F(WorkingTimeListTest, MomentsAreTheFieldByFieldSumsOfTheirDates) {
@@ -166,9 +201,20 @@ TEST_F(WorkingTimeListTest, MomentsAreTheFieldByFieldSumsOfTheirDates) {
                                  At(from.h, from.m, from.s), At(to.h, to.m, to.s));
         }
     }
-    for (std::int64_t first : {1, 30, 65530, 131067, 2097140}) {  // across powers of two
+    // Across powers of two, some far enough into the period for whole weeks to reach them, and
+    // 2^18 from every weekday.
+    std::vector<std::int64_t> firsts = {1, 30, 65530, 65520, 131067, 131050, 2097140};
+    for (std::int64_t k = 0; k < 7; ++k) {
+        firsts.push_back(262120 + k);
+    }
+    for (std::int64_t first : firsts) {
         SCOPED_TRACE(first);
         const std::int64_t last = first + 40;  // long enough for the walk of long periods
+        // Exceptions that repeat the weekday's list, on both sides of the power of two.
+        for (std::int64_t day : {first + 3, first + 37}) {
+            set.Calendar(1).Exception(COleDateTime(static_cast<double>(day))) =
+                set.Calendar(1).GetDay(0).Shifts();
+        }
         std::vector<double> expected;
         for (std::int64_t day = first; day < last; ++day) {
             for (const auto& [from, to] : shifts) {

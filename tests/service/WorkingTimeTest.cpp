@@ -194,7 +194,13 @@ TEST_F(WorkingTimeTest, NextAndPreviousWorkingMoments) {
 
 TEST_F(WorkingTimeTest, IntervalsAreTheListsInAnArray) {
     std::vector<WorkingInterval> intervals{{Mon(1), Mon(2)}};  // emptied first
-    set.GetWorkingIntervals(kNight, Mon(5), Tue(12), intervals);
+    set.GetWorkingIntervals(kNight, Mon(5), Day(2027, 3, 9, 5), intervals);
+    ASSERT_EQ(intervals.size(), 1u + 365);  // a year of nights, each joined across midnight
+    EXPECT_EQ(Text(intervals[0].end), "Mon 2026-03-09 06:00:00");
+    EXPECT_EQ(Text(intervals[200].start), "Thu 2026-09-24 22:00:00");
+    EXPECT_EQ(Text(intervals[200].end), "Fri 2026-09-25 06:00:00");
+    EXPECT_EQ(Text(intervals.back().end), "Tue 2027-03-09 05:00:00");
+    set.GetWorkingIntervals(kNight, Mon(5), Tue(12), intervals);  // fewer than it holds
     ASSERT_EQ(intervals.size(), 2u);
     EXPECT_EQ(Text(intervals[0].start), "Mon 2026-03-09 05:00:00");
     EXPECT_EQ(Text(intervals[0].end), "Mon 2026-03-09 06:00:00");
@@ -381,6 +387,7 @@ TEST(WorkingTimeReferenceAgreement, EveryQueryAgreesWithTheListToTheSecond) {
         }
         std::int64_t baseDay = rng() % 4 == 0 ? -40 : 46000 + static_cast<int>(rng() % 2000);
         model.RandomizeExceptions(rng, set, 1, baseDay);
+        std::vector<WorkingInterval> intervals;
         for (int q = 0; q < 8; ++q) {
             SCOPED_TRACE("query " + std::to_string(q));
             const std::int64_t a =
@@ -398,16 +405,19 @@ TEST(WorkingTimeReferenceAgreement, EveryQueryAgreesWithTheListToTheSecond) {
                     1e-3);
             }
 
-            std::vector<WorkingInterval> intervals;
-            set.GetWorkingIntervals(1, from, to, intervals);
-            List<COleDateTime> times;
-            set.GetCalendarTimeList(1, from, to, times);
-            ASSERT_EQ(static_cast<int>(intervals.size()) * 2, times.GetCount());
-            auto* node = times.Head();
-            for (const WorkingInterval& i : intervals) {
-                EXPECT_EQ(i.start.m_dt, node->m_value.m_dt);
-                EXPECT_EQ(i.end.m_dt, node->m_next->m_value.m_dt);
-                node = node->m_next->m_next;
+            // Into a vector that holds the intervals of the query before, and over a longer
+            // period too.
+            for (const COleDateTime& end : {to, MomentOfSecond(a + length + 60 * 86400)}) {
+                set.GetWorkingIntervals(1, from, end, intervals);
+                List<COleDateTime> times;
+                set.GetCalendarTimeList(1, from, end, times);
+                ASSERT_EQ(static_cast<int>(intervals.size()) * 2, times.GetCount());
+                auto* node = times.Head();
+                for (const WorkingInterval& i : intervals) {
+                    EXPECT_EQ(i.start.m_dt, node->m_value.m_dt);
+                    EXPECT_EQ(i.end.m_dt, node->m_next->m_value.m_dt);
+                    node = node->m_next->m_next;
+                }
             }
 
             const Covered ahead(set, 1, from, MomentOfSecond(a + kHorizon));

@@ -1,0 +1,44 @@
+// workcal default: give dates back to the weekly pattern.
+#include <iostream>
+
+#include "host/Commands.h"
+#include "host/Editing.h"
+#include "host/Options.h"
+#include "host/Session.h"
+#include "host/TextOutput.h"
+#include "platform/IsoTime.h"
+#include "service/CalendarEdits.h"
+
+namespace {
+
+int Run(const Arguments& args) {
+    Options options(args, {"from", "to"}, {});
+    options.ExpectPositional({"DB", "CALENDAR"});
+    const std::string db = options.Positional()[0];
+    COleDateTime from;
+    COleDateTime to;
+    DatePeriod(options, from, to);
+    auto database = OpenExisting(db);
+    CFacilityCalendar set(database.get());
+    LoadCalendars(*database, set, db);
+    const int id = ResolveCalendar(set, options.Positional()[1], db);
+    const int removed = RemoveCalendarExceptions(set, id, from, to);
+    if (removed == 0) {
+        std::cout << "No date of " << CalendarText(set, id) << " from " << IsoDate(from) << " to "
+                  << IsoDate(to) << " has an exception; nothing was changed\n";
+        return 0;
+    }
+    set.Calendar(id).SetModified(true);
+    SaveAtomically(*database, set, db);
+    std::cout << "Gave " << removed << (removed == 1 ? " date" : " dates") << " of "
+              << CalendarText(set, id) << " back to the weekly pattern\n";
+    return 0;
+}
+
+}  // namespace
+
+const Command kDefaultCommand = {
+    "default", "DB CALENDAR --from DATE --to DATE", "give dates back to the weekly pattern",
+    "Removes the exceptions of every date from --from to --to (2026-12-24; both included), as\n"
+    "the editor's Default button does: the dates follow their weekday's shifts again.\n",
+    Run};

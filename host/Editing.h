@@ -1,0 +1,42 @@
+// What the commands that change calendars or exchange files share: the period options, text
+// from files made safe for a terminal, and the one save of a command, all or nothing.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/Options.h"
+#include "host/Session.h"
+#include "model/MultiWorkShift.h"
+#include "platform/OleDateTime.h"
+#include "service/Calendar.h"
+
+// The value of --NAME as a moment (2026-03-02, 2026-03-02T08:00, ...); a usage error when it is
+// missing or is not one.
+COleDateTime MomentOption(const Options& options, const std::string& name);
+// The value of --NAME as a date (2026-03-02, nothing after it).
+COleDateTime DateOption(const Options& options, const std::string& name);
+// --from and --to as dates, --to not before --from.
+void DatePeriod(const Options& options, COleDateTime& from, COleDateTime& to);
+
+// "08:00-12:00,13:00-17:00" as the rows of the editor's form, each shift as written (24:00 is
+// the end of the day), or "off" for none; checked as the editor checks its rows
+// (CMultiWorkShift::IsValid: a usage error with its line messages), at most five (the tables
+// keep five a day).
+CMultiWorkShift ShiftsArgument(const std::string& what, const std::string& text);
+
+// The weekdays a --day names: "mon" (or "monday", any letter case) or a range "mon-fri".
+std::vector<DataCalendar::WeekDay> WeekdaysArgument(const std::string& text);
+
+// Checks a name for a new or renamed calendar as the New Calendar dialog does: "You must enter
+// a name." when it is empty, "The name you entered is not unique." when another calendar than
+// `renamed` has exactly this name (letter case counts, blanks too).
+void CheckCalendarName(CCalendar& set, const CString& name, int renamed = -1);
+
+// "calendar 7 "Night"", for messages.
+std::string CalendarText(CCalendar& set, int id);
+
+// Writes the whole set with the library's save inside one transaction of the command's own,
+// which is committed only when the save reported nothing: either every change is stored or none
+// is. Fails with the save's messages otherwise.
+void SaveAtomically(CDaoDatabase& database, CFacilityCalendar& set, const std::string& db);

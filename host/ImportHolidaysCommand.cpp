@@ -1,0 +1,104 @@
+// workcal import-holidays: make the dates of an iCalendar file's events non-working.
+#include <cstdio>
+#include <iostream>
+
+#include "host/Commands.h"
+#include "host/Editing.h"
+#include "host/Options.h"
+#include "host/Session.h"
+#include "host/TextOutput.h"
+#include "interchange/HolidayImport.h"
+#include "platform/File.h"
+#include "platform/IsoTime.h"
+#include "service/CalendarEdits.h"
+
+namespace {
+
+CivilDate CivilOf(const COleDateTime& date) {
+    return {date.GetYear(), date.GetMonth(), date.GetDay()};
+}
+
+std::string Plural(size_t n, const char* word) {
+    return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+}
+
+int Run(const Arguments& args) {
+    Options options(args, {"from", "to"}, {"dry-run"});
+    options.ExpectPositional({"DB", "CALENDAR", "FILE.ics"});
+    const std::string db = options.Positional()[0];
+    const std::string file = options.Positional()[2];
+    COleDateTime from;
+    COleDateTime to;
+    DatePeriod(options, from, to);
+    const bool dryRun = options.Flag("dry-run");
+
+    std::string contents;
+    std::string reason;
+    if (!ReadFile(file, &contents, &reason)) {
+        Fail(file + ": cannot read the file: " + reason);
+    }
+    HolidayDates holidays;
+    ICalendarError error;
+    if (!ReadHolidayDates(contents, CivilOf(from), CivilOf(to), holidays, error)) {
+        Fail(file + (error.line > 0 ? ":" + std::to_string(error.line) : std::string()) +
+             ": not a usable iCalendar file: " + TerminalText(error.reason) +
+             "; nothing was changed");
+    }
+
+    auto database = OpenExisting(db);
+    CFacilityCalendar set(database.get());
+    LoadCalendars(*database, set, db);
+    const int id = ResolveCalendar(set, options.Positional()[1], db);
+    const std::string calendar = "calendar " + std::to_string(id) + " \"" +
+                                 TerminalText(Text(set.Calendar(id).GetName())) + "\"";
+
+    size_t hadShifts = 0;
+    const CMultiWorkShift nonWorking;
+    for (const HolidayDate& holiday : holidays.dates) {
+        const bool own =
+            ReplaceCalendarExceptions(set, id, holiday.date, holiday.date, nonWorking) > 0;
+        hadShifts += own ? 1 : 0;
+        if (dryRun) {
+            std::printf("%s %s  %s%s\n", IsoDate(holiday.date).c_str(),
+                        Text(holiday.date.Format(L"%a")).c_str(),
+                        TerminalText(holiday.summary).c_str(),
+                        own ? " (had shifts of its own)" : "");
+        }
+    }
+    const std::string skipped = holidays.outsideRange == 0
+                                    ? ""
+                                    : "; " + Plural(holidays.outsideRange, "date") +
+                                          " outside 100-01-01 to 9999-12-31 skipped";
+    const std::string own =
+        hadShifts == 0 ? "" : " (" + std::to_string(hadShifts) + " had shifts of their own)";
+    if (holidays.dates.empty()) {
+        std::cout << "No event of " << file << " falls between " << IsoDate(from) << " and "
+                  << IsoDate(to) << skipped << "; nothing was changed\n";
+        return 0;
+    }
+    if (dryRun) {
+        std::cout << "Would make " << Plural(holidays.dates.size(), "date") << " of " << calendar
+                  << " non-working" << own << skipped << "; nothing was saved (--dry-run)\n";
+        return 0;
+    }
+    SaveAtomically(*database, set, db);
+    std::cout << "Made " << Plural(holidays.dates.size(), "date") << " of " << calendar
+              << " non-working" << own << skipped << "\n";
+    return 0;
+}
+
+}  // namespace
+
+const Command kImportHolidaysCommand = {
+    "import-holidays", "DB CALENDAR FILE.ics --from DATE --to DATE [--dry-run]",
+    "make the dates of an iCalendar file's events non-working",
+    "Every event of FILE.ics that falls between the two dates (2026-01-01; both included) makes\n"
+    "the dates it covers non-working in CALENDAR, also dates that had shifts of their own: each\n"
+    "date's exception is replaced. All-day events cover their dates up to DTEND, which is\n"
+    "exclusive. A timed event covers every date it touches (an end at 00:00 does not touch the\n"
+    "next date), read in its own time zone as written. Recurring events (RRULE, RDATE, EXDATE)\n"
+    "are expanded within the period; cancelled events cover nothing.\n\n"
+    "All dates are saved in one step, or none is. A file that cannot be read as iCalendar is\n"
+    "refused with the reason (and the line, where it can be told), and nothing changes.\n\n"
+    "  --dry-run   list the dates (with the events' names) and change nothing\n",
+    Run};

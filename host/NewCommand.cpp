@@ -1,0 +1,54 @@
+// workcal new: add a calendar, blank or as a copy of another.
+#include <iostream>
+
+#include "host/Commands.h"
+#include "host/Editing.h"
+#include "host/Options.h"
+#include "host/Session.h"
+#include "host/TextOutput.h"
+#include "service/CalendarIds.h"
+
+namespace {
+
+int Run(const Arguments& args) {
+    Options options(args, {"copy-of"}, {});
+    options.ExpectPositional({"DB", "NAME"});
+    const std::string db = options.Positional()[0];
+    const CString name = CStringFromUtf8(options.Positional()[1]);
+    auto database = OpenExisting(db);
+    CFacilityCalendar set(database.get());
+    LoadCalendars(*database, set, db);
+    const auto copyOf = options.Value("copy-of");
+    const int source = copyOf ? ResolveCalendar(set, *copyOf, db) : -1;
+    CheckCalendarName(set, name);
+
+    // The id is drawn as the New Calendar dialog draws it, never one in use.
+    int id = -1;
+    {
+        MessageCollector messages;
+        id = NewCalendarId(set);
+        if (id == -1) {
+            Fail(messages.Joined());
+        }
+    }
+    set.AddNewCalendar(id, name, false);
+    set.Calendar(id).SetModified(true);  // as the dialog marks it, so that a save writes it
+    if (source != -1) {
+        set.CopyCalendar(id, source);
+    }
+    SaveAtomically(*database, set, db);
+    std::cout << "Created " << CalendarText(set, id)
+              << (source != -1 ? " as a copy of " + CalendarText(set, source) : std::string())
+              << "\n";
+    return 0;
+}
+
+}  // namespace
+
+const Command kNewCommand = {
+    "new", "DB NAME [--copy-of CALENDAR]", "add a calendar, blank or as a copy of another",
+    "The new calendar's id is drawn as the New Calendar dialog draws it: never 0, -1 or 1 to\n"
+    "100000, and never an id in use. NAME must not be empty and no calendar may have it yet\n"
+    "(letter case and blanks count), as in the dialog.\n\n"
+    "  --copy-of CALENDAR   start with CALENDAR's weekly pattern and exceptions\n",
+    Run};

@@ -1,0 +1,51 @@
+// workcal rename: give a calendar a new name.
+#include <iostream>
+
+#include "host/Commands.h"
+#include "host/Editing.h"
+#include "host/Options.h"
+#include "host/Session.h"
+#include "host/TextOutput.h"
+#include "persistence/StoredCalendarRows.h"
+
+namespace {
+
+int Run(const Arguments& args) {
+    Options options(args, {}, {});
+    options.ExpectPositional({"DB", "CALENDAR", "NAME"});
+    const std::string db = options.Positional()[0];
+    const CString name = CStringFromUtf8(options.Positional()[2]);
+    auto database = OpenExisting(db);
+    CFacilityCalendar set(database.get());
+    LoadCalendars(*database, set, db);
+    const int id = ResolveCalendar(set, options.Positional()[1], db);
+    CheckCalendarName(set, name, id);
+    const std::string before = CalendarText(set, id);
+    set.Calendar(id).SetName(name);
+
+    // The set's save never rewrites a stored name: the name row is rewritten on its own.
+    MessageCollector messages;
+    database->BeginTrans(DaoTransaction::write);
+    int renamed = -1;
+    try {
+        renamed = RenameStoredCalendar(*database, id, name);
+    } catch (CDaoException* e) {
+        database->Rollback();
+        Fail(ShownName(db) + ": nothing was saved: " + Text(TakeDaoExceptionText(e)));
+    }
+    if (renamed < 0 || !messages.Texts().empty()) {
+        database->Rollback();
+        Fail(ShownName(db) + ": nothing was saved: " + messages.Joined());
+    }
+    database->CommitTrans();
+    std::cout << "Renamed " << before << " to \"" << TerminalText(Text(name)) << "\"\n";
+    return 0;
+}
+
+}  // namespace
+
+const Command kRenameCommand = {
+    "rename", "DB CALENDAR NAME", "give a calendar a new name",
+    "NAME must not be empty and no other calendar may have it (letter case and blanks count),\n"
+    "as in the New Calendar dialog.\n",
+    Run};

@@ -1,0 +1,64 @@
+// workcal week: set a calendar's weekly pattern, weekday by weekday.
+#include <iostream>
+
+#include "host/Commands.h"
+#include "host/Editing.h"
+#include "host/Options.h"
+#include "host/Session.h"
+#include "host/TextOutput.h"
+#include "service/CalendarEdits.h"
+
+namespace {
+
+int Run(const Arguments& args) {
+    Options options(args, {"day"}, {});
+    options.ExpectPositional({"DB", "CALENDAR"});
+    const std::string db = options.Positional()[0];
+    const std::vector<std::string> specs = options.Values("day");
+    if (specs.empty()) {
+        UsageError("--day is required (like --day mon-fri=08:00-12:00,13:00-17:00)");
+    }
+    // Every --day is checked before anything changes.
+    std::vector<std::pair<std::vector<DataCalendar::WeekDay>, CMultiWorkShift>> changes;
+    for (const std::string& spec : specs) {
+        const size_t eq = spec.find('=');
+        if (eq == std::string::npos) {
+            UsageError("--day \"" + Echoed(spec) + "\" is not DAY=SHIFTS (like mon=08:00-12:00)");
+        }
+        changes.emplace_back(WeekdaysArgument(spec.substr(0, eq)),
+                             ShiftsArgument("--day " + spec.substr(0, eq), spec.substr(eq + 1)));
+    }
+    auto database = OpenExisting(db);
+    CFacilityCalendar set(database.get());
+    LoadCalendars(*database, set, db);
+    const int id = ResolveCalendar(set, options.Positional()[1], db);
+    for (const auto& [days, shifts] : changes) {
+        for (const DataCalendar::WeekDay day : days) {
+            ReplaceCalendarShifts(set, id, day, shifts);
+        }
+    }
+    set.Calendar(id).SetModified(true);
+    SaveAtomically(*database, set, db);
+
+    std::cout << "Weekly pattern of " << CalendarText(set, id) << ":\n";
+    Array<COleDateTime> starts;
+    Array<COleDateTime> ends;
+    for (int day = 1; day <= 7; ++day) {
+        set.GetCalendarShifts(id, static_cast<DataCalendar::WeekDay>(day), starts, ends);
+        std::printf("  %-10s %s\n", WeekdayName(day).c_str(), ShiftsText(starts, ends).c_str());
+    }
+    return 0;
+}
+
+}  // namespace
+
+const Command kWeekCommand = {
+    "week", "DB CALENDAR --day DAY=SHIFTS [--day DAY=SHIFTS ...]",
+    "set the shifts of weekdays in a calendar's weekly pattern",
+    "Each --day replaces the shifts of its weekdays; the other weekdays stay as they are.\n"
+    "DAY is a weekday (mon, tue, ... or monday, ...) or a range of them (mon-fri). SHIFTS is a\n"
+    "list of FROM-TO times of day in order, like 08:00-12:00,13:00-17:00 (24:00 ends the day;\n"
+    "each shift starts after the one before ends), at most five, or off for none. They are\n"
+    "checked as the editor checks its five rows, with its messages.\n\n"
+    "  workcal week site.db Standard --day mon-fri=08:00-12:00,13:00-17:00 --day sat=off\n",
+    Run};

@@ -1,0 +1,55 @@
+// Non-working days from an iCalendar (RFC 5545) file: public holidays as a country or a company
+// publishes them, a plant shutdown, and the like.
+//
+// Every VEVENT of the file (one VCALENDAR or several) gives the dates it covers, within a period
+// that the caller gives:
+// - an all-day event (DTSTART;VALUE=DATE) covers its dates from DTSTART up to DTEND, which is
+//   exclusive (DTSTART 20261224, DTEND 20261227: 24 to 26 December); without DTEND (or DURATION)
+//   it covers the one date;
+// - a timed event covers every date it touches, from the date of its start to the date of its
+//   end; an end at exactly 00:00 does not touch the date it begins, and an event that ends
+//   where (or before) it starts touches its start's date. Times are read as written, in the
+//   event's own time zone (the library has none to convert them into);
+// - a recurring event gives each of its occurrences as above: libical expands RRULE (yearly,
+//   monthly, weekly, ... with COUNT or UNTIL), adds RDATE and takes out EXDATE and EXRULE;
+// - an event with STATUS:CANCELLED covers nothing.
+// Dates that the library's dates cannot hold (before 1 January 100, after 31 December 9999) are
+// skipped and counted. A file that libical cannot read whole is refused with the parser's reason
+// and, where it can be told, the line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/OleDateTime.h"
+
+// A day of the proleptic Gregorian calendar; any year, so that a period may reach beyond the
+// library's dates.
+struct CivilDate {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    auto operator<=>(const CivilDate&) const = default;
+};
+
+struct HolidayDate {
+    COleDateTime date;    // at 00:00
+    std::string summary;  // the SUMMARY of the first event that covers it (UTF-8), may be empty
+};
+
+struct HolidayDates {
+    std::vector<HolidayDate> dates;  // ascending, each date once
+    int outsideRange = 0;            // dates of the period the library cannot hold, skipped
+    int events = 0;                  // VEVENTs read (a recurring one counts once)
+};
+
+struct ICalendarError {
+    std::string reason;  // the parser's words, or ours where libical has none
+    int line = 0;        // the line of the file it is about (from 1), or 0 when not known
+};
+
+// The non-working dates that `text` (an iCalendar file's contents) gives from `first` to `last`
+// (both included). False with `error` set, and `holidays` untouched, for a file that cannot be
+// read.
+bool ReadHolidayDates(const std::string& text, CivilDate first, CivilDate last,
+                      HolidayDates& holidays, ICalendarError& error);

@@ -1,0 +1,58 @@
+#include "persistence/StoredCalendarRows.h"
+
+#include "persistence/CalendarRecordsets.h"
+
+namespace {
+
+// Deletes every row the open recordset holds; the number deleted.
+int DeleteAll(CDaoRecordset& rows) {
+    int deleted = 0;
+    while (!rows.IsEOF()) {
+        rows.Delete();
+        ++deleted;
+        rows.MoveNext();
+    }
+    return deleted;
+}
+
+// Closes the recordset, if open, however the operation ends.
+struct Closing {
+    CDaoRecordset& rows;
+    ~Closing() {
+        if (rows.IsOpen()) {
+            rows.Close();
+        }
+    }
+};
+
+}  // namespace
+
+int RenameStoredCalendar(CDaoDatabase& database, int id, const CString& name) {
+    CCalendarSet calendars;
+    Closing closing{calendars};
+    if (!calendars.OpenForCalendar(&database, id)) {
+        return -1;
+    }
+    int renamed = 0;
+    for (; !calendars.IsEOF(); calendars.MoveNext()) {
+        calendars.Edit();
+        calendars.m_CalendarName = name;
+        calendars.Update();
+        ++renamed;
+    }
+    return renamed;
+}
+
+int DeleteStoredCalendar(CDaoDatabase& database, int id) {
+    CCalendarExceptionSet exceptions;
+    CCalendarWorkingTimesSet week;
+    CCalendarSet calendars;
+    Closing closeExceptions{exceptions};
+    Closing closeWeek{week};
+    Closing closeCalendars{calendars};
+    if (!exceptions.OpenForCalendar(&database, id) || !week.OpenForCalendar(&database, id, -1) ||
+        !calendars.OpenForCalendar(&database, id)) {
+        return -1;
+    }
+    return DeleteAll(exceptions) + DeleteAll(week) + DeleteAll(calendars);
+}

@@ -1,0 +1,193 @@
+// The editing commands (week, except, default, rename) and the JSON forms of list and show, run
+// end to end on temporary databases.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/TestDatabase.h"
+#include "support/WorkcalRun.h"
+
+namespace {
+
+class EditingCli : public testing::Test {
+protected:
+    void SetUp() override {
+        const WorkcalOutcome r = Do({"init", Db(), "--sample"});
+        ASSERT_EQ(r.code, 0) << r.err;
+    }
+    WorkcalOutcome Do(const std::vector<std::string>& args) {
+        return RunWorkcal(args, m_dir.Path());
+    }
+    std::string Db() const { return m_dir.File("project.db"); }
+    std::string Show(const std::string& calendar) {
+        const WorkcalOutcome r = Do({"show", Db(), calendar});
+        EXPECT_EQ(r.code, 0) << r.err;
+        return r.out;
+    }
+    bool Shows(const std::string& calendar, const std::string& line) {
+        return Show(calendar).find(line) != std::string::npos;
+    }
+    std::string Csv(const std::string& calendar, const std::string& from, const std::string& to) {
+        return Do({"times", Db(), calendar, "--from", from, "--to", to, "--format", "csv"}).out;
+    }
+    TempDir m_dir;
+};
+
+TEST_F(EditingCli, WeekReplacesTheNamedWeekdaysOnly) {
+    const WorkcalOutcome r = Do({"week", Db(), "Standard", "--day", "sat=09:00-12:00", "--day",
+                                 "Monday=off", "--day", "wed-thu=07:00-11:00,11:30-24:00"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string show = Show("Standard");
+    EXPECT_NE(show.find("  Monday     -\n"), std::string::npos) << show;
+    EXPECT_NE(show.find("  Tuesday    08:00-12:00, 13:00-17:00\n"), std::string::npos) << show;
+    EXPECT_NE(show.find("  Wednesday  07:00-11:00, 11:30-24:00\n"), std::string::npos) << show;
+    EXPECT_NE(show.find("  Thursday   07:00-11:00, 11:30-24:00\n"), std::string::npos) << show;
+    EXPECT_NE(show.find("  Saturday   09:00-12:00\n"), std::string::npos) << show;
+    EXPECT_NE(r.out.find("  Saturday   09:00-12:00\n"), std::string::npos) << r.out;
+    EXPECT_EQ(Csv("Standard", "2026-03-21", "2026-03-22"),
+              "start,end\n2026-03-21T09:00:00,2026-03-21T12:00:00\n");
+}
+
+TEST_F(EditingCli, ShiftsAreCheckedAsTheEditorChecksItsRows) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"week", "--day", "mon=08:00-12:00,11:00-13:00"}, "Line 2 is before line 1"},
+        {{"week", "--day", "mon=08:00-12:00,12:00-13:00"}, "Line 2 is before line 1"},
+        {{"week", "--day", "mon=17:00-08:00"}, "Line 1 is invalid"},
+        {{"week", "--day", "mon=08:00"}, "Line 1 is invalid"},
+        {{"week", "--day", "mon=08:00-12:00,13:00-1x:00"}, "Line 2 is invalid"},
+        {{"week", "--day", "mon=1:00-2:00,3:00-4:00,5:00-6:00,7:00-8:00,9:00-10:00,11:00-12:00"},
+         "at most 5 shifts"},
+        {{"week", "--day", "someday=off"}, "\"someday\" is no weekday"},
+        {{"week", "--day", "fri-mon=off"}, "run from Sunday to Saturday"},
+        {{"week", "--day", "mon"}, "is not DAY=SHIFTS"},
+        {{"week"}, "--day is required"},
+        {{"except", "--from", "2026-03-02", "--to", "2026-03-02", "--shifts", "10:00-09:00"},
+         "Line 1 is invalid"},
+        {{"except", "--from", "2026-03-02", "--to", "2026-03-02", "--off", "--shifts", "8:00-9:00"},
+         "either --off or --shifts"},
+        {{"except", "--from", "2026-03-02", "--to", "2026-03-02"}, "either --off or --shifts"},
+        {{"except", "--from", "2026-03-03", "--to", "2026-03-02", "--off"}, "before --from"},
+        {{"default", "--from", "2026-03-02"}, "--to is required"},
+    };
+    const std::string before = Show("Standard");
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {c.args[0], Db(), "Standard"};
+        args.insert(args.end(), c.args.begin() + 1, c.args.end());
+        SCOPED_TRACE(args.back());
+        const WorkcalOutcome r = Do(args);
+        EXPECT_EQ(r.code, 2) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(Show("Standard"), before);
+}
+
+TEST_F(EditingCli, ExceptOffMakesADateWithShiftsOfItsOwnNonWorking) {
+    // The sample's Standard works 09:00-13:00 on Saturday 14 March 2026.
+    const WorkcalOutcome r =
+        Do({"except", Db(), "Standard", "--from", "2026-03-13", "--to", "2026-03-14", "--off"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "Made 2 dates of calendar 1 \"Standard\" non-working (1 had shifts of their own) "
+              "(2026-03-13 to 2026-03-14)\n");
+    EXPECT_TRUE(Shows("Standard", "  2026-03-13 to 2026-03-14  non-working\n"));
+    EXPECT_EQ(Csv("Standard", "2026-03-13", "2026-03-15"), "start,end\n");
+}
+
+TEST_F(EditingCli, ExceptShiftsAndDefaultBackToTheWeek) {
+    ASSERT_EQ(Do({"except", Db(), "Two shifts", "--from", "2026-03-16", "--to", "2026-03-18",
+                  "--shifts", "06:00-14:00"})
+                  .code,
+              0);
+    EXPECT_TRUE(Shows("Two shifts", "  2026-03-16 to 2026-03-18  06:00-14:00\n"));
+    const WorkcalOutcome r =
+        Do({"default", Db(), "Two shifts", "--from", "2026-03-17", "--to", "2026-03-17"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "Gave 1 date of calendar 2 \"Two shifts\" back to the weekly pattern\n");
+    EXPECT_TRUE(Shows("Two shifts", "  2026-03-16                06:00-14:00\n"));
+    EXPECT_TRUE(Shows("Two shifts", "  2026-03-18                06:00-14:00\n"));
+    EXPECT_EQ(Csv("Two shifts", "2026-03-17", "2026-03-18"),
+              "start,end\n2026-03-17T06:00:00,2026-03-17T22:00:00\n");
+    const WorkcalOutcome none =
+        Do({"default", Db(), "Two shifts", "--from", "2026-03-01", "--to", "2026-03-15"});
+    EXPECT_EQ(none.code, 0);
+    EXPECT_NE(none.out.find("nothing was changed"), std::string::npos) << none.out;
+}
+
+TEST_F(EditingCli, RenameRewritesTheStoredNameByTheNewCalendarDialogsRules) {
+    const WorkcalOutcome r = Do({"rename", Db(), "2", "Früh, spät"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "Renamed calendar 2 \"Two shifts\" to \"Früh, spät\"\n");
+    EXPECT_EQ(Do({"list", Db()}).out, "     1  Standard\n     2  Früh, spät\n     3  Night\n");
+    EXPECT_EQ(Do({"rename", Db(), "Night", "Night"}).code, 0) << "its own name is no clash";
+
+    const WorkcalOutcome taken = Do({"rename", Db(), "Night", "Standard"});
+    EXPECT_EQ(taken.code, 1);
+    EXPECT_NE(taken.err.find("The name you entered is not unique."), std::string::npos)
+        << taken.err;
+    const WorkcalOutcome empty = Do({"rename", Db(), "Night", ""});
+    EXPECT_EQ(empty.code, 2);
+    EXPECT_NE(empty.err.find("You must enter a name."), std::string::npos) << empty.err;
+    EXPECT_EQ(Do({"rename", Db(), "Night", "standard"}).code, 0) << "letter case counts";
+    EXPECT_EQ(Do({"list", Db()}).out, "     1  Standard\n     2  Früh, spät\n     3  standard\n");
+}
+
+TEST_F(EditingCli, ListAndShowAsJson) {
+    ASSERT_EQ(Do({"rename", Db(), "2", "Two \"quoted\" shifts"}).code, 0);
+    EXPECT_EQ(Do({"list", Db(), "--format", "json"}).out,
+              "[\n  {\"id\": 1, \"name\": \"Standard\"},\n"
+              "  {\"id\": 2, \"name\": \"Two \\\"quoted\\\" shifts\"},\n"
+              "  {\"id\": 3, \"name\": \"Night\"}\n]\n");
+    EXPECT_EQ(Do({"show", Db(), "3", "--format", "json"}).out,
+              "{\"id\": 3, \"name\": \"Night\",\n"
+              " \"week\": [\n"
+              "  {\"day\": \"Sunday\", \"shifts\": [{\"from\": \"22:00\", \"to\": \"24:00\"}]},\n"
+              "  {\"day\": \"Monday\", \"shifts\": [{\"from\": \"00:00\", \"to\": \"06:00\"}, "
+              "{\"from\": \"22:00\", \"to\": \"24:00\"}]},\n"
+              "  {\"day\": \"Tuesday\", \"shifts\": [{\"from\": \"00:00\", \"to\": \"06:00\"}, "
+              "{\"from\": \"22:00\", \"to\": \"24:00\"}]},\n"
+              "  {\"day\": \"Wednesday\", \"shifts\": [{\"from\": \"00:00\", \"to\": \"06:00\"}, "
+              "{\"from\": \"22:00\", \"to\": \"24:00\"}]},\n"
+              "  {\"day\": \"Thursday\", \"shifts\": [{\"from\": \"00:00\", \"to\": \"06:00\"}, "
+              "{\"from\": \"22:00\", \"to\": \"24:00\"}]},\n"
+              "  {\"day\": \"Friday\", \"shifts\": [{\"from\": \"00:00\", \"to\": \"06:00\"}]},\n"
+              "  {\"day\": \"Saturday\", \"shifts\": []}],\n"
+              " \"exceptions\": [\n"
+              "  {\"from\": \"2026-12-24\", \"to\": \"2026-12-24\", \"working\": false, "
+              "\"shifts\": []},\n"
+              "  {\"from\": \"2026-12-31\", \"to\": \"2026-12-31\", \"working\": false, "
+              "\"shifts\": []}\n ]}\n");
+    const WorkcalOutcome bad = Do({"list", Db(), "--format", "csv"});
+    EXPECT_EQ(bad.code, 2);
+}
+
+TEST(EditingCliOnPostgres, EditsReachTheServer) {
+    if (PostgresTestUri() == nullptr) {
+        GTEST_SKIP() << "WORKCAL_TEST_PG_URI is not set: run the tests through ctest";
+    }
+    TestDatabase database(TestEngine::Postgres);
+    const std::string db = database.Path();
+    const std::string dir = database.Dir().Path();
+    ASSERT_EQ(RunWorkcal({"init", db, "--sample"}, dir).code, 0);
+    for (const std::vector<std::string>& edit : std::vector<std::vector<std::string>>{
+             {"week", db, "Night", "--day", "sat=08:00-12:00"},
+             {"except", db, "Night", "--from", "2026-12-31", "--to", "2026-12-31", "--shifts",
+              "06:00-10:00"},
+             {"default", db, "Night", "--from", "2026-12-24", "--to", "2026-12-24"},
+             {"rename", db, "Night", "Nights"}}) {
+        const WorkcalOutcome r = RunWorkcal(edit, dir);
+        EXPECT_EQ(r.code, 0) << edit[0] << ": " << r.err;
+    }
+    EXPECT_EQ(database.Rows("SELECT CalendarName FROM CalendarSummary WHERE CalendarID = 3"),
+              (std::vector<std::vector<std::string>>{{"Nights"}}));
+    const std::string show = RunWorkcal({"show", db, "Nights"}, dir).out;
+    EXPECT_NE(show.find("  Saturday   08:00-12:00\n"), std::string::npos) << show;
+    EXPECT_NE(show.find("Exceptions:\n  2026-12-31                06:00-10:00\n"),
+              std::string::npos)
+        << show;
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+// Uses the installed core: a calendar set saved to a new SQLite database and loaded again, its
+// working time, and the iCalendar export of it. Prints "ok" and exits 0 when all agree.
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "interchange/ICalendarExport.h"
+#include "model/WorkShift.h"
+#include "persistence/CalendarTables.h"
+#include "workcal.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: consumer NEW.db\n");
+        return 2;
+    }
+    CDaoDatabase database;
+    database.Create(CStringFromUtf8(argv[1]));
+    if (!CreateCalendarTables(database)) {
+        return 1;
+    }
+    {
+        CFacilityCalendar set(&database);
+        set.AddNewCalendar(7, L"Office", false);
+        set.SetCalendarShift(7, DataCalendar::Monday, COleDateTime(1899, 12, 30, 8, 0, 0),
+                             COleDateTime(1899, 12, 30, 12, 0, 0));
+        set.SaveCalendars();
+    }
+    CFacilityCalendar loaded(&database);
+    loaded.LoadCalendars();
+    List<COleDateTime> times;
+    loaded.GetCalendarTimeList(7, COleDateTime(2026, 3, 9, 0, 0, 0),
+                               COleDateTime(2026, 3, 10, 0, 0, 0), times);
+    const int count = times.GetCount();
+    const std::string ics = WorkingTimeAsICalendar(loaded, 7, COleDateTime(2026, 3, 9, 0, 0, 0),
+                                                   COleDateTime(2026, 3, 10, 0, 0, 0), 0);
+    CWorkShift shift;
+    const bool ok =
+        count == 2 && ics.find("DTSTART:20260309T080000") != std::string::npos && shift.IsNull();
+    std::printf("%s\n", ok ? "ok" : "wrong");
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,244 @@
+// Holiday files read into non-working dates: which dates each kind of event gives, and which
+// files are refused.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "interchange/HolidayImport.h"
+#include "platform/IsoTime.h"
+#include "support/TestData.h"
+
+namespace {
+
+std::string Calendar(const std::string& events) {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//holidays//EN\r\n" + events +
+           "END:VCALENDAR\r\n";
+}
+
+std::string Event(const std::string& lines) {
+    return "BEGIN:VEVENT\r\nUID:x\r\nDTSTAMP:20260101T000000Z\r\n" + lines + "END:VEVENT\r\n";
+}
+
+std::vector<std::string> Dates(const HolidayDates& holidays) {
+    std::vector<std::string> out;
+    for (const HolidayDate& h : holidays.dates) {
+        out.push_back(IsoDate(h.date));
+    }
+    return out;
+}
+
+constexpr CivilDate k2026{2026, 1, 1};
+constexpr CivilDate kEnd2026{2026, 12, 31};
+
+TEST(HolidayImport, EachKindOfEventGivesItsDates) {
+    struct Case {
+        const char* name;
+        std::string events;
+        CivilDate first, last;
+        std::vector<std::string> dates;
+    };
+    const Case cases[] = {
+        {"all-day, DTEND exclusive, several days",
+         Event("DTSTART;VALUE=DATE:20261224\r\nDTEND;VALUE=DATE:20261227\r\n"),
+         k2026,
+         kEnd2026,
+         {"2026-12-24", "2026-12-25", "2026-12-26"}},
+        {"all-day without DTEND is its one date",
+         Event("DTSTART;VALUE=DATE:20260501\r\n"),
+         k2026,
+         kEnd2026,
+         {"2026-05-01"}},
+        {"all-day with DURATION",
+         Event("DTSTART;VALUE=DATE:20260803\r\nDURATION:P2D\r\n"),
+         k2026,
+         kEnd2026,
+         {"2026-08-03", "2026-08-04"}},
+        {"timed within one day touches it",
+         Event("DTSTART:20261231T120000\r\nDTEND:20261231T170000\r\n"),
+         k2026,
+         kEnd2026,
+         {"2026-12-31"}},
+        {"timed across midnight touches both dates",
+         Event("DTSTART:20260310T220000\r\nDTEND:20260311T020000\r\n"),
+         k2026,
+         kEnd2026,
+         {"2026-03-10", "2026-03-11"}},
+        {"timed ending at 00:00 leaves the next date",
+         Event("DTSTART:20260310T080000\r\nDTEND:20260312T000000\r\n"),
+         k2026,
+         kEnd2026,
+         {"2026-03-10", "2026-03-11"}},
+        {"timed without an end touches its start's date",
+         Event("DTSTART:20260310T080000\r\n"),
+         k2026,
+         kEnd2026,
+         {"2026-03-10"}},
+        {"timed in a zone is read as written",
+         Event("DTSTART;TZID=Europe/Berlin:20260310T233000\r\n"
+               "DTEND;TZID=Europe/Berlin:20260310T235900\r\n"),
+         k2026,
+         kEnd2026,
+         {"2026-03-10"}},
+        {"yearly rule with UNTIL",
+         Event("DTSTART;VALUE=DATE:20200101\r\nRRULE:FREQ=YEARLY;UNTIL=20270101\r\n"),
+         {2024, 6, 1},
+         {2030, 12, 31},
+         {"2025-01-01", "2026-01-01", "2027-01-01"}},
+        {"yearly rule on the fourth Thursday of November",
+         Event("DTSTART;VALUE=DATE:20001123\r\nRRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=4TH\r\n"),
+         {2025, 1, 1},
+         {2027, 12, 31},
+         {"2025-11-27", "2026-11-26", "2027-11-25"}},
+        {"monthly rule with COUNT",
+         Event("DTSTART;VALUE=DATE:20260115\r\nRRULE:FREQ=MONTHLY;COUNT=3\r\n"),
+         k2026,
+         kEnd2026,
+         {"2026-01-15", "2026-02-15", "2026-03-15"}},
+        {"weekly rule with COUNT, EXDATE and RDATE",
+         Event("DTSTART;VALUE=DATE:20260302\r\nRRULE:FREQ=WEEKLY;COUNT=4\r\n"
+               "EXDATE;VALUE=DATE:20260309\r\nRDATE;VALUE=DATE:20260314\r\n"),
+         k2026,
+         kEnd2026,
+         {"2026-03-02", "2026-03-14", "2026-03-16", "2026-03-23"}},
+        {"a timed weekly rule with a timed EXDATE",
+         Event("DTSTART:20260302T080000\r\nDTEND:20260302T100000\r\n"
+               "RRULE:FREQ=WEEKLY;COUNT=3\r\nEXDATE:20260309T080000\r\n"),
+         k2026,
+         kEnd2026,
+         {"2026-03-02", "2026-03-16"}},
+        {"only the period's part of an event",
+         Event("DTSTART;VALUE=DATE:20251230\r\nDTEND;VALUE=DATE:20260103\r\n"),
+         k2026,
+         kEnd2026,
+         {"2026-01-01", "2026-01-02"}},
+        {"a rule expanded within the period only",
+         Event("DTSTART;VALUE=DATE:19000501\r\nRRULE:FREQ=YEARLY\r\n"),
+         {2026, 5, 2},
+         {2028, 5, 1},
+         {"2027-05-01", "2028-05-01"}},
+        {"a cancelled event gives nothing",
+         Event("DTSTART;VALUE=DATE:20260501\r\nSTATUS:CANCELLED\r\n"),
+         k2026,
+         kEnd2026,
+         {}},
+        {"dates overlapping between events count once",
+         Event("DTSTART;VALUE=DATE:20260501\r\n") +
+             Event("DTSTART;VALUE=DATE:20260430\r\nDTEND;VALUE=DATE:20260503\r\n"),
+         k2026,
+         kEnd2026,
+         {"2026-04-30", "2026-05-01", "2026-05-02"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HolidayDates holidays;
+        ICalendarError error;
+        ASSERT_TRUE(ReadHolidayDates(Calendar(c.events), c.first, c.last, holidays, error))
+            << error.reason;
+        EXPECT_EQ(Dates(holidays), c.dates);
+        EXPECT_EQ(holidays.outsideRange, 0);
+    }
+}
+
+TEST(HolidayImport, DatesBeyondTheLibrarysRangeAreSkippedAndCounted) {
+    HolidayDates holidays;
+    ICalendarError error;
+    const std::string file =
+        Calendar(Event("DTSTART;VALUE=DATE:00991230\r\nDTEND;VALUE=DATE:01000102\r\n") +
+                 Event("DTSTART;VALUE=DATE:99991231\r\nDURATION:P3D\r\n"));
+    ASSERT_TRUE(ReadHolidayDates(file, {90, 1, 1}, {10000, 12, 31}, holidays, error))
+        << error.reason;
+    EXPECT_EQ(Dates(holidays), (std::vector<std::string>{"0100-01-01", "9999-12-31"}));
+    EXPECT_EQ(holidays.outsideRange, 4);  // 99-12-30, 99-12-31, 10000-01-01, 10000-01-02
+}
+
+TEST(HolidayImport, TheEventsNameTravelsWithItsDates) {
+    HolidayDates holidays;
+    ICalendarError error;
+    ASSERT_TRUE(ReadHolidayDates(
+        Calendar(Event("DTSTART;VALUE=DATE:20261225\r\nSUMMARY:Christmas\\, first day\r\n")), k2026,
+        kEnd2026, holidays, error));
+    ASSERT_EQ(holidays.dates.size(), 1u);
+    EXPECT_EQ(holidays.dates[0].summary, "Christmas, first day");
+    EXPECT_EQ(holidays.events, 1);
+}
+
+TEST(HolidayImport, AFileThatCannotBeReadIsRefusedWithReasonAndLine) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* reason;  // a part of the reason
+        int line;
+    };
+    const Case cases[] = {
+        {"a start that is no date", Calendar(Event("DTSTART;VALUE=DATE:2026x0101\r\n")), "DTSTART",
+         7},
+        {"a start that is no date, folded",
+         Calendar(Event("SUMMARY:A long name\r\n  that goes on\r\nDTSTART;VALUE=DATE:2026\r\n "
+                        "x0101\r\n")),
+         "2026x0101", 9},
+        {"a month 13", Calendar(Event("DTSTART;VALUE=DATE:20261301\r\n")), "2026-13-01", 7},
+        {"an end at 25 o'clock",
+         Calendar(Event("DTSTART:20260227T080000\r\nDTEND:20260227T250000\r\n")),
+         "DTEND 2026-02-27T25:00:00 is no real date", 8},
+        {"an RDATE on 30 February",
+         Calendar(Event("DTSTART;VALUE=DATE:20260101\r\nRDATE;VALUE=DATE:20260230\r\n")),
+         "RDATE 2026-02-30", 8},
+        {"a rule that is no rule",
+         Calendar(Event("DTSTART;VALUE=DATE:20260101\r\nRRULE:FREQ=YEARLX\r\n")), "RRULE", 8},
+        {"a line that is no property, after folded lines",
+         Calendar("X-WR-CALDESC:a long description that goes on\r\n and on\r\n and on\r\n" +
+                  Event("DTSTART;VALUE=DATE:20260101\r\nthis is no property\r\n")),
+         "could not find a property name", 11},
+        {"an event without a start", Calendar(Event("SUMMARY:Nothing\r\n")), "without a start", 4},
+        {"no calendar at all", "Dear all, the office is closed on Friday.\r\n", "BEGIN:VCALENDAR",
+         0},
+        {"an unfinished calendar",
+         "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nDTSTART:20260101\r\n",
+         "END line is missing", 4},
+        {"an event outside any calendar", "BEGIN:VEVENT\r\nDTSTART:20260101\r\nEND:VEVENT\r\n",
+         "not a VCALENDAR", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HolidayDates holidays;
+        holidays.events = -7;
+        ICalendarError error;
+        EXPECT_FALSE(ReadHolidayDates(c.text, k2026, kEnd2026, holidays, error));
+        EXPECT_NE(error.reason.find(c.reason), std::string::npos) << error.reason;
+        EXPECT_EQ(error.line, c.line) << error.reason;
+        EXPECT_EQ(holidays.events, -7) << "nothing handed back";
+    }
+}
+
+TEST(HolidayImport, APublicHolidayFileWithYearlyRules) {
+    std::string text;
+    std::ifstream in(TestDataPath("holidays-yearly.ics"), std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    HolidayDates holidays;
+    ICalendarError error;
+    ASSERT_TRUE(ReadHolidayDates(text, k2026, {2027, 12, 31}, holidays, error)) << error.reason;
+    EXPECT_EQ(Dates(holidays),
+              (std::vector<std::string>{"2026-01-01", "2026-05-01", "2026-10-03", "2026-11-26",
+                                        "2026-12-25", "2026-12-26", "2027-01-01", "2027-05-01",
+                                        "2027-10-03", "2027-11-25", "2027-12-25", "2027-12-26"}));
+}
+
+TEST(HolidayImport, AFileWithFoldedLongLines) {
+    std::string text;
+    std::ifstream in(TestDataPath("holidays-folded.ics"), std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    HolidayDates holidays;
+    ICalendarError error;
+    ASSERT_TRUE(ReadHolidayDates(text, k2026, kEnd2026, holidays, error)) << error.reason;
+    EXPECT_EQ(Dates(holidays), (std::vector<std::string>{"2026-08-03", "2026-08-04", "2026-08-05",
+                                                         "2026-08-06", "2026-08-07"}));
+    ASSERT_FALSE(holidays.dates.empty());
+    EXPECT_EQ(holidays.dates[0].summary,
+              "Betriebsferien: das Werk steht still, die Wartung der Anlagen läuft, Büros "
+              "bleiben geschlossen");
+}
+
+}  // namespace
