@@ -75,6 +75,9 @@ private:
     // Decides calendar by calendar and writes; `written` receives the calendars written, each
     // with its rows as the save leaves them.
     void saveAll(const StoredCalendars& stored, StoredCalendars* written);
+    // saveAll with the writes sent together and no savepoints: true when it went through;
+    // false, with the transaction rolled back, when a write failed.
+    bool saveTogether(const StoredCalendars& stored, StoredCalendars* written);
     // Saves one calendar in its three steps, keeping `rows` up to date with each write; false
     // when the save must stop.
     bool saveCalendar(int id, const CString& name, StoredCalendar* rows);

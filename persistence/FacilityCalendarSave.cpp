@@ -100,6 +100,10 @@ private:
 // The engine ended the save's transaction: nothing more can be written.
 struct SaveAborted {};
 
+// A step of the attempt that sends the writes together failed: the save is run again step by
+// step, which handles the failure as its step allows.
+struct StepByStep {};
+
 // Runs one guarded step: true when it went through; a failure is reported and answers false,
 // or ends the save when the engine ended the transaction with it.
 template <typename Step>
@@ -108,6 +112,10 @@ bool Guarded(CDaoDatabase& database, Step&& step) {
         step();
         return true;
     } catch (CDaoException* e) {
+        if (database.IsCollectingWrites()) {
+            e->Delete();
+            throw StepByStep{};
+        }
         ReportDaoException(e);
         if (database.IsTransactionAborted()) {
             throw SaveAborted{};
@@ -199,7 +207,31 @@ void CFacilityCalendar::saveCalendars() {
             }
             return;
         }
-        saveAll(stored, &written);
+        bool sentTogether = false;
+        if (transaction.IsOpen() && m_database->CanSendWritesTogether()) {
+            sentTogether = saveTogether(stored, &written);
+            if (!sentTogether) {
+                // A write sent together did not go through: again, step by step, from what is
+                // stored, so that each failure is handled as its step allows.
+                closeRecordsets();
+                transaction.Rollback();
+                try {
+                    transaction.Begin();
+                } catch (CDaoException* e) {
+                    ReportDaoException(e);
+                    AfxMessageBox(kNotSaved, MB_OK);
+                    return;
+                }
+                if (!readStored(&stored)) {
+                    closeRecordsets();
+                    AfxMessageBox(kNotSaved, MB_OK);
+                    return;
+                }
+            }
+        }
+        if (!sentTogether) {
+            saveAll(stored, &written);
+        }
     } catch (SaveAborted&) {
         closeRecordsets();
         transaction.Rollback();
@@ -224,6 +256,44 @@ void CFacilityCalendar::saveCalendars() {
     for (const auto& [id, rows] : written) {
         m_snapshots[id] = {rows.Digest(), MemoryDigest(*this, id)};
     }
+}
+
+bool CFacilityCalendar::saveTogether(const StoredCalendars& stored, StoredCalendars* written) {
+    // Its messages (a calendar someone else changed) are shown only if the attempt stands.
+    std::vector<std::pair<CString, UINT>> texts;
+    bool sent = false;
+    CString lost;  // why the connection failed
+    {
+        ScopedMessageBoxHandler collecting([&](const CString& text, UINT type) {
+            texts.push_back({text, type});
+            return UnattendedAnswer(type);
+        });
+        m_database->BeginWriteBatch();
+        try {
+            saveAll(stored, written);
+            sent = m_database->SendWriteBatch();
+        } catch (StepByStep&) {
+            m_database->DropWriteBatch();
+        } catch (CDaoException* e) {
+            m_database->DropWriteBatch();
+            lost = TakeDaoExceptionText(e);
+        } catch (...) {
+            m_database->DropWriteBatch();
+            throw;
+        }
+    }
+    if (!lost.IsEmpty()) {
+        AfxMessageBox(lost, MB_OK);
+        throw SaveAborted{};  // the transaction went with the connection
+    }
+    if (!sent) {
+        written->clear();
+        return false;
+    }
+    for (const auto& [text, type] : texts) {
+        AfxMessageBox(text, type);
+    }
+    return true;
 }
 
 RowsDigest CFacilityCalendar::StoredCalendar::Digest() const {
@@ -379,10 +449,17 @@ void CFacilityCalendar::saveExceptions(int id, const CString& name, StoredCalend
     Array<COleDateTime> ends;
     CCalendarExceptionSet& exceptions = *m_exceptionSet;
     std::vector<StoredCalendar::Row> replaced;
-    // All or none: in a savepoint, which a failure rolls back to the stored ranges.
+    // All or none: in a savepoint, which a failure rolls back to the stored ranges (writes sent
+    // together need none: any failure among them sends the save step by step).
     WriteTransaction ranges(m_database);
+    const bool together = m_database->IsCollectingWrites();
     const bool done =
-        Guarded(*m_database, [&] { ranges.Begin(); }) &&
+        Guarded(*m_database,
+                [&] {
+                    if (!together) {
+                        ranges.Begin();
+                    }
+                }) &&
         Guarded(*m_database,
                 [&] {
                     for (const StoredCalendar::Row& row : rows->exceptionRows) {
@@ -403,7 +480,11 @@ void CFacilityCalendar::saveExceptions(int id, const CString& name, StoredCalend
                             {-1, ExceptionRow(fromDates[d], toDates[d], working, starts, ends)});
                     }
                 }) &&
-        Guarded(*m_database, [&] { ranges.Commit(); });
+        Guarded(*m_database, [&] {
+            if (!together) {
+                ranges.Commit();
+            }
+        });
     if (done) {
         rows->exceptionRows = std::move(replaced);
         return;

@@ -48,6 +48,7 @@ void CDaoDatabase::Create(const CString& name) {
 }
 
 void CDaoDatabase::Close() {
+    DropWriteBatch();
     while (!m_savepoints.empty()) {
         Rollback();
     }
@@ -140,6 +141,33 @@ void CDaoDatabase::Rollback() {
     }
 }
 
+bool CDaoDatabase::CanSendWritesTogether() const {
+    return m_engine != nullptr && m_engine->sendsWritesTogether();
+}
+
+void CDaoDatabase::BeginWriteBatch() {
+    requireOpen();
+    if (m_savepoints.empty()) {
+        ThrowDaoException("workcal", "Writes are sent together only inside a transaction.");
+    }
+    m_batch.clear();
+    m_collecting = true;
+}
+
+bool CDaoDatabase::SendWriteBatch() {
+    requireOpen();
+    m_collecting = false;
+    std::vector<dao::RowWrite> writes = std::move(m_batch);
+    m_batch.clear();
+    std::string error;
+    return m_engine->runWrites(writes, m_hook, &error);
+}
+
+void CDaoDatabase::DropWriteBatch() {
+    m_collecting = false;
+    m_batch.clear();
+}
+
 bool CDaoDatabase::IsTransactionAborted() {
     return m_engine != nullptr && !m_savepoints.empty() && !m_engine->transactionUsable();
 }
@@ -212,6 +240,33 @@ ResultSet DatabaseAccess::RunGuarded(CDaoDatabase& database, const std::string& 
         }
         throw;
     }
+}
+
+void DatabaseAccess::Collect(CDaoDatabase& database, RowWrite write) {
+    database.m_batch.push_back(std::move(write));
+}
+
+bool Engine::runWrites(const std::vector<RowWrite>& writes, const StatementCheck& check,
+                       std::string* error) {
+    for (const RowWrite& w : writes) {
+        std::vector<Value> params = w.values;
+        params.insert(params.end(), w.identity.begin(), w.identity.end());
+        long long changes = 0;
+        try {
+            if (check) {
+                check(w.sql);
+            }
+            run(w.sql, params, &changes);
+        } catch (CDaoException* e) {
+            *error = Utf8FromCString(TakeDaoExceptionText(e));
+            return false;
+        }
+        if (changes != 1) {
+            *error = "The record was changed or deleted by another user since it was read.";
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace dao

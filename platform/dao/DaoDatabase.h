@@ -19,6 +19,7 @@
 namespace dao {
 class Engine;
 struct DatabaseAccess;
+struct RowWrite;
 }  // namespace dao
 
 // What a transaction is for. A write transaction takes the write lock at once (SQLite
@@ -74,6 +75,21 @@ public:
     // True when the database has a table of that name (letter case aside).
     bool TableExists(const CString& name);
 
+    // Writes sent together, without waiting for the answer to each, where the engine can
+    // (PostgreSQL). Inside a transaction, between BeginWriteBatch and SendWriteBatch, the
+    // recordsets' AddNew/Edit/Update and Delete collect their writes instead of running them;
+    // each is taken to change its one row, and SendWriteBatch checks that it did. Writes of the
+    // same shape may go as one statement.
+    bool CanSendWritesTogether() const;
+    void BeginWriteBatch();
+    bool IsCollectingWrites() const { return m_collecting; }
+    // Sends what was collected: true when every write went through; false when one failed or
+    // found its row changed, after which the transaction must be rolled back. Throws
+    // CDaoException* when the connection failed (the transaction is lost then).
+    bool SendWriteBatch();
+    // Forgets what was collected, sending nothing.
+    void DropWriteBatch();
+
     // A test seam: called with the SQL of every statement before it reaches the engine; it may
     // throw a CDaoException* to make that statement fail, or act on the server meanwhile.
     using StatementHook = std::function<void(const std::string& sql)>;
@@ -89,4 +105,6 @@ private:
     int m_busyTimeoutMs = kDefaultBusyTimeoutMs;
     std::vector<std::string> m_savepoints;  // "" for the outermost transaction
     StatementHook m_hook;
+    bool m_collecting = false;
+    std::vector<dao::RowWrite> m_batch;
 };

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <unordered_set>
 
 #include "platform/dao/DaoException.h"
@@ -147,6 +148,7 @@ void CDaoRecordset::Open(int nOpenType, LPCTSTR lpszSQL, int /*nOptions*/) {
         Utf8FromCString(lpszSQL != nullptr ? CString(lpszSQL) : GetDefaultSQL());
     if (text != m_sqlText || m_in->query.sql.empty()) {
         m_in->query = dao::TranslateQuery(text, dao::SqlOf(*m_pDatabase));
+        m_tableIdentifier = dao::Identifier(m_in->query.table);
         m_sqlText = text;
     }
     m_updatable = type != dbOpenSnapshot && !m_in->query.table.empty();
@@ -219,9 +221,11 @@ void CDaoRecordset::dropRepeatedRows() {
             repeated = repeated || !seen.insert(row[0].integer).second;
         }
     } else {
-        std::unordered_set<std::string> seen;
+        // PostgreSQL: the row's place (ctid) alone tells the rows of one result apart.
+        std::unordered_set<std::string_view> seen;
+        seen.reserve(m_in->rows.size());
         for (const dao::Row& row : m_in->rows) {
-            repeated = repeated || !seen.insert(IdentityKey(row, identity)).second;
+            repeated = repeated || !seen.insert(row[0].text).second;
         }
     }
     if (!repeated) {
@@ -473,8 +477,12 @@ void CDaoRecordset::CancelUpdate() {
 }
 
 size_t CDaoRecordset::columnOf(const void* member) const {
-    for (size_t i = 0; i < m_columns.size(); ++i) {
+    // Members are mostly asked for in column order: the search starts at the last one found.
+    const size_t count = m_columns.size();
+    for (size_t k = 0; k < count; ++k) {
+        const size_t i = (m_lastColumn + k) % count;
         if (m_columns[i].member == member) {
+            m_lastColumn = i;
             return i;
         }
     }
@@ -570,6 +578,10 @@ void CDaoRecordset::Update() {
         }
     }
     m_editMode = EditMode::none;
+    if (m_pDatabase->IsCollectingWrites()) {
+        collect(mode == EditMode::addNew, dirty, std::move(values));
+        return;
+    }
     if (mode == EditMode::addNew) {
         long long changes = 0;
         try {
@@ -611,10 +623,55 @@ void CDaoRecordset::Update() {
     }
 }
 
+// A write of a batch: sent later, and taken to succeed meanwhile (the batch fails as a whole
+// otherwise). An edited row keeps the identity it was read with.
+void CDaoRecordset::collect(bool insert, const std::vector<size_t>& columns,
+                            std::vector<Value> values) {
+    if (m_columnIdentifiers.size() != m_columns.size()) {
+        m_columnIdentifiers.clear();
+        for (const Binding& b : m_columns) {
+            m_columnIdentifiers.push_back(dao::Identifier(b.name));
+        }
+    }
+    dao::RowWrite write;
+    write.kind = insert ? dao::RowWrite::Kind::Insert : dao::RowWrite::Kind::Update;
+    write.table = m_tableIdentifier;
+    for (size_t i : columns) {
+        write.columns.push_back(m_columnIdentifiers[i]);
+    }
+    write.sql = writeSql(insert, columns);
+    if (insert) {
+        write.values = std::move(values);
+        dao::DatabaseAccess::Collect(*m_pDatabase, std::move(write));
+        loadCurrent();  // the row that was current before AddNew
+        return;
+    }
+    if (columns.empty()) {
+        return;
+    }
+    addIdentity(&write.identity);
+    dao::Row& row = m_in->rows[m_current];
+    for (size_t k = 0; k < columns.size(); ++k) {
+        row[m_columns[columns[k]].resultColumn] = values[k];
+    }
+    write.values = std::move(values);
+    dao::DatabaseAccess::Collect(*m_pDatabase, std::move(write));
+}
+
 void CDaoRecordset::Delete() {
     requireUpdatable();
     requireCurrent("Delete");
     m_editMode = EditMode::none;
+    if (m_pDatabase->IsCollectingWrites()) {
+        dao::RowWrite write;
+        write.kind = dao::RowWrite::Kind::Delete;
+        write.table = m_tableIdentifier;
+        addIdentity(&write.identity);
+        write.sql = "DELETE FROM " + write.table + identityCondition(1);
+        dao::DatabaseAccess::Collect(*m_pDatabase, std::move(write));
+        m_deleted[m_current] = true;
+        return;
+    }
     std::vector<Value> params;
     addIdentity(&params);
     const std::string sql =

@@ -124,6 +124,7 @@ private:
     void requireCurrent(const char* what) const;
     void requireUpdatable() const;
     size_t columnOf(const void* member) const;
+    mutable size_t m_lastColumn = 0;                    // where columnOf found a member last
     dao::Value memberValue(const Binding& b) const;     // the value to write
     dao::Value memberSnapshot(const Binding& b) const;  // for telling a change
     void setMemberNull(const Binding& b);
@@ -134,6 +135,8 @@ private:
     std::string identityCondition(int firstPlaceholder) const;
     // The INSERT or UPDATE text for these columns, built once.
     const std::string& writeSql(bool insert, const std::vector<size_t>& columns);
+    // Inside a write batch: collects the write of Update instead of running it.
+    void collect(bool insert, const std::vector<size_t>& columns, std::vector<dao::Value> values);
 
     struct Rows;  // the translated query and the rows it read, in the layer's own terms
 
@@ -148,6 +151,8 @@ private:
     std::vector<std::string> m_mappedColumns;  // bindings' resultColumn were found for
     std::string m_writeSqlFor;  // the query whose INSERT and UPDATE texts m_writeSql keeps
     std::unordered_map<std::uint64_t, std::string> m_writeSql;  // by written columns
+    std::string m_tableIdentifier;                 // the query's table, as SQL writes it
+    std::vector<std::string> m_columnIdentifiers;  // the bound columns, as SQL writes them
     std::vector<bool> m_deleted;
     size_t m_current = 0;
 

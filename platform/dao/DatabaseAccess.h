@@ -20,6 +20,8 @@ struct DatabaseAccess {
     // it runs in a savepoint of its own, so that the transaction stays usable after it.
     static ResultSet RunGuarded(CDaoDatabase& database, const std::string& sql,
                                 const std::vector<Value>& params, long long* changes);
+    // Inside a write batch: keeps the write for SendWriteBatch.
+    static void Collect(CDaoDatabase& database, RowWrite write);
 };
 
 inline const SqlDialect& SqlOf(const CDaoDatabase& database) {

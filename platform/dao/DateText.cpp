@@ -22,7 +22,7 @@ char* Digits(char* out, int value, int width) {
 }
 
 // Reads exactly `width` digits at text[pos]; false if they are not all digits.
-bool ReadDigits(const std::string& text, size_t pos, int width, int* value) {
+bool ReadDigits(std::string_view text, size_t pos, int width, int* value) {
     if (pos + static_cast<size_t>(width) > text.size()) {
         return false;
     }
@@ -78,7 +78,7 @@ bool DateText(double oleDate, std::string* text) {
     return true;
 }
 
-bool DateFromText(const std::string& text, double* oleDate) {
+bool DateFromText(std::string_view text, double* oleDate) {
     // YYYY-MM-DD HH:MM:SS, then an optional fraction of up to six digits.
     int year = 0;
     int month = 0;

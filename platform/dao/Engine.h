@@ -2,8 +2,10 @@
 // few operations both engines provide. Internal to the database layer.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dao {
@@ -74,6 +76,23 @@ public:
 const SqlDialect& SqliteDialect();
 const SqlDialect& PostgresDialect();
 
+// One write of a recordset to one row, kept as its parts so that an engine may send many of
+// them as one statement.
+struct RowWrite {
+    enum class Kind { Insert, Update, Delete };
+    Kind kind = Kind::Insert;
+    std::string table;  // as the SQL writes it
+    std::vector<std::string>
+        columns;                  // Insert, Update: the columns written, as the SQL writes them
+    std::vector<Value> values;    // one per column
+    std::vector<Value> identity;  // Update, Delete: the row's identity as it was read
+    std::string sql;              // the statement for this row alone: values, then identity
+};
+
+// Called with the SQL of each statement just before it is sent; it may throw CDaoException* to
+// make that statement fail.
+using StatementCheck = std::function<void(const std::string& sql)>;
+
 // One open connection. Every call throws CDaoException* with the engine's text on failure, and
 // nothing else.
 class Engine {
@@ -95,6 +114,17 @@ public:
     virtual void commit() = 0;
 
     virtual void setBusyTimeout(int milliseconds) = 0;
+
+    // True when runWrites sends writes without waiting for the answer to each.
+    virtual bool sendsWritesTogether() const { return false; }
+
+    // Runs the writes in an open transaction, each expected to change exactly its one row; an
+    // engine may join writes of the same shape into one statement. `check` sees every statement
+    // sent. Answers true when all went through; false when one failed or changed no row, with
+    // the reason in `error`: the transaction cannot be used then and must be rolled back. Throws
+    // CDaoException* when the connection failed.
+    virtual bool runWrites(const std::vector<RowWrite>& writes, const StatementCheck& check,
+                           std::string* error);
 };
 
 std::unique_ptr<Engine> OpenSqlite(const std::string& path, bool create, int busyTimeoutMs);
@@ -106,6 +136,6 @@ std::unique_ptr<Engine> OpenPostgres(const std::string& uri, int busyTimeoutMs);
 bool DateText(double oleDate, std::string* text);
 // Reads that text back (PostgreSQL's ISO output too: up to six fraction digits, which are
 // rounded to milliseconds). False when it is not such a text.
-bool DateFromText(const std::string& text, double* oleDate);
+bool DateFromText(std::string_view text, double* oleDate);
 
 }  // namespace dao

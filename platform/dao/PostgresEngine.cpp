@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <exception>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -176,6 +178,220 @@ private:
     }
 };
 
+// --- Writes joined into set-based statements ---
+
+// A statement to send, with its parameters as text (null: SQL NULL).
+struct Outgoing {
+    std::string sql;
+    std::vector<std::string> texts;
+    std::vector<bool> null;
+    long long expectedChanges = 1;
+};
+
+// The type of a timestamp column (without time zone), as PQftype gives it.
+constexpr Oid kTimestampType = 1114;
+
+const char kRowChanged[] =
+    "The record was changed or deleted by another user since it was read; nothing was written.";
+
+// The element type of an array parameter that carries values of `type`.
+const char* ArrayType(Value::Type type) {
+    switch (type) {
+        case Value::Type::Integer:
+            return "bigint";
+        case Value::Type::Bool:
+            return "boolean";
+        case Value::Type::Date:
+            return "timestamp";
+        case Value::Type::Text:
+        case Value::Type::Null:
+            break;
+    }
+    return "text";
+}
+
+// A value as the text PostgreSQL reads; false for NULL. Throws for a date out of range.
+bool EncodeValue(const Value& value, std::string* text) {
+    switch (value.type) {
+        case Value::Type::Null:
+            return false;
+        case Value::Type::Integer:
+            *text = std::to_string(value.integer);
+            return true;
+        case Value::Type::Bool:
+            *text = value.integer != 0 ? "t" : "f";
+            return true;
+        case Value::Type::Text:
+            *text = value.text;
+            return true;
+        case Value::Type::Date:
+            if (!DateText(value.date, text)) {
+                ThrowDaoException("workcal", "A date is outside the range of Date/Time.");
+            }
+            return true;
+    }
+    return false;
+}
+
+// Appends one element to an array literal: NULL, or the value quoted.
+void AppendElement(std::string* array, const Value& value, std::string* scratch) {
+    if (array->size() > 1) {
+        *array += ',';
+    }
+    if (!EncodeValue(value, scratch)) {
+        *array += "NULL";
+        return;
+    }
+    *array += '"';
+    if (scratch->find_first_of("\"\\") == std::string::npos) {
+        *array += *scratch;
+    } else {
+        for (char c : *scratch) {
+            if (c == '"' || c == '\\') {
+                *array += '\\';
+            }
+            *array += c;
+        }
+    }
+    *array += '"';
+}
+
+// The writes of one shape: same kind, table and columns, each column's values of one type.
+struct WriteGroup {
+    std::vector<const RowWrite*> writes;
+    std::vector<Value::Type> types;  // per column; Null when every value is null
+};
+
+// What makes writes joinable: kind, table, columns and the type of each column's values.
+std::string ShapeOf(const RowWrite& w, std::vector<Value::Type>* types) {
+    std::string key(1, static_cast<char>('0' + static_cast<int>(w.kind)));
+    key += w.table;
+    types->clear();
+    if (w.kind == RowWrite::Kind::Delete) {
+        return key;
+    }
+    for (size_t c = 0; c < w.columns.size(); ++c) {
+        key +=
+            '\0' + w.columns[c] + ':' + static_cast<char>('0' + static_cast<int>(w.values[c].type));
+        types->push_back(w.values[c].type);
+    }
+    return key;
+}
+
+// One statement for a group of writes: an INSERT ... SELECT from arrays, an UPDATE ... FROM
+// arrays, or a DELETE of the rows whose identities an array lists.
+Outgoing JoinedStatement(const WriteGroup& group) {
+    const RowWrite& first = *group.writes.front();
+    Outgoing out;
+    out.expectedChanges = static_cast<long long>(group.writes.size());
+    const auto addArray = [&](auto&& valueOf) {
+        std::string array = "{";
+        array.reserve(group.writes.size() * 24);
+        std::string scratch;
+        for (const RowWrite* w : group.writes) {
+            AppendElement(&array, valueOf(*w), &scratch);
+        }
+        array += '}';
+        out.texts.push_back(std::move(array));
+        out.null.push_back(false);
+        return "$" + std::to_string(out.texts.size());
+    };
+    const auto identityArrays = [&] {
+        const std::string ctid =
+            addArray([](const RowWrite& w) -> const Value& { return w.identity[0]; });
+        const std::string xmin =
+            addArray([](const RowWrite& w) -> const Value& { return w.identity[1]; });
+        return std::make_pair(ctid, xmin);
+    };
+    if (first.kind == RowWrite::Kind::Delete) {
+        const auto [ctid, xmin] = identityArrays();
+        out.sql = "DELETE FROM " + first.table + " WHERE ctid = ANY(CAST(" + ctid +
+                  " AS tid[])) AND xmin = ANY(CAST(" + xmin + " AS xid[]))";
+        return out;
+    }
+    // The columns whose values are all null are written as NULL; the others come from arrays.
+    std::string arrays;
+    std::string names;
+    std::vector<std::string> sources;
+    if (first.kind == RowWrite::Kind::Update) {
+        const auto [ctid, xmin] = identityArrays();
+        arrays = "CAST(" + ctid + " AS tid[]), CAST(" + xmin + " AS xid[])";
+        names = "row_ctid, row_xmin";
+    }
+    for (size_t c = 0; c < first.columns.size(); ++c) {
+        if (group.types[c] == Value::Type::Null) {
+            sources.emplace_back("NULL");
+            continue;
+        }
+        const std::string p =
+            addArray([c](const RowWrite& w) -> const Value& { return w.values[c]; });
+        const std::string name = "v" + std::to_string(c + 1);
+        arrays += (arrays.empty() ? "" : ", ") + std::string("CAST(") + p + " AS " +
+                  ArrayType(group.types[c]) + "[])";
+        names += (names.empty() ? "" : ", ") + name;
+        sources.push_back("v." + name);
+    }
+    if (first.kind == RowWrite::Kind::Insert) {
+        std::string columns;
+        std::string select;
+        for (size_t c = 0; c < first.columns.size(); ++c) {
+            columns += (c > 0 ? ", " : "") + first.columns[c];
+            select += (c > 0 ? ", " : "") + sources[c];
+        }
+        out.sql = "INSERT INTO " + first.table + " (" + columns + ") SELECT " + select +
+                  " FROM unnest(" + arrays + ") AS v(" + names + ")";
+        return out;
+    }
+    std::string set;
+    for (size_t c = 0; c < first.columns.size(); ++c) {
+        set += (c > 0 ? ", " : "") + first.columns[c] + " = " + sources[c];
+    }
+    out.sql = "UPDATE " + first.table + " SET " + set + " FROM unnest(" + arrays + ") AS v(" +
+              names + ") WHERE " + first.table + ".ctid = v.row_ctid AND " + first.table +
+              ".xmin = v.row_xmin";
+    return out;
+}
+
+// The statements for `writes`: writes of one shape joined into one statement (a single write
+// stays its own statement), in the order of each shape's first write. Every write addresses a
+// row of its own, so the order between them does not matter.
+std::vector<Outgoing> Statements(const std::vector<RowWrite>& writes) {
+    std::vector<WriteGroup> groups;
+    std::map<std::string, size_t> byShape;
+    std::vector<Value::Type> types;
+    for (const RowWrite& w : writes) {
+        if (w.kind != RowWrite::Kind::Delete && w.columns.empty()) {
+            groups.push_back({{&w}, {}});  // a row of defaults only: a statement of its own
+            continue;
+        }
+        const std::string shape = ShapeOf(w, &types);
+        const auto [found, added] = byShape.emplace(shape, groups.size());
+        if (added) {
+            groups.push_back({{}, types});
+        }
+        groups[found->second].writes.push_back(&w);
+    }
+    std::vector<Outgoing> out;
+    for (const WriteGroup& group : groups) {
+        if (group.writes.size() > 1) {
+            out.push_back(JoinedStatement(group));
+            continue;
+        }
+        const RowWrite& w = *group.writes.front();
+        Outgoing single;
+        single.sql = w.sql;
+        for (const std::vector<Value>* list : {&w.values, &w.identity}) {
+            for (const Value& v : *list) {
+                std::string text;
+                single.null.push_back(!EncodeValue(v, &text));
+                single.texts.push_back(std::move(text));
+            }
+        }
+        out.push_back(std::move(single));
+    }
+    return out;
+}
+
 class PostgresEngine final : public Engine {
 public:
     PostgresEngine(const std::string& uri, int busyTimeoutMs) : m_busyTimeoutMs(busyTimeoutMs) {
@@ -226,7 +442,7 @@ public:
         std::vector<std::string> texts(params.size());
         std::vector<const char*> pointers(params.size(), nullptr);
         for (size_t i = 0; i < params.size(); ++i) {
-            if (encode(params[i], &texts[i])) {
+            if (EncodeValue(params[i], &texts[i])) {
                 pointers[i] = texts[i].c_str();
             }
         }
@@ -239,15 +455,26 @@ public:
         for (int c = 0; c < columns; ++c) {
             rows.columns.emplace_back(PQfname(result.get(), c));
         }
+        // A timestamp comes as the date it reads as (one the platform cannot hold stays text).
+        std::vector<bool> timestamp(static_cast<size_t>(columns));
+        for (int c = 0; c < columns; ++c) {
+            timestamp[static_cast<size_t>(c)] = PQftype(result.get(), c) == kTimestampType;
+        }
         const int count = PQntuples(result.get());
         rows.rows.reserve(static_cast<size_t>(count));
         for (int r = 0; r < count; ++r) {
             Row row(static_cast<size_t>(columns));
             for (int c = 0; c < columns; ++c) {
-                if (!PQgetisnull(result.get(), r, c)) {
-                    row[static_cast<size_t>(c)] = Value::Text(
-                        std::string(PQgetvalue(result.get(), r, c),
-                                    static_cast<size_t>(PQgetlength(result.get(), r, c))));
+                if (PQgetisnull(result.get(), r, c)) {
+                    continue;
+                }
+                const std::string_view text(PQgetvalue(result.get(), r, c),
+                                            static_cast<size_t>(PQgetlength(result.get(), r, c)));
+                Value& value = row[static_cast<size_t>(c)];
+                if (timestamp[static_cast<size_t>(c)] && DateFromText(text, &value.date)) {
+                    value.type = Value::Type::Date;
+                } else {
+                    value = Value::Text(std::string(text));
                 }
             }
             rows.rows.push_back(std::move(row));
@@ -274,6 +501,121 @@ public:
                               "The transaction was rolled back by the server instead of "
                               "committed.");
         }
+    }
+
+    bool sendsWritesTogether() const override { return true; }
+
+    // The statements go out in one pipeline, with one sync at the end: the server runs them in
+    // order and, after a failure, skips the rest. Every answer is awaited within the answer limit.
+    bool runWrites(const std::vector<RowWrite>& writes, const StatementCheck& check,
+                   std::string* error) override {
+        requireConnection();
+        std::vector<Outgoing> statements;
+        try {
+            statements = Statements(writes);
+        } catch (CDaoException* e) {
+            *error = Utf8FromCString(TakeDaoExceptionText(e));
+            return false;
+        }
+        if (PQenterPipelineMode(m_conn) != 1) {
+            ThrowDaoException("PostgreSQL", Trimmed(PQerrorMessage(m_conn)));
+        }
+        struct Answer {
+            const Outgoing* statement;  // null: the preparation of `prepared`
+            std::string prepared;
+        };
+        std::vector<Answer> answers;
+        bool failed = false;
+        std::exception_ptr thrown;
+        for (const Outgoing& statement : statements) {
+            try {
+                if (check) {
+                    check(statement.sql);
+                }
+            } catch (CDaoException* e) {
+                *error = Utf8FromCString(TakeDaoExceptionText(e));
+                failed = true;
+                break;
+            } catch (...) {
+                thrown = std::current_exception();
+                break;
+            }
+            auto found = m_statements.find(statement.sql);
+            if (found == m_statements.end()) {
+                std::string name = "workcal_" + std::to_string(m_statements.size() + 1);
+                if (PQsendPrepare(m_conn, name.c_str(), statement.sql.c_str(), 0, nullptr) == 0) {
+                    break;
+                }
+                answers.push_back({nullptr, statement.sql});
+                found = m_statements.emplace(statement.sql, std::move(name)).first;
+            }
+            std::vector<const char*> pointers(statement.texts.size(), nullptr);
+            for (size_t i = 0; i < pointers.size(); ++i) {
+                if (!statement.null[i]) {
+                    pointers[i] = statement.texts[i].c_str();
+                }
+            }
+            if (PQsendQueryPrepared(m_conn, found->second.c_str(),
+                                    static_cast<int>(pointers.size()), pointers.data(), nullptr,
+                                    nullptr, 0) == 0) {
+                break;
+            }
+            answers.push_back({&statement, {}});
+        }
+        bool timedOut = false;
+        bool connected =
+            PQpipelineSync(m_conn) == 1 && FlushWithin(m_conn, m_answerLimitMs, &timedOut);
+        for (const Answer& answer : answers) {
+            if (!connected) {
+                break;
+            }
+            PgResult result(AwaitNextResult(m_conn, m_answerLimitMs, &timedOut));
+            if (result.get() == nullptr) {
+                connected = false;
+                break;
+            }
+            const ExecStatusType status = PQresultStatus(result.get());
+            const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+            if (!ok && answer.statement == nullptr) {
+                m_statements.erase(answer.prepared);  // it was not prepared after all
+            }
+            if (!ok && !failed) {
+                failed = true;
+                *error = IsLockTimeout(result.get())
+                             ? LockTimeoutText(m_busyTimeoutMs)
+                             : Trimmed(status == PGRES_PIPELINE_ABORTED
+                                           ? "The statement was skipped after a failure."
+                                           : PQresultErrorMessage(result.get()));
+            }
+            if (ok && answer.statement != nullptr && !failed) {
+                const char* tuples = PQcmdTuples(result.get());
+                const long long changes = tuples != nullptr ? std::strtoll(tuples, nullptr, 10) : 0;
+                if (changes != answer.statement->expectedChanges) {
+                    failed = true;
+                    *error = kRowChanged;
+                }
+            }
+            PgResult end(AwaitNextResult(m_conn, m_answerLimitMs, &timedOut));  // null
+        }
+        if (connected) {
+            PgResult sync(AwaitNextResult(m_conn, m_answerLimitMs, &timedOut));
+            connected = sync.get() != nullptr && PQresultStatus(sync.get()) == PGRES_PIPELINE_SYNC;
+        }
+        if (connected) {
+            connected = PQexitPipelineMode(m_conn) == 1;
+        }
+        if (timedOut) {
+            PQfinish(m_conn);
+            m_conn = nullptr;
+            ThrowDaoException("PostgreSQL", NoAnswerText(m_answerLimitMs));
+        }
+        if (!connected || PQstatus(m_conn) != CONNECTION_OK) {
+            ThrowDaoException("PostgreSQL", failed ? *error : Trimmed(PQerrorMessage(m_conn)));
+        }
+        if (thrown) {
+            std::rethrow_exception(thrown);
+        }
+        return !failed;
     }
 
     void setBusyTimeout(int milliseconds) override {
@@ -309,28 +651,6 @@ private:
             ThrowDaoException("PostgreSQL", Trimmed(result != nullptr ? PQresultErrorMessage(result)
                                                                       : PQerrorMessage(m_conn)));
         }
-    }
-
-    static bool encode(const Value& value, std::string* text) {
-        switch (value.type) {
-            case Value::Type::Null:
-                return false;
-            case Value::Type::Integer:
-                *text = std::to_string(value.integer);
-                return true;
-            case Value::Type::Bool:
-                *text = value.integer != 0 ? "t" : "f";
-                return true;
-            case Value::Type::Text:
-                *text = value.text;
-                return true;
-            case Value::Type::Date:
-                if (!DateText(value.date, text)) {
-                    ThrowDaoException("workcal", "A date is outside the range of Date/Time.");
-                }
-                return true;
-        }
-        return false;
     }
 
     // The time limits (see PostgresWait.h): statements are sent without blocking, and each

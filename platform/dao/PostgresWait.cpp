@@ -124,6 +124,22 @@ PGresult* AwaitResult(PGconn* conn, int limitMs, bool* timedOut) {
     }
 }
 
+bool FlushWithin(PGconn* conn, int limitMs, bool* timedOut) {
+    *timedOut = false;
+    return Flush(conn, Clock::now() + std::chrono::milliseconds(limitMs), timedOut);
+}
+
+PGresult* AwaitNextResult(PGconn* conn, int limitMs, bool* timedOut) {
+    *timedOut = false;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limitMs);
+    while (PQisBusy(conn) != 0) {
+        if (!WaitForSocket(conn, POLLIN, deadline, timedOut) || PQconsumeInput(conn) == 0) {
+            return nullptr;
+        }
+    }
+    return PQgetResult(conn);
+}
+
 std::string NoAnswerText(int limitMs) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%g", limitMs / 1000.0);

@@ -34,6 +34,15 @@ std::string LockTimeoutText(int busyTimeoutMs);
 // connection failed. `timedOut` is set when the limit passed first.
 PGresult* AwaitResult(PGconn* conn, int limitMs, bool* timedOut);
 
+// In pipeline mode: sends what libpq holds back, reading meanwhile, within `limitMs`. False when
+// the connection failed or (`timedOut` set) the limit passed.
+bool FlushWithin(PGconn* conn, int limitMs, bool* timedOut);
+
+// In pipeline mode: the next result of what was sent (null at the end of one statement's
+// results), awaited for at most `limitMs`. Null as well when the connection failed or
+// (`timedOut` set) the limit passed; PQstatus tells these apart.
+PGresult* AwaitNextResult(PGconn* conn, int limitMs, bool* timedOut);
+
 // The text for a statement whose answer did not come in time.
 std::string NoAnswerText(int limitMs);
 

@@ -198,7 +198,8 @@ TEST_P(OtherProcesses, AKilledSaveLeavesTheOldOrTheNewStateIntact) {
         after = StoredIn(db);
     }
     ASSERT_NE(after, before);
-    ASSERT_GT(total, kCalendars * 3);
+    // SQLite runs a statement per row; PostgreSQL sends the writes of a kind as one statement.
+    ASSERT_GT(total, Database().IsSqlite() ? kCalendars * 3 : 5);
 
     std::mt19937 rng(20261224);
     int old = 0;

@@ -2,6 +2,7 @@
 // damaged tables. Each ends with a clear message or exception, nothing half written, and the
 // set in memory intact.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,15 +31,9 @@ protected:
                                      COleDateTime(2026, 12, 31, 0, 0, 0), At(8), At(12));
         }
     }
-    // Makes the first statement that starts with `prefix` fail with `text`.
+    // Makes the first statement that starts with `prefix` fail with `text`, in each attempt.
     void FailFirst(const std::string& prefix, const std::string& text = "injected failure") {
-        auto done = std::make_shared<bool>(false);
-        Db().SetStatementHook([=](const std::string& sql) {
-            if (!*done && sql.rfind(prefix, 0) == 0) {
-                *done = true;
-                ThrowDaoException("test", text);
-            }
-        });
+        Db().SetStatementHook(RecurringFault(prefix, 1, text));
     }
     // The rows per calendar: {calendar rows, weekday rows, exception rows} of calendar `id`.
     std::vector<int> CountsOf(int id) {
@@ -121,12 +116,7 @@ TEST_P(PersistenceFaults, ACalendarsExceptionRangesAreReplacedAllOrNone) {
             set.SetCalendarException(id, COleDateTime(2026, 5, 1, 0, 0, 0),
                                      COleDateTime(2026, 5, 1, 0, 0, 0), At(0), At(0));
         }
-        int seen = 0;
-        Db().SetStatementHook([&](const std::string& sql) {
-            if (sql.rfind(c.failing, 0) == 0 && ++seen == c.nth) {
-                ThrowDaoException("test", "injected failure");
-            }
-        });
+        Db().SetStatementHook(RecurringFault(c.failing, c.nth));
         set.SaveCalendars();
         Db().SetStatementHook(nullptr);
         EXPECT_EQ(m_messages.Texts(), (Strings{"injected failure", kOneExceptionsKept}));
@@ -339,6 +329,51 @@ TEST(PostgresFaults, AConnectionEndedDuringASaveLosesNothing) {
                   .rows[0][0]
                   .text,
               "2026-01-01 00:00:00");
+}
+
+// The server stops answering (its process is stopped) while the save's writes are on their way:
+// the save gives up after the answer limit (busy timeout plus connection timeout), says so,
+// and the tables are as they were.
+TEST(PostgresFaults, AServerThatStopsAnsweringWhileTheWritesAreSentIsGivenUp) {
+    ASSERT_NE(PostgresTestUri(), nullptr) << "run the tests through ctest";
+    TestDatabase database(TestEngine::Postgres);
+    ASSERT_TRUE(CreateCalendarTables(database.Db()));
+    database.Exec("INSERT INTO CalendarSummary VALUES (1, 'One')");
+    CDaoDatabase db;
+    db.SetBusyTimeout(200);
+    db.Open(database.Name() + L"&connect_timeout=2");
+    CFacilityCalendar set(&db);
+    set.LoadCalendars();
+    for (int id : {1, 2, 3}) {
+        set.AddNewCalendar(id, L"Calendar", false);
+        set.SetCalendarShift(id, DataCalendar::WeekDay(2), At(8), At(12));
+    }
+    const pid_t backend = std::stoi(dao::Run(db, "SELECT pg_backend_pid()").rows.at(0).at(0).text);
+    struct Resume {
+        pid_t pid;
+        ~Resume() { ::kill(pid, SIGCONT); }
+    } resume{backend};
+    db.SetStatementHook([&](const std::string& sql) {
+        if (sql.rfind("INSERT INTO CalendarWorkingTimeSummary", 0) == 0) {
+            ::kill(backend, SIGSTOP);
+        }
+    });
+    MessageBoxRecorder messages;
+    const auto start = std::chrono::steady_clock::now();
+    set.SaveCalendars();
+    const double waited =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_EQ(messages.Count(), 2u);
+    EXPECT_NE(messages.Texts()[0].find("did not answer within 2.2 s"), std::string::npos)
+        << messages.Texts()[0];
+    EXPECT_EQ(messages.Texts()[1],
+              "The calendars were not saved: the database ended the transaction.");
+    EXPECT_GE(waited, 2.1);
+    EXPECT_LT(waited, 6.0);
+    EXPECT_EQ(db.GetTransactionDepth(), 0);
+    ::kill(backend, SIGCONT);
+    EXPECT_EQ(database.Count("CalendarSummary"), 1);
+    EXPECT_EQ(database.Count("CalendarWorkingTimeSummary"), 0);
 }
 
 }  // namespace

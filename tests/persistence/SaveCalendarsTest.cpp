@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <random>
 
@@ -39,6 +40,54 @@ TEST_P(SaveCalendars, ANewCalendarGetsItsRowAndOneRowPerWorkingWeekday) {
                                       N, N, N, N, N, N}}));
     EXPECT_TRUE(ExceptionRows().empty());
     EXPECT_EQ(Db().GetTransactionDepth(), 0);
+}
+
+// Rows of one kind may go to the engine as one statement (PostgreSQL): texts holding the
+// characters such a statement must quote, and times with milliseconds, come back as they were,
+// after the rows were added and after they were rewritten.
+TEST_P(SaveCalendars, TextsAndTimesComeBackAsWrittenWhenRowsGoTogether) {
+    const char* const names[] = {
+        "quote \" inside",          "back\\slash", "{braces},comma", "NULL", "", "  spaced  ",
+        "Z\u00fcrich \u2018x\u2019"};
+    const auto millisecondsOf = [](const COleDateTime& t) { return std::llround(t.m_dt * 864e5); };
+    CFacilityCalendar set(&Db());
+    for (int id = 1; id <= 7; ++id) {
+        set.AddNewCalendar(id, CStringFromUtf8(names[id - 1]), false);
+    }
+    for (const int startMs : {8 * 3600000 + 123, 9 * 3600000 + 7}) {
+        SCOPED_TRACE(startMs);
+        for (int id = 1; id <= 7; ++id) {
+            set.Calendar(id).GetDay(1).Shifts().RemoveAll();
+            set.SetCalendarShift(id, DataCalendar::WeekDay(2), COleDateTime(startMs / 864e5),
+                                 At(12));
+            set.Calendar(id).Exceptions().RemoveAll();
+            set.SetCalendarException(id, COleDateTime(2026, 12, 24, 0, 0, 0),
+                                     COleDateTime(2026, 12, 24, 0, 0, 0),
+                                     COleDateTime(startMs / 864e5), At(12));
+        }
+        set.SaveCalendars();
+        ASSERT_EQ(m_messages.Count(), 0u) << m_messages.Texts()[0];
+        CFacilityCalendar loaded(&Db());
+        loaded.LoadCalendars();
+        Array<int> ids;
+        Array<CString> loadedNames;
+        loaded.GetCalendarIds(ids, loadedNames);
+        ASSERT_EQ(ids.GetCount(), 7);
+        for (int a = 0; a < ids.GetCount(); ++a) {
+            const int id = ids[a];
+            EXPECT_EQ(Utf8FromCString(loadedNames[a]), names[id - 1]);
+            Array<COleDateTime> starts;
+            Array<COleDateTime> ends;
+            loaded.GetCalendarShifts(id, DataCalendar::WeekDay(2), starts, ends);
+            ASSERT_EQ(starts.GetCount(), 1);
+            EXPECT_EQ(millisecondsOf(starts[0]), startMs);
+            bool working = false;
+            loaded.GetCalendarExceptionTimes(id, working, COleDateTime(2026, 12, 24, 0, 0, 0),
+                                             starts, ends);
+            ASSERT_EQ(starts.GetCount(), 1);
+            EXPECT_EQ(millisecondsOf(starts[0]), startMs);
+        }
+    }
 }
 
 TEST_P(SaveCalendars, FewerShiftsEmptyTheirSlotsAndNoShiftsMarkTheDayFree) {

@@ -96,6 +96,32 @@ TEST_P(SharedDatabase, ADeletedOrReplacedCalendarIsLeftAsTheOtherWriterLeftIt) {
     EXPECT_EQ(Database().Count("CalendarExceptionSummary"), 1);
 }
 
+// A program that writes without taking the writers' lock changes a row after the save read it
+// and before the save's write reaches it: the write finds the row changed, and the calendar is
+// left as that program stored it, with the message; the others are saved. (SQLite lets no one
+// write while a save holds its lock.)
+TEST_P(SharedDatabase, ARowChangedWhileTheSaveRunsIsLeftAsTheOtherWriterStoredIt) {
+    if (Database().IsSqlite()) {
+        GTEST_SKIP() << "no other writer gets in during a save on SQLite";
+    }
+    SetMonday(*m_mine, 1, 9, 12);
+    SetMonday(*m_mine, 2, 10, 12);
+    bool changed = false;
+    Db().SetStatementHook([&](const std::string& sql) {
+        if (!changed && sql.rfind("UPDATE CalendarWorkingTimeSummary", 0) == 0) {
+            changed = true;
+            m_otherDb->Execute(
+                L"UPDATE CalendarWorkingTimeSummary SET FromTime1 = '1899-12-30 06:00:00' "
+                L"WHERE CalendarID = 1");
+        }
+    });
+    m_mine->SaveCalendars();
+    Db().SetStatementHook(nullptr);
+    EXPECT_EQ(m_messages.Texts(), (Strings{Conflict("One")}));
+    EXPECT_EQ(StoredMonday(1), (Strings{"06:00-12:00"}));
+    EXPECT_EQ(StoredMonday(2), (Strings{"10:00-12:00"}));
+}
+
 WORKCAL_BOTH_ENGINES(SharedDatabase);
 
 }  // namespace

@@ -2,6 +2,10 @@
 // until a run reaches its end untouched), on a set of three calendars: after each, no
 // transaction or lock is left, the set in memory is as it was, only the messages the failure
 // rules name were shown, and the tables hold what those rules give for the failing step.
+//
+// On PostgreSQL a save first sends its writes together; when one of them fails it runs again
+// step by step. Both attempts are swept: the first with the fault gone in the second (which
+// then saves everything, saying nothing), and the second after a failed first.
 #include <gtest/gtest.h>
 
 #include "support/CalendarState.h"
@@ -52,16 +56,39 @@ protected:
         fresh.LoadCalendars();
         return SetStateOf(fresh);
     }
-    // Fails the k-th statement that reaches the engine; `failed` receives its text.
-    void FailNth(int k, std::string* failed) {
-        auto count = std::make_shared<int>(0);
+    // Fails the k-th statement that attempt `attempt` of a save sends to the engine (each
+    // attempt begins with BEGIN); in an earlier attempt, its first write fails. `failed`
+    // receives the text of the k-th statement, `attempts` counts the attempts.
+    void FailNth(int k, int attempt, std::string* failed, int* attempts) {
+        struct Count {
+            bool begun = false;
+            int attempts = 1;
+            int statements = 0;
+            bool wroteEarlier = false;
+        };
+        auto count = std::make_shared<Count>();
+        *attempts = 1;
         Db().SetStatementHook([=](const std::string& sql) {
-            if (++*count == k) {
+            if (sql.rfind("BEGIN", 0) == 0) {
+                if (count->begun) {
+                    *attempts = ++count->attempts;
+                    count->statements = 0;
+                }
+                count->begun = true;
+            }
+            const bool write = sql.rfind("INSERT", 0) == 0 || sql.rfind("UPDATE", 0) == 0 ||
+                               sql.rfind("DELETE", 0) == 0;
+            if (count->attempts < attempt && write && !count->wroteEarlier) {
+                count->wroteEarlier = true;
+                ThrowDaoException("test", kInjected);
+            }
+            if (count->attempts == attempt && ++count->statements == k) {
                 *failed = sql;
                 ThrowDaoException("test", kInjected);
             }
         });
     }
+    void SweepSave(int attempt);
     // The main connection holds no write lock: another writer could take it at once.
     void ExpectNoLockLeft() {
         if (!Database().IsSqlite()) {
@@ -97,7 +124,7 @@ protected:
     }
 };
 
-TEST_P(StatementSweep, EveryFailingStatementOfASaveEndsAsTheFailureRulesSay) {
+void StatementSweep::SweepSave(int attempt) {
     StoreOldRows();
     const State before = Stored();
     State after;
@@ -113,7 +140,8 @@ TEST_P(StatementSweep, EveryFailingStatementOfASaveEndsAsTheFailureRulesSay) {
         }
         m_messages.Clear();
         std::string failed;
-        FailNth(k, &failed);
+        int attempts = 0;
+        FailNth(k, attempt, &failed, &attempts);
         set.SaveCalendars();
         Db().SetStatementHook(nullptr);
         if (failed.empty()) {
@@ -121,11 +149,18 @@ TEST_P(StatementSweep, EveryFailingStatementOfASaveEndsAsTheFailureRulesSay) {
             EXPECT_EQ(Stored(), after);
             break;
         }
-        SCOPED_TRACE("statement " + std::to_string(k) + ": " + failed);
+        SCOPED_TRACE("statement " + std::to_string(k) + " of attempt " + std::to_string(attempt) +
+                     ": " + failed);
         EXPECT_EQ(Db().GetTransactionDepth(), 0);
         EXPECT_EQ(SetStateOf(set), memory);  // a save changes nothing in memory
         ExpectNoLockLeft();
         const State stored = Stored();
+        if (attempts > attempt) {
+            // A write sent together failed; step by step, without the fault, all is saved.
+            EXPECT_EQ(m_messages.Count(), 0u);
+            EXPECT_EQ(stored, after);
+            continue;
+        }
         const bool wholeSave = failed.rfind("BEGIN", 0) == 0 ||
                                failed.find("pg_advisory") != std::string::npos ||
                                failed.rfind("SELECT", 0) == 0 || failed == "COMMIT";
@@ -157,7 +192,23 @@ TEST_P(StatementSweep, EveryFailingStatementOfASaveEndsAsTheFailureRulesSay) {
         }
         EXPECT_LE(differing, 1);
     }
-    EXPECT_GT(k, 25);  // the sweep went through the whole save
+    if (attempt == 1 && !Database().IsSqlite()) {
+        EXPECT_GT(k, 5);  // begin, lock, three reads, the writes, commit
+    } else {
+        EXPECT_GT(k, 25);  // the sweep went through the whole save
+    }
+}
+
+TEST_P(StatementSweep, EveryFailingStatementOfASaveEndsAsTheFailureRulesSay) {
+    SweepSave(1);
+}
+
+// PostgreSQL: the writes sent together fail, and then each statement of the save step by step.
+TEST_P(StatementSweep, EveryFailingStatementOfASaveStepByStepEndsAsTheFailureRulesSay) {
+    if (Database().IsSqlite()) {
+        GTEST_SKIP() << "SQLite saves step by step in its first attempt, swept above";
+    }
+    SweepSave(2);
 }
 
 TEST_P(StatementSweep, EveryFailingStatementOfALoadEndsAsTheFailureRulesSay) {
@@ -168,7 +219,8 @@ TEST_P(StatementSweep, EveryFailingStatementOfALoadEndsAsTheFailureRulesSay) {
         CFacilityCalendar set(&Db());
         m_messages.Clear();
         std::string failed;
-        FailNth(k, &failed);
+        int attempts = 0;
+        FailNth(k, 1, &failed, &attempts);
         bool propagated = false;
         try {
             set.LoadCalendars();

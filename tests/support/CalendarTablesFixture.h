@@ -2,6 +2,7 @@
 // way another program would (plain SQL) and read a table back as text.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,31 @@ protected:
     void DropCalendarKeys() {
         Database().Exec("DROP INDEX CalendarSummary_CalendarID");
         Database().Exec("DROP INDEX CalendarWorkingTimeSummary_CalendarID_DayOfWeek");
+    }
+
+    // A fault in one write that recurs whenever the save writes it, as a value the engine
+    // refuses does: the hook fails the nth statement that starts with `prefix` in each attempt
+    // of a save (each begins with BEGIN). Where an attempt sends its writes together
+    // (PostgreSQL's first), the joined statement carries the faulty write, so the first one of
+    // that kind fails there.
+    CDaoDatabase::StatementHook RecurringFault(const std::string& prefix, int nth,
+                                               const std::string& text = "injected failure") {
+        struct Count {
+            int attempts = 0;
+            int seen = 0;
+        };
+        auto count = std::make_shared<Count>();
+        const bool together = !Database().IsSqlite();
+        return [=](const std::string& sql) {
+            if (sql.rfind("BEGIN", 0) == 0) {
+                ++count->attempts;
+                count->seen = 0;
+            }
+            if (sql.rfind(prefix, 0) == 0 &&
+                ++count->seen == (together && count->attempts == 1 ? 1 : nth)) {
+                ThrowDaoException("test", text);
+            }
+        };
     }
 
     std::string Bool(bool b) {
