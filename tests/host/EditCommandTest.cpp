@@ -271,12 +271,16 @@ protected:
         }
         m_editor = Start(WORKCAL_CLI_PATH, args, env, dir.Path());
         for (int i = 0; i < 100 && m_window.empty(); ++i) {
-            const Outcome found = Xdotool({"search", "--name", "^Calendar Editor$"});
+            // Visible: mapped, so that input sent to it reaches it.
+            const Outcome found =
+                Xdotool({"search", "--onlyvisible", "--name", "^Calendar Editor$"});
             m_window = found.out.substr(0, found.out.find('\n'));
             if (m_window.empty()) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
         }
+        // Mapped is not yet painted and laid out under a slow build (the sanitizers).
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
         ASSERT_FALSE(m_window.empty()) << Slurp(dir.Path() + "/.stderr");
     }
     // The editor's exit code and output once it ends.
