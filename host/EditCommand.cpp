@@ -29,7 +29,13 @@ public:
 
     void loadCalendars() override {
         MessageCollector messages;
-        CFacilityCalendar::loadCalendars();
+        try {
+            CFacilityCalendar::loadCalendars();
+        } catch (CDaoException* e) {
+            // A row that cannot be read (a moving recordset's error reaches the caller).
+            m_loadErrors = Text(TakeDaoExceptionText(e));
+            return;
+        }
         m_loadErrors = messages.Joined("No Calendar.");
     }
     void saveCalendars() override {

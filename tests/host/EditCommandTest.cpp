@@ -105,6 +105,13 @@ protected:
 TEST_F(EditCommand, RefusesBadUsageAnEmptyDatabaseAnUnknownCalendarAndAMissingDisplay) {
     InitSample();
     ASSERT_EQ(Workcal({"init", dir.File("empty.db")}).code, 0);
+    // A database the load cannot read: a calendar id that is no number.
+    ASSERT_EQ(Workcal({"init", dir.File("unreadable.db"), "--sample"}).code, 0);
+    {
+        CDaoDatabase db;
+        db.Open(CStringFromUtf8(dir.File("unreadable.db")));
+        db.Execute(L"INSERT INTO CalendarSummary (CalendarID, CalendarName) VALUES ('abc', 'Bad')");
+    }
     const std::map<std::string, std::string> offscreen = {{"QT_QPA_PLATFORM", "offscreen"}};
     const std::map<std::string, std::string> noDisplay = {
         {"QT_QPA_PLATFORM", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
@@ -133,6 +140,12 @@ TEST_F(EditCommand, RefusesBadUsageAnEmptyDatabaseAnUnknownCalendarAndAMissingDi
          1,
          "workcal edit: " + dir.File("empty.db") +
              ": the database holds no calendar to edit; add one first"},
+        {"LoadError",
+         {"edit", dir.File("unreadable.db")},
+         offscreen,
+         1,
+         "workcal edit: " + dir.File("unreadable.db") +
+             ": loading the calendars failed: Data type conversion error in column CalendarID.\n"},
         {"UnknownCalendar",
          {"edit", Db(), "Weekend"},
          offscreen,
