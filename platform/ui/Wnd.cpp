@@ -218,9 +218,7 @@ LRESULT WindowDispatch::Call(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lPar
     try {
         result = wnd->WindowProc(message, wParam, lParam);
     } catch (CDaoException* e) {
-        const CString text = e->m_pErrorInfo->m_strDescription;
-        e->Delete();
-        ReportException(text);
+        ReportException(TakeDaoExceptionText(e));
     } catch (const std::exception& e) {
         ReportException(CStringFromUtf8(e.what()));
     }
