@@ -4,33 +4,18 @@
 
 #include <filesystem>
 
-#include "support/TestDatabase.h"
-#include "support/WorkcalRun.h"
+#include "support/SampleProjectCli.h"
 
 namespace {
 
-class EditingCli : public testing::Test {
+class EditingCli : public SampleProjectCli {
 protected:
-    void SetUp() override {
-        const WorkcalOutcome r = Do({"init", Db(), "--sample"});
-        ASSERT_EQ(r.code, 0) << r.err;
-    }
-    WorkcalOutcome Do(const std::vector<std::string>& args) {
-        return RunWorkcal(args, m_dir.Path());
-    }
-    std::string Db() const { return m_dir.File("project.db"); }
-    std::string Show(const std::string& calendar) {
-        const WorkcalOutcome r = Do({"show", Db(), calendar});
-        EXPECT_EQ(r.code, 0) << r.err;
-        return r.out;
-    }
     bool Shows(const std::string& calendar, const std::string& line) {
         return Show(calendar).find(line) != std::string::npos;
     }
     std::string Csv(const std::string& calendar, const std::string& from, const std::string& to) {
         return Do({"times", Db(), calendar, "--from", from, "--to", to, "--format", "csv"}).out;
     }
-    TempDir m_dir;
 };
 
 TEST_F(EditingCli, WeekReplacesTheNamedWeekdaysOnly) {
