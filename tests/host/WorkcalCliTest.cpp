@@ -806,6 +806,8 @@ TEST_F(WorkcalCli, EchoedArgumentsAreCut) {
              {"hours", Db(), "1", "--from", "2026-03-02", "--to", huge},
              {"finish", Db(), "1", "--start", "2026-03-02", "--work", huge},
              {"next", Db(), "1", "--at", huge},
+             {"list", Db(), "--format", huge},
+             {"show", Db(), "1", "--format", huge},
              {huge},  // as a command
              {"help", huge},
          }) {
