@@ -29,20 +29,8 @@ int Run(const Arguments& args) {
 
     // The set's save keeps a deleted calendar's rows, as the editor's OK must: they are removed
     // on their own.
-    MessageCollector messages;
-    database->BeginTrans(DaoTransaction::write);
-    int removed = -1;
-    try {
-        removed = DeleteStoredCalendar(*database, id);
-    } catch (CDaoException* e) {
-        database->Rollback();
-        Fail(ShownName(db) + ": nothing was deleted: " + Text(TakeDaoExceptionText(e)));
-    }
-    if (removed < 0 || !messages.Texts().empty()) {
-        database->Rollback();
-        Fail(ShownName(db) + ": nothing was deleted: " + messages.Joined());
-    }
-    database->CommitTrans();
+    const int removed = WriteStoredRows(*database, db, "deleted",
+                                        [&] { return DeleteStoredCalendar(*database, id); });
     std::cout << "Deleted " << deleted << " (" << removed << " row" << (removed == 1 ? "" : "s")
               << ")\n";
     return 0;

@@ -57,6 +57,25 @@ void SaveAtomically(CDaoDatabase& database, CFacilityCalendar& set, const std::s
     }
 }
 
+int WriteStoredRows(CDaoDatabase& database, const std::string& db, const std::string& done,
+                    const std::function<int()>& write) {
+    MessageCollector messages;
+    database.BeginTrans(DaoTransaction::write);
+    int written = -1;
+    try {
+        written = write();
+    } catch (CDaoException* e) {
+        database.Rollback();
+        Fail(ShownName(db) + ": nothing was " + done + ": " + Text(TakeDaoExceptionText(e)));
+    }
+    if (written < 0 || !messages.Texts().empty()) {
+        database.Rollback();
+        Fail(ShownName(db) + ": nothing was " + done + ": " + messages.Joined());
+    }
+    database.CommitTrans();
+    return written;
+}
+
 namespace {
 
 std::string Lower(std::string s) {

@@ -2,6 +2,7 @@
 // from files made safe for a terminal, and the one save of a command, all or nothing.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,3 +41,10 @@ std::string CalendarText(CCalendar& set, int id);
 // which is committed only when the save reported nothing: either every change is stored or none
 // is. Fails with the save's messages otherwise.
 void SaveAtomically(CDaoDatabase& database, CFacilityCalendar& set, const std::string& db);
+
+// Runs `write`, which changes rows the set's save leaves alone and returns how many (negative
+// when it could not), inside one write transaction. Rolls back and fails with "DB: nothing was
+// `done`: ..." when it throws, returns a negative count or the library reported a message;
+// commits and returns the count otherwise.
+int WriteStoredRows(CDaoDatabase& database, const std::string& db, const std::string& done,
+                    const std::function<int()>& write);

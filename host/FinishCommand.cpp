@@ -3,6 +3,7 @@
 
 #include "host/Commands.h"
 #include "host/Duration.h"
+#include "host/Editing.h"
 #include "host/Options.h"
 #include "host/Session.h"
 #include "host/TextOutput.h"
@@ -14,13 +15,9 @@ int Run(const Arguments& args) {
     Options options(args, {"start", "work"}, {"backwards"});
     options.ExpectPositional({"DB", "CALENDAR"});
     const std::string db = options.Positional()[0];
-    const std::string startText = options.Required("start");
+    options.Required("start");  // a missing --start is told before a missing --work
     const std::string workText = options.Required("work");
-    const auto start = ParseIsoMoment(startText);
-    if (!start) {
-        UsageError("--start \"" + Echoed(startText) +
-                   "\" is not a date like 2026-03-02 or 2026-03-02T08:00");
-    }
+    const COleDateTime start = MomentOption(options, "start");
     auto work = ParseDuration(workText);
     if (!work) {
         UsageError("--work \"" + Echoed(workText) +
@@ -32,10 +29,10 @@ int Run(const Arguments& args) {
     LoadCalendars(*database, set, db);
     const int id = ResolveCalendar(set, options.Positional()[1], db);
 
-    const COleDateTime end = set.AddWorkingTime(id, *start, backwards ? -*work : *work);
+    const COleDateTime end = set.AddWorkingTime(id, start, backwards ? -*work : *work);
     if (end.GetStatus() != COleDateTime::valid) {
         Fail(std::string("the calendar has less working time ") +
-             (backwards ? "before " : "after ") + IsoMoment(*start) + " than " + workText +
+             (backwards ? "before " : "after ") + IsoMoment(start) + " than " + workText +
              " within the years 100 to 9999");
     }
     std::printf("%s\n", IsoMoment(end).c_str());

@@ -4,6 +4,7 @@
 
 #include "host/Commands.h"
 #include "host/Duration.h"
+#include "host/Editing.h"
 #include "host/Options.h"
 #include "host/Session.h"
 #include "host/TextOutput.h"
@@ -21,17 +22,9 @@ int Run(const Arguments& args) {
     if (format != "text" && format != "json") {
         UsageError("--format is text or json, not \"" + Echoed(format) + "\"");
     }
-    const auto from = ParseIsoMoment(fromText);
-    const auto to = ParseIsoMoment(toText);
-    if (!from) {
-        UsageError("--from \"" + Echoed(fromText) +
-                   "\" is not a date like 2026-03-02 or 2026-03-02T08:00");
-    }
-    if (!to) {
-        UsageError("--to \"" + Echoed(toText) +
-                   "\" is not a date like 2026-03-02 or 2026-03-02T08:00");
-    }
-    if (*to < *from) {
+    const COleDateTime from = MomentOption(options, "from");
+    const COleDateTime to = MomentOption(options, "to");
+    if (to < from) {
         UsageError("--to " + toText + " is before --from " + fromText);
     }
     auto database = OpenExisting(db);
@@ -39,10 +32,10 @@ int Run(const Arguments& args) {
     LoadCalendars(*database, set, db);
     const int id = ResolveCalendar(set, options.Positional()[1], db);
 
-    const COleDateTimeSpan worked = set.GetWorkingTime(id, *from, *to);
+    const COleDateTimeSpan worked = set.GetWorkingTime(id, from, to);
     if (format == "json") {
         std::printf("{\"from\": %s, \"to\": %s, \"seconds\": %lld, \"hours\": %s}\n",
-                    JsonString(IsoMoment(*from)).c_str(), JsonString(IsoMoment(*to)).c_str(),
+                    JsonString(IsoMoment(from)).c_str(), JsonString(IsoMoment(to)).c_str(),
                     std::llround(worked.GetTotalSeconds()),
                     JsonString(HoursAndMinutes(worked)).c_str());
     } else {

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "host/Commands.h"
+#include "host/Editing.h"
 #include "host/Options.h"
 #include "host/Session.h"
 #include "host/TextOutput.h"
@@ -13,20 +14,15 @@ int Run(const Arguments& args) {
     Options options(args, {"at"}, {});
     options.ExpectPositional({"DB", "CALENDAR"});
     const std::string db = options.Positional()[0];
-    const std::string atText = options.Required("at");
-    const auto at = ParseIsoMoment(atText);
-    if (!at) {
-        UsageError("--at \"" + Echoed(atText) +
-                   "\" is not a date like 2026-03-02 or 2026-03-02T08:00");
-    }
+    const COleDateTime at = MomentOption(options, "at");
     auto database = OpenExisting(db);
     CFacilityCalendar set(database.get());
     LoadCalendars(*database, set, db);
     const int id = ResolveCalendar(set, options.Positional()[1], db);
 
-    const COleDateTime next = set.NextWorkingMoment(id, *at);
+    const COleDateTime next = set.NextWorkingMoment(id, at);
     if (next.GetStatus() != COleDateTime::valid) {
-        Fail("the calendar has no working time after " + IsoMoment(*at));
+        Fail("the calendar has no working time after " + IsoMoment(at));
     }
     std::printf("%s\n", IsoMoment(next).c_str());
     return 0;

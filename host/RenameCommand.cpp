@@ -24,20 +24,8 @@ int Run(const Arguments& args) {
     set.Calendar(id).SetName(name);
 
     // The set's save never rewrites a stored name: the name row is rewritten on its own.
-    MessageCollector messages;
-    database->BeginTrans(DaoTransaction::write);
-    int renamed = -1;
-    try {
-        renamed = RenameStoredCalendar(*database, id, name);
-    } catch (CDaoException* e) {
-        database->Rollback();
-        Fail(ShownName(db) + ": nothing was saved: " + Text(TakeDaoExceptionText(e)));
-    }
-    if (renamed < 0 || !messages.Texts().empty()) {
-        database->Rollback();
-        Fail(ShownName(db) + ": nothing was saved: " + messages.Joined());
-    }
-    database->CommitTrans();
+    WriteStoredRows(*database, db, "saved",
+                    [&] { return RenameStoredCalendar(*database, id, name); });
     std::cout << "Renamed " << before << " to \"" << TerminalText(Text(name)) << "\"\n";
     return 0;
 }

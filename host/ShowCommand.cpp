@@ -68,7 +68,7 @@ int Run(const Arguments& args) {
     Options options(args, {"format"}, {});
     const std::string format = options.Value("format").value_or("text");
     if (format != "text" && format != "json") {
-        UsageError("--format is text or json, not \"" + format + "\"");
+        UsageError("--format is text or json, not \"" + Echoed(format) + "\"");
     }
     options.ExpectPositional({"DB", "CALENDAR"});
     const std::string db = options.Positional()[0];

@@ -95,15 +95,6 @@ const char* FirstParserError(icalcomponent* component) {
     return nullptr;
 }
 
-icaltimetype DateOf(const icaltimetype& t) {
-    icaltimetype d = icaltime_null_date();
-    d.year = t.year;
-    d.month = t.month;
-    d.day = t.day;
-    d.is_date = 1;
-    return d;
-}
-
 icaltimetype IcalDate(const CivilDate& c) {
     icaltimetype d = icaltime_null_date();
     d.year = c.year;
@@ -115,6 +106,11 @@ icaltimetype IcalDate(const CivilDate& c) {
 
 CivilDate Civil(const icaltimetype& t) {
     return {t.year, t.month, t.day};
+}
+
+// The day of a moment, as a date without a time.
+icaltimetype DateOf(const icaltimetype& t) {
+    return IcalDate(Civil(t));
 }
 
 // Days from 1 January 1970 to the date (proleptic Gregorian, any year).

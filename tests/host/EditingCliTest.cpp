@@ -4,33 +4,19 @@
 
 #include <filesystem>
 
-#include "support/TestDatabase.h"
-#include "support/WorkcalRun.h"
+#include "platform/dao/DaoDatabase.h"
+#include "support/SampleProjectCli.h"
 
 namespace {
 
-class EditingCli : public testing::Test {
+class EditingCli : public SampleProjectCli {
 protected:
-    void SetUp() override {
-        const WorkcalOutcome r = Do({"init", Db(), "--sample"});
-        ASSERT_EQ(r.code, 0) << r.err;
-    }
-    WorkcalOutcome Do(const std::vector<std::string>& args) {
-        return RunWorkcal(args, m_dir.Path());
-    }
-    std::string Db() const { return m_dir.File("project.db"); }
-    std::string Show(const std::string& calendar) {
-        const WorkcalOutcome r = Do({"show", Db(), calendar});
-        EXPECT_EQ(r.code, 0) << r.err;
-        return r.out;
-    }
     bool Shows(const std::string& calendar, const std::string& line) {
         return Show(calendar).find(line) != std::string::npos;
     }
     std::string Csv(const std::string& calendar, const std::string& from, const std::string& to) {
         return Do({"times", Db(), calendar, "--from", from, "--to", to, "--format", "csv"}).out;
     }
-    TempDir m_dir;
 };
 
 TEST_F(EditingCli, WeekReplacesTheNamedWeekdaysOnly) {
@@ -133,6 +119,32 @@ TEST_F(EditingCli, RenameRewritesTheStoredNameByTheNewCalendarDialogsRules) {
     EXPECT_NE(empty.err.find("You must enter a name."), std::string::npos) << empty.err;
     EXPECT_EQ(Do({"rename", Db(), "Night", "standard"}).code, 0) << "letter case counts";
     EXPECT_EQ(Do({"list", Db()}).out, "     1  Standard\n     2  Früh, spät\n     3  standard\n");
+}
+
+// A write the database refuses leaves every row as it was and is told as a failure.
+TEST_F(EditingCli, RenameAndDeleteTheDatabaseRefusesChangeNothing) {
+    const std::string before = Show("Two shifts");
+    {
+        CDaoDatabase database;
+        database.Open(CStringFromUtf8(Db()));
+        database.Execute(
+            L"CREATE TRIGGER frozen BEFORE UPDATE ON CalendarSummary BEGIN "
+            L"SELECT RAISE(ABORT, 'names are frozen'); END");
+        database.Execute(
+            L"CREATE TRIGGER kept BEFORE DELETE ON CalendarSummary BEGIN "
+            L"SELECT RAISE(ABORT, 'calendars are kept'); END");
+    }
+    const WorkcalOutcome renamed = Do({"rename", Db(), "2", "Other"});
+    EXPECT_EQ(renamed.code, 1);
+    EXPECT_NE(renamed.err.find(": nothing was saved: "), std::string::npos) << renamed.err;
+    EXPECT_NE(renamed.err.find("names are frozen"), std::string::npos) << renamed.err;
+    EXPECT_EQ(renamed.out, "");
+    const WorkcalOutcome deleted = Do({"delete", Db(), "2"});
+    EXPECT_EQ(deleted.code, 1);
+    EXPECT_NE(deleted.err.find(": nothing was deleted: "), std::string::npos) << deleted.err;
+    EXPECT_NE(deleted.err.find("calendars are kept"), std::string::npos) << deleted.err;
+    EXPECT_EQ(deleted.out, "");
+    EXPECT_EQ(Show("Two shifts"), before);
 }
 
 TEST_F(EditingCli, ListAndShowAsJson) {

@@ -6,32 +6,18 @@
 #include <fstream>
 
 #include "platform/dao/DaoDatabase.h"
+#include "support/SampleProjectCli.h"
 #include "support/TestData.h"
 #include "support/TestDatabase.h"
-#include "support/WorkcalRun.h"
 
 namespace {
 
-class ExchangeCli : public testing::Test {
+class ExchangeCli : public SampleProjectCli {
 protected:
-    void SetUp() override {
-        const WorkcalOutcome r = Do({"init", Db(), "--sample"});
-        ASSERT_EQ(r.code, 0) << r.err;
-    }
-    WorkcalOutcome Do(const std::vector<std::string>& args) {
-        return RunWorkcal(args, m_dir.Path());
-    }
-    std::string Db() const { return m_dir.File("project.db"); }
     std::string Write(const std::string& name, const std::string& text) {
         std::ofstream(m_dir.File(name), std::ios::binary) << text;
         return m_dir.File(name);
     }
-    std::string Show(const std::string& calendar) {
-        const WorkcalOutcome r = Do({"show", Db(), calendar});
-        EXPECT_EQ(r.code, 0) << r.err;
-        return r.out;
-    }
-    TempDir m_dir;
 };
 
 std::string IsoOf(icaltimetype t) {

@@ -1,13 +1,9 @@
 // The built workcal program, run end to end on temporary databases.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "persistence/CalendarTables.h"
 #include "persistence/FacilityCalendar.h"
@@ -15,48 +11,17 @@
 #include "support/Images.h"
 #include "support/PrintedPage.h"
 #include "support/TestDatabase.h"
+#include "support/WorkcalRun.h"
 #include "view/MonthGridGeometry.h"
 
 namespace {
 
-struct Outcome {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using Outcome = WorkcalOutcome;
 
 // Runs workcal with `args` in `dir`; its standard output goes to `stdoutPath` if one is given.
 Outcome Workcal(const std::vector<std::string>& args, const std::string& dir,
                 const std::string& stdoutPath = "") {
-    const std::string out = stdoutPath.empty() ? dir + "/.stdout" : stdoutPath;
-    const std::string err = dir + "/.stderr";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::chdir(dir.c_str());
-        const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(o, 1);
-        ::dup2(e, 2);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(WORKCAL_CLI_PATH));
-        for (const std::string& a : args) {
-            argv.push_back(const_cast<char*>(a.c_str()));
-        }
-        argv.push_back(nullptr);
-        ::execv(WORKCAL_CLI_PATH, argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-            stdoutPath.empty() ? ReadFile(out) : std::string(), ReadFile(err)};
+    return RunWorkcal(args, dir, stdoutPath);
 }
 
 class WorkcalCli : public testing::Test {
@@ -358,8 +323,8 @@ TEST_F(WorkcalCli, RenderWritesTheEditorsGridInThreeForms) {
     EXPECT_EQ(PngImage(m_dir.File("small.png")).Width(), 282);
     ASSERT_EQ(Do({"render", Db(), "Night", "--month", "2026-12", "-o", "d.pdf"}).code, 0);
     ASSERT_EQ(Do({"render", Db(), "Night", "--month", "2026-12", "--output", "d.svg"}).code, 0);
-    EXPECT_EQ(ReadFile(m_dir.File("d.pdf")).rfind("%PDF", 0), 0u);
-    EXPECT_NE(ReadFile(m_dir.File("d.svg")).find("<svg"), std::string::npos);
+    EXPECT_EQ(FileText(m_dir.File("d.pdf")).rfind("%PDF", 0), 0u);
+    EXPECT_NE(FileText(m_dir.File("d.svg")).find("<svg"), std::string::npos);
 }
 
 // A picture that cannot be written whole is an error with the system's reason, never "Wrote";
@@ -449,6 +414,16 @@ TEST_F(WorkcalCli, BadInputIsAClearErrorWithTheRightExitCode) {
          2,
          "is not a month like 2026-03 in the years 100 to 9999"},
         {{"times", Db(), "1", "--from", "2026-03-01"}, 2, "--to is required"},
+        {{"next", Db(), "1", "--at", "2026-13-01"},
+         2,
+         "--at \"2026-13-01\" is not a date like 2026-03-02 or 2026-03-02T08:00"},
+        {{"finish", Db(), "1", "--start", "soon", "--work", "1h"},
+         2,
+         "--start \"soon\" is not a date like 2026-03-02 or 2026-03-02T08:00"},
+        {{"finish", Db(), "1", "--start", "soon"}, 2, "--work is required"},
+        {{"hours", Db(), "1", "--from", "2026-03-01", "--to", "2026-03-32"},
+         2,
+         "--to \"2026-03-32\" is not a date like 2026-03-02 or 2026-03-02T08:00"},
         {{"times", Db(), "1", "--from", "2026-03-01", "--to", "2026-03-02", "--format", "xml"},
          2,
          "--format is text, csv or json"},
@@ -610,9 +585,9 @@ TEST_F(WorkcalCli, CommandLineConventions) {
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find("secret"), std::string::npos) << r.err;  // no value of an option
     }
-    EXPECT_NE(ReadFile(m_dir.File("Upper.Pdf")).find("/MediaBox [ 0 0 211.5 183 ]"),
+    EXPECT_NE(FileText(m_dir.File("Upper.Pdf")).find("/MediaBox [ 0 0 211.5 183 ]"),
               std::string::npos);
-    EXPECT_NE(ReadFile(m_dir.File("Upper.SVG")).find("width=\"211.5pt\" height=\"183pt\""),
+    EXPECT_NE(FileText(m_dir.File("Upper.SVG")).find("width=\"211.5pt\" height=\"183pt\""),
               std::string::npos);
     EXPECT_EQ(PngImage(m_dir.File("Upper.PNG")).Width(), 564);
 }
@@ -621,7 +596,7 @@ TEST_F(WorkcalCli, CommandLineConventions) {
 // one and keeps what it holds.
 TEST_F(WorkcalCli, InitOnAnExistingDatabase) {
     InitSample();
-    const std::string before = ReadFile(Db());
+    const std::string before = FileText(Db());
     const Outcome again = Do({"init", Db()});
     EXPECT_EQ(again.code, 0) << again.err;
     EXPECT_EQ(again.out, Db() + " is a workcal project database already; nothing was changed\n");
@@ -629,7 +604,7 @@ TEST_F(WorkcalCli, InitOnAnExistingDatabase) {
     const Outcome sample = Do({"init", Db(), "--sample"});
     EXPECT_EQ(sample.code, 1);
     EXPECT_NE(sample.err.find("nothing was changed"), std::string::npos) << sample.err;
-    EXPECT_EQ(ReadFile(Db()), before);
+    EXPECT_EQ(FileText(Db()), before);
 
     {
         CDaoDatabase database;
@@ -831,6 +806,8 @@ TEST_F(WorkcalCli, EchoedArgumentsAreCut) {
              {"hours", Db(), "1", "--from", "2026-03-02", "--to", huge},
              {"finish", Db(), "1", "--start", "2026-03-02", "--work", huge},
              {"next", Db(), "1", "--at", huge},
+             {"list", Db(), "--format", huge},
+             {"show", Db(), "1", "--format", huge},
              {huge},  // as a command
              {"help", huge},
          }) {

@@ -6,9 +6,6 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionSlider>
 
 #include <functional>
 #include <map>
@@ -20,6 +17,7 @@
 #include "dialogs/Module.h"
 #include "dialogs/Resource.h"
 #include "platform/ui/PaintDC.h"
+#include "support/GridPoints.h"
 #include "support/Printers.h"
 #include "support/UiTesting.h"
 #include "view/MonthGridGeometry.h"
@@ -134,29 +132,6 @@ inline void TypeInto(CWnd& box, const QString& text) {
     QTest::keyClick(edit, Qt::Key_Tab);
 }
 
-// The middle of each grid cell (0..41) and weekday header (42..48) in the canvas's client
-// pixels.
-inline std::map<int, CPoint> GridPoints(CCalendarCanvas& canvas) {
-    CRect client;
-    canvas.GetClientRect(&client);
-    CClientDC dc(&canvas);
-    dc.SetMapMode(MM_HIMETRIC);
-    CRect view(client);
-    dc.DPtoLP(&view);
-    const auto middle = [&dc](CRect box) {
-        dc.LPtoDP(&box);
-        box.NormalizeRect();
-        return box.CenterPoint();
-    };
-    std::map<int, CPoint> points;
-    for (int i = 0; i < MonthGrid::kCells; ++i) {
-        points[i] = middle(MonthGrid::CellBox(view, i));
-    }
-    for (int k = 0; k < MonthGrid::kColumns; ++k) {
-        points[42 + k] = middle(MonthGrid::HeaderBox(view, k));
-    }
-    return points;
-}
 // Clicks grid item `item` (a cell or 42 + weekday header); `keys` held during the click.
 inline void ClickGrid(CCalendarCanvas& canvas, int item, Qt::KeyboardModifiers keys = {}) {
     const CPoint p = GridPoints(canvas).at(item);
@@ -168,34 +143,6 @@ inline void ClickGrid(CCalendarCanvas& canvas, int item, Qt::KeyboardModifiers k
     } else {
         Click(canvas, p);
     }
-}
-
-// The rectangle of a part of a vertical scroll bar, in its widget's pixels.
-inline QRect ScrollPart(CScrollBar& scroll, QStyle::SubControl part) {
-    auto* bar = qobject_cast<QScrollBar*>(scroll.m_hWnd);
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.orientation = Qt::Vertical;
-    option.minimum = bar->minimum();
-    option.maximum = bar->maximum();
-    option.sliderPosition = bar->sliderPosition();
-    option.sliderValue = bar->value();
-    option.singleStep = bar->singleStep();
-    option.pageStep = bar->pageStep();
-    option.upsideDown = bar->invertedAppearance();
-    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
-}
-inline void ClickScrollPart(CScrollBar& scroll, QStyle::SubControl part) {
-    QTest::mouseClick(scroll.m_hWnd, Qt::LeftButton, {}, ScrollPart(scroll, part).center());
-}
-// Drags the thumb by `dy` pixels and lets go.
-inline void DragThumb(CScrollBar& scroll, int dy) {
-    QWidget* bar = scroll.m_hWnd;
-    const QPoint from = ScrollPart(scroll, QStyle::SC_ScrollBarSlider).center();
-    QTest::mousePress(bar, Qt::LeftButton, {}, from);
-    QTest::mouseMove(bar, from + QPoint(0, dy / 2));
-    QTest::mouseMove(bar, from + QPoint(0, dy));
-    QTest::mouseRelease(bar, Qt::LeftButton, {}, from + QPoint(0, dy));
 }
 
 // "Month Year" of the calendar's shown month.

@@ -1,10 +1,14 @@
 // Helpers for the windowing tests: a watchdog for modal loops, scripts run inside a modal loop,
-// a log of the messages a probe window receives, and real input through Qt Test.
+// a log of the messages a probe window receives, and real input through Qt Test (scroll bars
+// included).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -14,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/WindowHost.h"
 
@@ -80,4 +85,32 @@ inline void Release(CWnd& wnd, CPoint client, Qt::KeyboardModifiers keys = {},
 inline void Click(CWnd& wnd, CPoint client, Qt::KeyboardModifiers keys = {}) {
     Press(wnd, client, keys);
     Release(wnd, client, keys);
+}
+
+// The rectangle of a part of a vertical scroll bar, in its widget's pixels.
+inline QRect ScrollPart(CScrollBar& scroll, QStyle::SubControl part) {
+    auto* bar = qobject_cast<QScrollBar*>(scroll.m_hWnd);
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Vertical;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.upsideDown = bar->invertedAppearance();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
+}
+inline void ClickScrollPart(CScrollBar& scroll, QStyle::SubControl part) {
+    QTest::mouseClick(scroll.m_hWnd, Qt::LeftButton, {}, ScrollPart(scroll, part).center());
+}
+// Drags the thumb by `dy` pixels and lets go.
+inline void DragThumb(CScrollBar& scroll, int dy) {
+    QWidget* bar = scroll.m_hWnd;
+    const QPoint from = ScrollPart(scroll, QStyle::SC_ScrollBarSlider).center();
+    QTest::mousePress(bar, Qt::LeftButton, {}, from);
+    QTest::mouseMove(bar, from + QPoint(0, dy / 2));
+    QTest::mouseMove(bar, from + QPoint(0, dy));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, from + QPoint(0, dy));
 }

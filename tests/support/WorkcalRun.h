@@ -23,9 +23,11 @@ inline std::string FileText(const std::string& path) {
     return s.str();
 }
 
-// Runs workcal with `args` in `dir`; standard output and error go to files there.
-inline WorkcalOutcome RunWorkcal(const std::vector<std::string>& args, const std::string& dir) {
-    const std::string out = dir + "/.stdout";
+// Runs workcal with `args` in `dir`; standard output and error go to files there. Standard output
+// goes to `stdoutPath` instead if one is given (and is then not collected).
+inline WorkcalOutcome RunWorkcal(const std::vector<std::string>& args, const std::string& dir,
+                                 const std::string& stdoutPath = "") {
+    const std::string out = stdoutPath.empty() ? dir + "/.stdout" : stdoutPath;
     const std::string err = dir + "/.stderr";
     const pid_t child = ::fork();
     if (child == 0) {
@@ -47,5 +49,6 @@ inline WorkcalOutcome RunWorkcal(const std::vector<std::string>& args, const std
     }
     int status = 0;
     ::waitpid(child, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, FileText(out), FileText(err)};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+            stdoutPath.empty() ? FileText(out) : std::string(), FileText(err)};
 }

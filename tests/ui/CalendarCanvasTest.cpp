@@ -12,6 +12,7 @@
 #include "platform/ui/PaintDC.h"
 #include "support/CalendarFixtures.h"
 #include "support/CalendarTestAccess.h"
+#include "support/GridPoints.h"
 #include "support/Images.h"
 #include "support/ProbeDialog.h"
 #include "support/TestDatabase.h"
@@ -37,22 +38,12 @@ protected:
 
     // The middle of every cell and header in the control's client pixels.
     void FindItems() {
-        CRect client;
-        canvas().GetClientRect(&client);
-        CClientDC dc(&canvas());
-        dc.SetMapMode(MM_HIMETRIC);
-        CRect view(client);
-        dc.DPtoLP(&view);
-        const auto middle = [&dc](CRect box) {
-            dc.LPtoDP(&box);
-            box.NormalizeRect();
-            return box.CenterPoint();
-        };
+        const std::map<int, CPoint> points = GridPoints(canvas());
         for (int i = 0; i < MonthGrid::kCells; ++i) {
-            cellPoint[i] = middle(MonthGrid::CellBox(view, i));
+            cellPoint[i] = points.at(i);
         }
         for (int k = 0; k < MonthGrid::kColumns; ++k) {
-            headerPoint[k] = middle(MonthGrid::HeaderBox(view, k));
+            headerPoint[k] = points.at(42 + k);
         }
     }
 

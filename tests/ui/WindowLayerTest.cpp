@@ -8,9 +8,7 @@
 #include <QComboBox>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QStyle>
-#include <QStyleOptionSlider>
 
 #include "platform/ui/PaintDC.h"
 #include "support/MessageBoxRecorder.h"
@@ -304,31 +302,8 @@ TEST_F(WindowLayer, AChoiceInTheListNotifiesTheCloseUpAndTheChange) {
 
 class ScrollBarInput : public WindowLayer {
 protected:
-    QRect Part(QStyle::SubControl part) {
-        auto* bar = qobject_cast<QScrollBar*>(dialog.m_scroll.m_hWnd);
-        QStyleOptionSlider option;
-        option.initFrom(bar);
-        option.orientation = Qt::Vertical;
-        option.minimum = bar->minimum();
-        option.maximum = bar->maximum();
-        option.sliderPosition = bar->sliderPosition();
-        option.sliderValue = bar->value();
-        option.singleStep = bar->singleStep();
-        option.pageStep = bar->pageStep();
-        option.upsideDown = bar->invertedAppearance();
-        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
-    }
-    void ClickPart(QStyle::SubControl part) {
-        QTest::mouseClick(dialog.m_scroll.m_hWnd, Qt::LeftButton, {}, Part(part).center());
-    }
-    void DragThumb(int dy) {
-        QWidget* bar = dialog.m_scroll.m_hWnd;
-        const QPoint from = Part(QStyle::SC_ScrollBarSlider).center();
-        QTest::mousePress(bar, Qt::LeftButton, {}, from);
-        QTest::mouseMove(bar, from + QPoint(0, dy / 2));
-        QTest::mouseMove(bar, from + QPoint(0, dy));
-        QTest::mouseRelease(bar, Qt::LeftButton, {}, from + QPoint(0, dy));
-    }
+    void ClickPart(QStyle::SubControl part) { ClickScrollPart(dialog.m_scroll, part); }
+    void DragThumb(int dy) { ::DragThumb(dialog.m_scroll, dy); }
 };
 
 TEST_F(ScrollBarInput, ArrowsAndPageAreasArriveAsScrollCodes) {
