@@ -13,7 +13,7 @@
 #include "host/TextOutput.h"
 #include "platform/DateConstants.h"
 #include "platform/IsoTime.h"
-#include "service/IntervalWalk.h"
+#include "service/WorkingIntervalSink.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ std::string Duration(long long seconds) {
 // Writes the intervals of the walk as they come. The walk may still extend the last interval
 // it gave (work that goes on across midnight), so each one is written when the next begins or
 // the walk ends: one interval is held, whatever the length of the period.
-class IntervalWriter {
+class IntervalWriter final : public CIntervalSink {
 public:
     explicit IntervalWriter(std::string format) : m_format(std::move(format)) {
         if (m_format == "csv") {
@@ -46,13 +46,13 @@ public:
         }
     }
 
-    void Add(const COleDateTime& start, const COleDateTime& end) {
+    void Add(const IntervalMoment& start, const IntervalMoment& end) override {
         flush();
-        m_start = start;
-        m_end = end;
+        m_start = COleDateTime(start.dayCount);
+        m_end = COleDateTime(end.dayCount);
         m_pending = true;
     }
-    void Extend(const COleDateTime& end) { m_end = end; }
+    void Extend(const IntervalMoment& end) override { m_end = COleDateTime(end.dayCount); }
 
     // Writes the last interval and the total working time of the period.
     void Finish(long long totalSeconds) {
@@ -147,8 +147,7 @@ int Run(const Arguments& args) {
     // The one walk of the working-time list, written as it goes: the same intervals as one
     // GetCalendarTimeList call, without holding the period's list.
     IntervalWriter writer(format);
-    worktime::IntervalWalk<IntervalWriter> walk(*calendar, *from, *to, writer);
-    walk.Run();
+    set.WalkWorkingIntervals(id, *from, *to, writer);
     // Stored shifts may overlap: the total counts every moment once.
     const COleDateTimeSpan total = set.GetWorkingTime(id, *from, *to);
     writer.Finish(std::llround(total.GetTotalDays() * kSecondsPerDay));

@@ -19,11 +19,16 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/DateConstants.h"
+#include "platform/OleAuto.h"
 #include "service/Calendar.h"
+#include "service/WorkingIntervalSink.h"
 #include "support/TestData.h"
+#include "support/TimeListSteps.h"
 #include "support/Times.h"
 
 namespace {
@@ -347,61 +352,90 @@ std::pair<COleDateTime, COleDateTime> RandomPeriod(Dice& dice, std::int64_t base
 constexpr int kCalendars = 500;
 constexpr int kQueries = 8;
 
-// The answers of case (calendar, query) folded into a digest.
-std::string CaseDigest(Dice& dice, Calendar& c) {
-    const auto [from, to] = RandomPeriod(dice, c.baseDay);
-    Digest digest;
-    // The list, now and then after an interval that the caller's list ends with (which the
-    // first interval may extend).
-    List<COleDateTime> times;
+// One query of a case: a period, the list that the working-time list appends to (empty, or
+// ending in an interval that the first one may extend), the size that the vector of intervals
+// has before, and a working time.
+struct Query {
+    COleDateTime from;
+    COleDateTime to;
+    std::vector<COleDateTime> before;
+    size_t vectorSize;
+    double work;
+};
+
+Query RandomQuery(Dice& dice, std::int64_t baseDay) {
+    Query q;
+    std::tie(q.from, q.to) = RandomPeriod(dice, baseDay);
     switch (dice.Below(4)) {
         case 0:
-            times.AddTail(COleDateTime(from.m_dt - 1.0));
-            times.AddTail(from);
+            q.before = {COleDateTime(q.from.m_dt - 1.0), q.from};
             break;
         case 1:
-            times.AddTail(COleDateTime(from.m_dt - 1.0));
-            times.AddTail(COleDateTime(std::floor(from.m_dt) + dice.Below(24) / 24.0));
+            q.before = {COleDateTime(q.from.m_dt - 1.0),
+                        COleDateTime(std::floor(q.from.m_dt) + dice.Below(24) / 24.0)};
             break;
         default:
             break;
     }
-    c.set.GetCalendarTimeList(1, from, to, times);
-    for (auto* n = times.Head(); n != nullptr; n = n->m_next) {
-        digest.Add(n->m_value);
-    }
-    std::vector<WorkingInterval> intervals(dice.Below(3) * 5);
-    c.set.GetWorkingIntervals(1, from, to, intervals);
-    for (const WorkingInterval& i : intervals) {
-        digest.Add(i.start);
-        digest.Add(i.end);
-    }
-    digest.Add(c.set.GetWorkingTime(1, from, to).m_span);
-    const double work = (1 + dice.Below(200)) / 24.0;
-    digest.Add(c.set.AddWorkingTime(1, from, COleDateTimeSpan(work)));
-    digest.Add(c.set.AddWorkingTime(1, from, COleDateTimeSpan(-work)));
-    digest.Add(c.set.NextWorkingMoment(1, from));
-    digest.Add(c.set.PreviousWorkingMoment(1, from));
-    digest.Add(c.set.IsWorkingMoment(1, from) ? 1.0 : 0.0);
-    return digest.Text();
+    q.vectorSize = dice.Below(3) * 5;
+    q.work = (1 + dice.Below(200)) / 24.0;
+    return q;
 }
 
-std::vector<std::string> AllDigests() {
-    std::vector<std::string> lines;
+List<COleDateTime> ListBefore(const Query& q) {
+    List<COleDateTime> times;
+    for (const COleDateTime& t : q.before) {
+        times.AddTail(t);
+    }
+    return times;
+}
+
+// Calls `check(calendar, query)` for every case, in order.
+template <typename Check>
+void ForEachCase(Check&& check) {
     for (int seed = 1; seed <= kCalendars; ++seed) {
         Dice dice(static_cast<unsigned>(seed));
         Calendar c;
         BuildRandomCalendar(dice, c);
         for (int q = 0; q < kQueries; ++q) {
-            lines.push_back(std::to_string(seed) + "\t" + std::to_string(q) + "\t" +
-                            CaseDigest(dice, c));
+            check(seed, q, c, RandomQuery(dice, c.baseDay));
         }
     }
-    return lines;
 }
 
-TEST(WalkRecord, GivesTheResultsRecordedBeforeTheRewrite) {
-    const std::vector<std::string> lines = AllDigests();
+// The answers of a query folded into a digest.
+std::string DigestOf(Calendar& c, const Query& q) {
+    Digest digest;
+    List<COleDateTime> times = ListBefore(q);
+    c.set.GetCalendarTimeList(1, q.from, q.to, times);
+    for (auto* n = times.Head(); n != nullptr; n = n->m_next) {
+        digest.Add(n->m_value);
+    }
+    std::vector<WorkingInterval> intervals(q.vectorSize);
+    c.set.GetWorkingIntervals(1, q.from, q.to, intervals);
+    for (const WorkingInterval& i : intervals) {
+        digest.Add(i.start);
+        digest.Add(i.end);
+    }
+    digest.Add(c.set.GetWorkingTime(1, q.from, q.to).m_span);
+    digest.Add(c.set.AddWorkingTime(1, q.from, COleDateTimeSpan(q.work)));
+    digest.Add(c.set.AddWorkingTime(1, q.from, COleDateTimeSpan(-q.work)));
+    digest.Add(c.set.NextWorkingMoment(1, q.from));
+    digest.Add(c.set.PreviousWorkingMoment(1, q.from));
+    digest.Add(c.set.IsWorkingMoment(1, q.from) ? 1.0 : 0.0);
+    return digest.Text();
+}
+
+// The records were made with the walk of before its rewrite, with nine lines made again since:
+// those of calendars 377 and 428, whose weekday lists of some sixty shifts, shared by several
+// weekdays, overflowed that walk's buffer of placed shifts (they are what the step-by-step list
+// below gives now).
+TEST(IntervalWalk, GivesTheResultsRecordedBeforeTheRewrite) {
+    std::vector<std::string> lines;
+    ForEachCase([&](int seed, int query, Calendar& c, const Query& q) {
+        lines.push_back(std::to_string(seed) + "\t" + std::to_string(query) + "\t" +
+                        DigestOf(c, q));
+    });
     if (const char* path = std::getenv("WORKCAL_RECORD_WALK")) {
         std::ofstream out(path);
         out << "calendar\tquery\tcount\tdigest\n";
@@ -420,6 +454,156 @@ TEST(WalkRecord, GivesTheResultsRecordedBeforeTheRewrite) {
         EXPECT_EQ(lines[i], line) << "calendar\tquery\tcount\tdigest";
     }
     EXPECT_EQ(i, lines.size());
+}
+
+// A list's moments as the bits of their day counts and their statuses.
+using Moments = std::vector<std::pair<std::uint64_t, int>>;
+Moments BitsOfList(const List<COleDateTime>& times) {
+    Moments out;
+    for (auto* n = times.Head(); n != nullptr; n = n->m_next) {
+        out.emplace_back(BitsOf(n->m_value.m_dt), static_cast<int>(n->m_value.GetStatus()));
+    }
+    return out;
+}
+Moments BitsOfValid(const std::vector<double>& times) {
+    Moments out;
+    for (const double t : times) {
+        out.emplace_back(BitsOf(t), static_cast<int>(COleDateTime::valid));
+    }
+    return out;
+}
+
+// A sink that keeps what it is given as a list would, and checks what the walk promises.
+class CheckingSink final : public CIntervalSink {
+public:
+    explicit CheckingSink(bool weeksOneByOne) : m_weeksOneByOne(weeksOneByOne) {}
+    void Add(const IntervalMoment& start, const IntervalMoment& end) override {
+        check(start);
+        check(end);
+        EXPECT_TRUE(COleDateTime(start.dayCount) < COleDateTime(end.dayCount));
+        m_times.push_back(start.dayCount);
+        m_times.push_back(end.dayCount);
+    }
+    void Extend(const IntervalMoment& end) override {
+        check(end);
+        ASSERT_FALSE(m_times.empty());
+        m_times.back() = end.dayCount;
+    }
+    void AddRun(const IntervalRun& run) override {
+        ++runs;
+        EXPECT_GE(run.weeks, 1);
+        EXPECT_GE(run.count, 1);
+        if (!m_times.empty()) {  // touches nothing before it
+            EXPECT_GE(std::fabs(run.Start(0, 0).dayCount - m_times.back()), kHalfSecond);
+        }
+        if (m_weeksOneByOne) {
+            CIntervalSink::AddRun(run);
+            return;
+        }
+        for (std::int64_t w = 0; w < run.weeks; ++w) {
+            for (int i = 0; i < run.count; ++i) {
+                Add(run.Start(w, i), run.End(w, i));
+            }
+        }
+    }
+    const std::vector<double>& Times() const { return m_times; }
+    int runs = 0;
+
+private:
+    // A moment's date and second are those its day count stands for.
+    static void check(const IntervalMoment& m) {
+        std::int64_t day = 0;
+        int second = 0;
+        ASSERT_TRUE(SplitOleDate(m.dayCount, &day, &second));
+        EXPECT_EQ(m.day, day);
+        EXPECT_EQ(m.second, second);
+    }
+    bool m_weeksOneByOne;
+    std::vector<double> m_times;
+};
+
+// Every case, to the bit: the list, the vector and a sink are the list computed step by step
+// through the platform's conversions.
+TEST(IntervalWalk, IsTheListComputedStepByStep) {
+    int runs = 0;
+    ForEachCase([&](int seed, int query, Calendar& c, const Query& q) {
+        SCOPED_TRACE("calendar " + std::to_string(seed) + " query " + std::to_string(query));
+        List<COleDateTime> expected = ListBefore(q);
+        TimeListStepByStep(*c.set.FindCalendar(1), q.from, q.to, expected);
+        List<COleDateTime> times = ListBefore(q);
+        c.set.GetCalendarTimeList(1, q.from, q.to, times);
+        ASSERT_EQ(BitsOfList(times), BitsOfList(expected));
+
+        List<COleDateTime> alone;
+        TimeListStepByStep(*c.set.FindCalendar(1), q.from, q.to, alone);
+        std::vector<WorkingInterval> intervals(q.vectorSize);
+        c.set.GetWorkingIntervals(1, q.from, q.to, intervals);
+        List<COleDateTime> fromVector;
+        for (const WorkingInterval& i : intervals) {
+            fromVector.AddTail(i.start);
+            fromVector.AddTail(i.end);
+        }
+        ASSERT_EQ(BitsOfList(fromVector), BitsOfList(alone));
+
+        CheckingSink sink(query % 2 == 0);
+        EXPECT_TRUE(c.set.WalkWorkingIntervals(1, q.from, q.to, sink));
+        ASSERT_EQ(BitsOfValid(sink.Times()), BitsOfList(alone));
+        runs += sink.runs;
+    });
+    EXPECT_GT(runs, 1000) << "whole weeks went to the sink as runs";
+}
+
+// The fault that the rewrite mended: a long weekday list (here 40 shifts) that several weekdays
+// share was placed once per weekday into a buffer of 64 placed shifts, past its end (the walk
+// crashed, or gave moments of no shift).
+TEST(IntervalWalk, LongListsThatWeekdaysShare) {
+    CCalendar set;
+    set.AddNewCalendar(1, L"Long days", false);
+    for (int d = DataCalendar::Monday; d <= DataCalendar::Friday; ++d) {
+        for (int i = 0; i < 40; ++i) {
+            set.SetCalendarShift(1, static_cast<DataCalendar::WeekDay>(d),
+                                 At(1 + i / 2, i % 2 * 30), At(1 + i / 2, i % 2 * 30 + 20));
+        }
+    }
+    const COleDateTime from(2026, 1, 1, 0, 0, 0);
+    const COleDateTime to(2026, 7, 1, 0, 0, 0);
+    List<COleDateTime> expected;
+    TimeListStepByStep(*set.FindCalendar(1), from, to, expected);
+    List<COleDateTime> times;
+    set.GetCalendarTimeList(1, from, to, times);
+    EXPECT_EQ(times.GetCount(), 2 * 40 * 129);  // the working days of half a year
+    EXPECT_EQ(BitsOfList(times), BitsOfList(expected));
+}
+
+// The list that the intervals are appended to may end where the walk's first interval starts,
+// whatever date that is on: the interval extends it (the walk of long periods joined only
+// intervals that start at 00:00 there).
+TEST(IntervalWalk, TheListsLastIntervalExtendsOnAnyDate) {
+    CCalendar set;
+    set.AddNewCalendar(1, L"Office", false);
+    set.SetCalendarShift(1, DataCalendar::Monday, At(8), At(12));
+    set.SetCalendarShift(1, DataCalendar::Tuesday, At(10), At(12));
+    const COleDateTime from(2026, 3, 2, 13, 0, 0);  // a Monday, after its shift
+    const COleDateTime to(2026, 5, 1, 0, 0, 0);
+    for (const COleDateTime& tail : {COleDateTime(2026, 3, 3, 10, 0, 0), from}) {
+        List<COleDateTime> expected;
+        expected.AddTail(COleDateTime(2026, 3, 2, 9, 0, 0));
+        expected.AddTail(tail);
+        List<COleDateTime> times;
+        times.AddTail(COleDateTime(2026, 3, 2, 9, 0, 0));
+        times.AddTail(tail);
+        TimeListStepByStep(*set.FindCalendar(1), from, to, expected);
+        set.GetCalendarTimeList(1, from, to, times);
+        EXPECT_EQ(BitsOfList(times), BitsOfList(expected));
+    }
+}
+
+TEST(IntervalWalk, AnUnknownCalendarGivesTheSinkNothing) {
+    CCalendar set;
+    CheckingSink sink(false);
+    EXPECT_FALSE(set.WalkWorkingIntervals(7, COleDateTime(2026, 1, 1, 0, 0, 0),
+                                          COleDateTime(2026, 2, 1, 0, 0, 0), sink));
+    EXPECT_TRUE(sink.Times().empty());
 }
 
 }  // namespace
