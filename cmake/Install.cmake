@@ -22,16 +22,18 @@ foreach(library IN ITEMS workcal workcal_ui workcal_ical)
   endif()
 endforeach()
 
-# Public headers: everything but the internals of the database and windowing layers. (The pen
-# rasteriser's header stays: a device context keeps its span type as a member; its functions are
-# hidden all the same.)
+# Public headers: everything but the internals of the database and windowing layers and of the
+# working-interval walk (callers reach the walk through CCalendar and service/WorkingIntervalSink.h).
+# (The pen rasteriser's header stays: a device context keeps its span type as a member; its
+# functions are hidden all the same.)
 install(FILES workcal.h workcal_ui.h DESTINATION ${WORKCAL_INSTALL_INCLUDEDIR})
 install(DIRECTORY platform model service persistence view interchange dialogs
   DESTINATION ${WORKCAL_INSTALL_INCLUDEDIR}
   FILES_MATCHING PATTERN "*.h"
   REGEX "platform/dao/(Engine|DatabaseAccess|PostgresWait|QueryText)\\.h$" EXCLUDE
   REGEX "platform/ui/WindowHost\\.h$" EXCLUDE
-  REGEX "interchange/ICalendarText\\.h$" EXCLUDE)
+  REGEX "interchange/ICalendarText\\.h$" EXCLUDE
+  REGEX "service/(IntervalWalk|IntervalPlacement|SplitShift|WorkingTimeIndex)\\.h$" EXCLUDE)
 
 install(TARGETS workcal workcal_ical EXPORT workcalTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}

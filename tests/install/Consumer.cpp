@@ -9,6 +9,18 @@
 #include "persistence/CalendarTables.h"
 #include "workcal.h"
 
+namespace {
+
+// A sink of the consumer's own: counts the intervals that the walk gives.
+class Counter final : public CIntervalSink {
+public:
+    void Add(const IntervalMoment&, const IntervalMoment&) override { ++count; }
+    void Extend(const IntervalMoment&) override {}
+    int count = 0;
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: consumer NEW.db\n");
@@ -35,8 +47,11 @@ int main(int argc, char** argv) {
     const std::string ics = WorkingTimeAsICalendar(loaded, 7, COleDateTime(2026, 3, 9, 0, 0, 0),
                                                    COleDateTime(2026, 3, 10, 0, 0, 0), 0);
     CWorkShift shift;
-    const bool ok =
-        count == 2 && ics.find("DTSTART:20260309T080000") != std::string::npos && shift.IsNull();
+    Counter walked;
+    loaded.WalkWorkingIntervals(7, COleDateTime(2026, 3, 2, 0, 0, 0),
+                                COleDateTime(2026, 3, 30, 0, 0, 0), walked);
+    const bool ok = count == 2 && ics.find("DTSTART:20260309T080000") != std::string::npos &&
+                    shift.IsNull() && walked.count == 4;
     std::printf("%s\n", ok ? "ok" : "wrong");
     return ok ? 0 : 1;
 }
