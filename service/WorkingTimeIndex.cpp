@@ -212,6 +212,10 @@ CWorkingTimeIndex::CWorkingTimeIndex(const CSingleCalendar& calendar)
         m_profiles.push_back(profile);
     };
     auto lastDayProfile = [this](int list) { return profileOf(ListShifts(list), true); };
+    const auto most = static_cast<size_t>(calendar.Exceptions().GetCount()) + 2;
+    m_days.reserve(most);
+    m_entryLists.reserve(most);
+    m_profiles.reserve(most);
     ExceptionDays exceptions(calendar.Exceptions());
     if (!exceptions.HasNext() || exceptions.NextDay() != civil::kFirstDay) {
         const int list = m_weekdayList[weekdayOf(civil::kFirstDay)];
