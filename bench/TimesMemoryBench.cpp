@@ -264,39 +264,36 @@ void BM_WorkcalTimesCsv(benchmark::State& state) {
     }
 }
 
-void BM_PlainCsvLoop(benchmark::State& state) {
+// Checks a plain loop's CSV of one week against the program's, then times the loop over the
+// years 100 to 9999.
+template <typename Loop>
+void TimePlainLoop(benchmark::State& state, Loop&& loop) {
     std::string plain;
-    PlainCsv(civil::DayNumberOf(2026, 3, 9), civil::DayNumberOf(2026, 3, 15),
-             [&](const char* text, size_t n) { plain.append(text, n); });
+    loop(civil::DayNumberOf(2026, 3, 9), civil::DayNumberOf(2026, 3, 15),
+         [&](const char* text, size_t n) { plain.append(text, n); });
     if (plain != Output("2026-03-09", "2026-03-15T23:59:59")) {
         state.SkipWithError("the plain loop's CSV is not the program's");
         return;
     }
     for (auto _ : state) {
         Report(state, RunChild([&] {
-                   PlainCsv(civil::kFirstDay, civil::kLastDay,
-                            [](const char* text, size_t n) { std::fwrite(text, 1, n, stdout); });
+                   loop(civil::kFirstDay, civil::kLastDay,
+                        [](const char* text, size_t n) { std::fwrite(text, 1, n, stdout); });
                    std::fflush(stdout);
                }));
     }
 }
 
+void BM_PlainCsvLoop(benchmark::State& state) {
+    TimePlainLoop(state, [](std::int64_t first, std::int64_t last, auto&& write) {
+        PlainCsv(first, last, write);
+    });
+}
+
 void BM_PlainCsvLoopByHand(benchmark::State& state) {
-    std::string plain;
-    PlainCsvByHand(civil::DayNumberOf(2026, 3, 9), civil::DayNumberOf(2026, 3, 15),
-                   [&](const char* text, size_t n) { plain.append(text, n); });
-    if (plain != Output("2026-03-09", "2026-03-15T23:59:59")) {
-        state.SkipWithError("the plain loop's CSV is not the program's");
-        return;
-    }
-    for (auto _ : state) {
-        Report(state, RunChild([&] {
-                   PlainCsvByHand(
-                       civil::kFirstDay, civil::kLastDay,
-                       [](const char* text, size_t n) { std::fwrite(text, 1, n, stdout); });
-                   std::fflush(stdout);
-               }));
-    }
+    TimePlainLoop(state, [](std::int64_t first, std::int64_t last, auto&& write) {
+        PlainCsvByHand(first, last, write);
+    });
 }
 
 BENCHMARK(BM_WorkcalTimesCsv)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);

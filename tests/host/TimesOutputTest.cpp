@@ -18,6 +18,7 @@
 #include "persistence/CalendarTables.h"
 #include "persistence/FacilityCalendar.h"
 #include "platform/CivilDay.h"
+#include "support/RecordedLines.h"
 #include "support/TestData.h"
 #include "support/TestDatabase.h"
 #include "support/Times.h"
@@ -111,24 +112,8 @@ TEST(TimesOutput, IsTheTextRecordedBeforeItWasFormattedFromDayNumbers) {
                             format + "\t" + DigestOf(r.out));
         }
     }
-    if (const char* path = std::getenv("WORKCAL_RECORD_TIMES")) {
-        std::ofstream out(path);
-        out << "calendar\tfrom\tto\tformat\tbytes\tdigest\n";
-        for (const std::string& line : lines) {
-            out << line << "\n";
-        }
-        GTEST_SKIP() << "recorded into " << path;
-    }
-    std::ifstream in(TestDataPath("times-digests.tsv"));
-    ASSERT_TRUE(in) << "no data/times-digests.tsv";
-    std::string line;
-    std::getline(in, line);  // the header
-    size_t i = 0;
-    for (; std::getline(in, line); ++i) {
-        ASSERT_LT(i, lines.size());
-        EXPECT_EQ(lines[i], line);
-    }
-    EXPECT_EQ(i, lines.size());
+    ExpectRecordedLines(lines, "times-digests.tsv", "WORKCAL_RECORD_TIMES",
+                        "calendar\tfrom\tto\tformat\tbytes\tdigest");
 }
 
 }  // namespace

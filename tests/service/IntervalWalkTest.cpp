@@ -27,6 +27,7 @@
 #include "platform/OleAuto.h"
 #include "service/Calendar.h"
 #include "service/WorkingIntervalSink.h"
+#include "support/RecordedLines.h"
 #include "support/TestData.h"
 #include "support/TimeListSteps.h"
 #include "support/Times.h"
@@ -436,24 +437,8 @@ TEST(IntervalWalk, GivesTheResultsRecordedBeforeTheRewrite) {
         lines.push_back(std::to_string(seed) + "\t" + std::to_string(query) + "\t" +
                         DigestOf(c, q));
     });
-    if (const char* path = std::getenv("WORKCAL_RECORD_WALK")) {
-        std::ofstream out(path);
-        out << "calendar\tquery\tcount\tdigest\n";
-        for (const std::string& line : lines) {
-            out << line << "\n";
-        }
-        GTEST_SKIP() << "recorded into " << path;
-    }
-    std::ifstream in(TestDataPath("walk-digests.tsv"));
-    ASSERT_TRUE(in) << "no data/walk-digests.tsv";
-    std::string line;
-    std::getline(in, line);  // the header
-    size_t i = 0;
-    for (; std::getline(in, line); ++i) {
-        ASSERT_LT(i, lines.size());
-        EXPECT_EQ(lines[i], line) << "calendar\tquery\tcount\tdigest";
-    }
-    EXPECT_EQ(i, lines.size());
+    ExpectRecordedLines(lines, "walk-digests.tsv", "WORKCAL_RECORD_WALK",
+                        "calendar\tquery\tcount\tdigest");
 }
 
 // A list's moments as the bits of their day counts and their statuses.
