@@ -15,11 +15,10 @@ int Run(const Arguments& args) {
     options.ExpectPositional({"DB", "NAME"});
     const std::string db = options.Positional()[0];
     const CString name = CStringFromUtf8(options.Positional()[1]);
-    auto database = OpenExisting(db);
-    CFacilityCalendar set(database.get());
-    LoadCalendars(*database, set, db);
+    LoadedProject project(db);
+    CFacilityCalendar& set = project.Set();
     const auto copyOf = options.Value("copy-of");
-    const int source = copyOf ? ResolveCalendar(set, *copyOf, db) : -1;
+    const int source = copyOf ? project.Calendar(*copyOf) : -1;
     CheckCalendarName(set, name);
 
     // The id is drawn as the New Calendar dialog draws it, never one in use.
@@ -36,7 +35,7 @@ int Run(const Arguments& args) {
     if (source != -1) {
         set.CopyCalendar(id, source);
     }
-    SaveAtomically(*database, set, db);
+    SaveAtomically(project.Database(), set, db);
     std::cout << "Created " << CalendarText(set, id)
               << (source != -1 ? " as a copy of " + CalendarText(set, source) : std::string())
               << "\n";

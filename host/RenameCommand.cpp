@@ -15,17 +15,16 @@ int Run(const Arguments& args) {
     options.ExpectPositional({"DB", "CALENDAR", "NAME"});
     const std::string db = options.Positional()[0];
     const CString name = CStringFromUtf8(options.Positional()[2]);
-    auto database = OpenExisting(db);
-    CFacilityCalendar set(database.get());
-    LoadCalendars(*database, set, db);
-    const int id = ResolveCalendar(set, options.Positional()[1], db);
+    LoadedProject project(db);
+    CFacilityCalendar& set = project.Set();
+    const int id = project.Calendar(options.Positional()[1]);
     CheckCalendarName(set, name, id);
     const std::string before = CalendarText(set, id);
     set.Calendar(id).SetName(name);
 
     // The set's save never rewrites a stored name: the name row is rewritten on its own.
-    WriteStoredRows(*database, db, "saved",
-                    [&] { return RenameStoredCalendar(*database, id, name); });
+    WriteStoredRows(project.Database(), db, "saved",
+                    [&] { return RenameStoredCalendar(project.Database(), id, name); });
     std::cout << "Renamed " << before << " to \"" << TerminalText(Text(name)) << "\"\n";
     return 0;
 }

@@ -68,10 +68,11 @@ std::unique_ptr<CDaoDatabase> OpenExisting(const std::string& db) {
     return database;
 }
 
-void LoadCalendars(CDaoDatabase& database, CFacilityCalendar& set, const std::string& db) {
+std::unique_ptr<CDaoDatabase> OpenProjectDatabase(const std::string& db) {
+    auto database = OpenExisting(db);
     std::vector<CString> existing;
     try {
-        existing = ExistingCalendarTables(database);
+        existing = ExistingCalendarTables(*database);
     } catch (CDaoException* e) {
         Fail(ShownName(db) + ": cannot read the database: " + Text(TakeDaoExceptionText(e)));
     }
@@ -85,15 +86,25 @@ void LoadCalendars(CDaoDatabase& database, CFacilityCalendar& set, const std::st
         Fail(ShownName(db) + ": not a workcal project database: it lacks the table" +
              (missing.find(',') != std::string::npos ? "s " : " ") + missing);
     }
+    return database;
+}
+
+std::string LoadFailure(const std::function<void()>& load) {
     MessageCollector messages;
     try {
-        set.LoadCalendars();
+        load();
     } catch (CDaoException* e) {
-        Fail(ShownName(db) + ": loading the calendars failed: " + Text(TakeDaoExceptionText(e)));
+        // A row that cannot be read: a moving recordset's error reaches the caller.
+        return Text(TakeDaoExceptionText(e));
     }
-    const std::string errors = messages.Joined("No Calendar.");
-    if (!errors.empty()) {
-        Fail(ShownName(db) + ": loading the calendars failed: " + errors);
+    return messages.Joined("No Calendar.");
+}
+
+LoadedProject::LoadedProject(const std::string& db)
+    : m_db(db), m_database(OpenProjectDatabase(db)), m_set(m_database.get()) {
+    const std::string failure = LoadFailure([this] { m_set.LoadCalendars(); });
+    if (!failure.empty()) {
+        Fail(ShownName(m_db) + ": loading the calendars failed: " + failure);
     }
 }
 

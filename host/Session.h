@@ -1,7 +1,9 @@
 // What every command shares: failures with their exit codes, the library's messages collected
-// instead of shown, and opening and loading a project database.
+// instead of shown, and the opening of a command: a project database opened, its calendars
+// loaded, a calendar named.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,10 +50,35 @@ void CheckDatabaseArgument(const std::string& db);
 // Opens an existing database; a missing file is an error and is not created.
 std::unique_ptr<CDaoDatabase> OpenExisting(const std::string& db);
 
-// Opens the database and loads every calendar into `set`. Fails when the calendar tables are
-// missing, or when the library reported a database error while loading. "No Calendar." (an
-// empty calendar table) is no error.
-void LoadCalendars(CDaoDatabase& database, CFacilityCalendar& set, const std::string& db);
+// Opens an existing database that has the three calendar tables; fails, naming the tables it
+// lacks, when it is no project database.
+std::unique_ptr<CDaoDatabase> OpenProjectDatabase(const std::string& db);
+
+// Runs `load` (a load of the calendars: CCalendar::LoadCalendars, or a loadCalendars override
+// calling its base) and tells why it failed, in one sentence: the database error it threw, or
+// the texts of the messages it showed. Empty when it worked. "No Calendar." (an empty calendar
+// table) is no failure.
+std::string LoadFailure(const std::function<void()>& load);
 
 // The id of the calendar `spec` names: an id of an existing calendar, or else a unique name.
 int ResolveCalendar(CCalendar& set, const std::string& spec, const std::string& db);
+
+// What every command but init and edit begins with: the project database DB opened
+// (OpenProjectDatabase) and every calendar loaded; a load that failed ends the command
+// ("DB: loading the calendars failed: ...").
+class LoadedProject {
+public:
+    explicit LoadedProject(const std::string& db);
+    LoadedProject(const LoadedProject&) = delete;
+    LoadedProject& operator=(const LoadedProject&) = delete;
+
+    CDaoDatabase& Database() { return *m_database; }
+    CFacilityCalendar& Set() { return m_set; }
+    // The id of the calendar `spec` names (ResolveCalendar).
+    int Calendar(const std::string& spec) { return ResolveCalendar(m_set, spec, m_db); }
+
+private:
+    std::string m_db;                          // the DB argument as given
+    std::unique_ptr<CDaoDatabase> m_database;  // before the set, which is bound to it
+    CFacilityCalendar m_set;
+};

@@ -135,10 +135,9 @@ int Run(const Arguments& args) {
     if (*to < *from) {
         UsageError("--to " + toText + " is before --from " + fromText);
     }
-    auto database = OpenExisting(db);
-    CFacilityCalendar set(database.get());
-    LoadCalendars(*database, set, db);
-    const int id = ResolveCalendar(set, options.Positional()[1], db);
+    LoadedProject project(db);
+    CFacilityCalendar& set = project.Set();
+    const int id = project.Calendar(options.Positional()[1]);
     const CSingleCalendar* calendar = set.FindCalendar(id);
     if (calendar == nullptr) {
         Fail(ShownName(db) + ": calendar " + std::to_string(id) + " is gone");

@@ -28,17 +28,16 @@ int Run(const Arguments& args) {
         changes.emplace_back(WeekdaysArgument(spec.substr(0, eq)),
                              ShiftsArgument("--day " + spec.substr(0, eq), spec.substr(eq + 1)));
     }
-    auto database = OpenExisting(db);
-    CFacilityCalendar set(database.get());
-    LoadCalendars(*database, set, db);
-    const int id = ResolveCalendar(set, options.Positional()[1], db);
+    LoadedProject project(db);
+    CFacilityCalendar& set = project.Set();
+    const int id = project.Calendar(options.Positional()[1]);
     for (const auto& [days, shifts] : changes) {
         for (const DataCalendar::WeekDay day : days) {
             ReplaceCalendarShifts(set, id, day, shifts);
         }
     }
     set.Calendar(id).SetModified(true);
-    SaveAtomically(*database, set, db);
+    SaveAtomically(project.Database(), set, db);
 
     std::cout << "Weekly pattern of " << CalendarText(set, id) << ":\n";
     Array<COleDateTime> starts;
