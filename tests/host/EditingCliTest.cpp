@@ -48,6 +48,7 @@ TEST_F(EditingCli, ShiftsAreCheckedAsTheEditorChecksItsRows) {
         {{"week", "--day", "mon=1:00-2:00,3:00-4:00,5:00-6:00,7:00-8:00,9:00-10:00,11:00-12:00"},
          "at most 5 shifts"},
         {{"week", "--day", "someday=off"}, "\"someday\" is no weekday"},
+        {{"week", "--day", "t=off"}, "\"t\" is no weekday"},  // not Tuesday: a name is whole
         {{"week", "--day", "fri-mon=off"}, "run from Sunday to Saturday"},
         {{"week", "--day", "mon"}, "is not DAY=SHIFTS"},
         {{"week"}, "--day is required"},
@@ -56,6 +57,8 @@ TEST_F(EditingCli, ShiftsAreCheckedAsTheEditorChecksItsRows) {
         {{"except", "--from", "2026-03-02", "--to", "2026-03-02", "--off", "--shifts", "8:00-9:00"},
          "either --off or --shifts"},
         {{"except", "--from", "2026-03-02", "--to", "2026-03-02"}, "either --off or --shifts"},
+        {{"except", "--from", "2026-03-02", "--to", "2026-03-02", "--shifts", "off"},
+         "--shifts off makes the dates non-working: say --off"},
         {{"except", "--from", "2026-03-03", "--to", "2026-03-02", "--off"}, "before --from"},
         {{"default", "--from", "2026-03-02"}, "--to is required"},
     };
@@ -69,6 +72,27 @@ TEST_F(EditingCli, ShiftsAreCheckedAsTheEditorChecksItsRows) {
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     }
     EXPECT_EQ(Show("Standard"), before);
+}
+
+// Whatever the editor's five rows accept, week stores as it was written.
+TEST_F(EditingCli, WeekStoresTheShiftListsTheEditorsRowsAccept) {
+    struct Case {
+        const char* shifts;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"1:00-2:00,3:00-4:00,5:00-6:00,7:00-8:00,9:00-10:00",  // five, one per row
+         "01:00-02:00, 03:00-04:00, 05:00-06:00, 07:00-08:00, 09:00-10:00"},
+        {"08:00-24:00:00", "08:00-24:00"},  // 24:00:00 is the end of the day, as 24:00 is
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shifts);
+        const WorkcalOutcome r =
+            Do({"week", Db(), "Standard", "--day", std::string("mon=") + c.shifts});
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_TRUE(Shows("Standard", std::string("  Monday     ") + c.shown + "\n"))
+            << Show("Standard");
+    }
 }
 
 TEST_F(EditingCli, ExceptOffMakesADateWithShiftsOfItsOwnNonWorking) {
@@ -144,6 +168,27 @@ TEST_F(EditingCli, RenameAndDeleteTheDatabaseRefusesChangeNothing) {
     EXPECT_NE(deleted.err.find(": nothing was deleted: "), std::string::npos) << deleted.err;
     EXPECT_NE(deleted.err.find("calendars are kept"), std::string::npos) << deleted.err;
     EXPECT_EQ(deleted.out, "");
+    EXPECT_EQ(Show("Two shifts"), before);
+}
+
+// A database error is a failure (exit 1), not bad usage: here another connection holds the write
+// lock for longer than the busy timeout.
+TEST_F(EditingCli, RenameAndDeleteBehindAWriteLockFailWithTheDatabasesReason) {
+    const std::string before = Show("Two shifts");
+    CDaoDatabase other;
+    other.Open(CStringFromUtf8(Db()));
+    other.BeginTrans(DaoTransaction::write);
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"rename", Db(), "2", "Other"},
+             {"delete", Db(), "2"},
+         }) {
+        SCOPED_TRACE(args[0]);
+        const WorkcalOutcome r = Do(args);
+        EXPECT_EQ(r.code, 1) << r.err;
+        EXPECT_NE(r.err.find("database is locked"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    other.Rollback();
     EXPECT_EQ(Show("Two shifts"), before);
 }
 

@@ -442,6 +442,7 @@ TEST_F(WorkcalCli, BadInputIsAClearErrorWithTheRightExitCode) {
          2,
          "--work \"16\" is not a duration"},
         {{"finish", Db(), "1", "--start", "2026-03-02", "--work", "30m2h"}, 2, "is not a duration"},
+        {{"finish", Db(), "1", "--start", "2026-03-02", "--work", "1h2h"}, 2, "is not a duration"},
         {{"finish", Db(), "1", "--work", "1h"}, 2, "--start is required"},
         {{"finish", Db(), "1", "--start", "9999-12-30", "--work", "100h"},
          1,
