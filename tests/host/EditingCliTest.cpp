@@ -43,6 +43,21 @@ TEST_F(EditingCli, ShiftsAreCheckedAsTheEditorChecksItsRows) {
         {{"week", "--day", "mon=08:00-12:00,11:00-13:00"}, "Line 2 is before line 1"},
         {{"week", "--day", "mon=08:00-12:00,12:00-13:00"}, "Line 2 is before line 1"},
         {{"week", "--day", "mon=17:00-08:00"}, "Line 1 is invalid"},
+        // The line and the reason: 24:00 only ends a day; a night shift is two; touching shifts.
+        {{"week", "--day", "mon=24:00-24:00"},
+         "Line 1 is invalid: 24:00 is the end of a day and starts no shift (a shift from midnight "
+         "starts at 00:00)"},
+        {{"week", "--day", "mon=08:00-12:00,24:00-08:00"}, "Line 2 is invalid: 24:00 is the end"},
+        {{"week", "--day", "mon=22:00-06:00"},
+         "Line 1 is invalid: it ends before it starts; a night shift is written as 22:00-24:00 on "
+         "its day and 00:00-06:00 on the next"},
+        {{"week", "--day", "mon=08:00-12:00,12:00-16:00"},
+         "Line 2 is before line 1: line 2 starts at 12:00, where line 1 ends; a shift must start "
+         "later than the one before it ends (or write the two as one shift, 08:00-16:00)"},
+        {{"except", "--from", "2026-03-02", "--to", "2026-03-02", "--shifts",
+          "22:00-24:00,00:00-06:00"},
+         "Line 2 is before line 1: line 1 runs to 24:00, the end of the day, so no shift may "
+         "follow it"},
         {{"week", "--day", "mon=08:00"}, "Line 1 is invalid"},
         {{"week", "--day", "mon=08:00-12:00,13:00-1x:00"}, "Line 2 is invalid"},
         {{"week", "--day", "mon=1:00-2:00,3:00-4:00,5:00-6:00,7:00-8:00,9:00-10:00,11:00-12:00"},
@@ -120,7 +135,8 @@ TEST_F(EditingCli, ExceptShiftsAndDefaultBackToTheWeek) {
     EXPECT_TRUE(Shows("Two shifts", "  2026-03-16                06:00-14:00\n"));
     EXPECT_TRUE(Shows("Two shifts", "  2026-03-18                06:00-14:00\n"));
     EXPECT_EQ(Csv("Two shifts", "2026-03-17", "2026-03-18"),
-              "start,end\n2026-03-17T06:00:00,2026-03-17T22:00:00\n");
+              "start,end\n2026-03-17T06:00:00,2026-03-17T14:00:00\n"
+              "2026-03-17T14:30:00,2026-03-17T22:30:00\n");
     const WorkcalOutcome none =
         Do({"default", Db(), "Two shifts", "--from", "2026-03-01", "--to", "2026-03-15"});
     EXPECT_EQ(none.code, 0);
