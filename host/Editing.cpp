@@ -4,11 +4,26 @@
 
 #include "host/TextOutput.h"
 #include "model/WorkShift.h"
+#include "platform/DateConstants.h"
 #include "platform/IsoTime.h"
+
+std::optional<COleDateTime> ParseMomentArgument(const std::string& text) {
+    if (auto moment = ParseIsoMoment(text)) {
+        return moment;
+    }
+    // The day after 9999-12-31 has no date, so its 00:00 is no moment: the end of the range is.
+    for (const char* end :
+         {"9999-12-31T24:00", "9999-12-31T24:00:00", "9999-12-31 24:00", "9999-12-31 24:00:00"}) {
+        if (text == end) {
+            return COleDateTime(kOleDateLastYear, 12, 31, 23, 59, 59);
+        }
+    }
+    return std::nullopt;
+}
 
 COleDateTime MomentOption(const Options& options, const std::string& name) {
     const std::string text = options.Required(name);
-    const auto moment = ParseIsoMoment(text);
+    const auto moment = ParseMomentArgument(text);
     if (!moment) {
         UsageError("--" + name + " \"" + Echoed(text) +
                    "\" is not a date like 2026-03-02 or 2026-03-02T08:00");

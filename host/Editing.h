@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,10 @@
 #include "model/MultiWorkShift.h"
 #include "platform/OleDateTime.h"
 #include "service/Calendar.h"
+
+// A moment as the commands take it: ParseIsoMoment's, and 9999-12-31T24:00, the end of the range
+// of dates, as the last second a moment can name (9999-12-31T23:59:59; nothing lies beyond it).
+std::optional<COleDateTime> ParseMomentArgument(const std::string& text);
 
 // The value of --NAME as a moment (2026-03-02, 2026-03-02T08:00, ...); a usage error when it is
 // missing or is not one.

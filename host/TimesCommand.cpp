@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "host/Editing.h"
 #include "host/Options.h"
 #include "host/Session.h"
 #include "host/TextOutput.h"
@@ -124,8 +125,8 @@ int Run(const Arguments& args) {
     if (format != "text" && format != "csv" && format != "json") {
         UsageError("--format is text, csv or json, not \"" + Echoed(format) + "\"");
     }
-    const auto from = ParseIsoMoment(fromText);
-    const auto to = ParseIsoMoment(toText);
+    const auto from = ParseMomentArgument(fromText);
+    const auto to = ParseMomentArgument(toText);
     if (!from) {
         UsageError(NotAMoment("--from", fromText));
     }

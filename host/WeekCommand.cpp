@@ -1,5 +1,6 @@
 // workcal week: set a calendar's weekly pattern, weekday by weekday.
 #include <iostream>
+#include <map>
 
 #include "host/Commands.h"
 #include "host/Editing.h"
@@ -11,22 +12,32 @@
 namespace {
 
 int Run(const Arguments& args) {
-    Options options(args, {"day"}, {});
+    Options options(args, {"day"}, {}, {"day"});
     options.ExpectPositional({"DB", "CALENDAR"});
     const std::string db = options.Positional()[0];
     const std::vector<std::string> specs = options.Values("day");
     if (specs.empty()) {
         UsageError("--day is required (like --day mon-fri=08:00-12:00,13:00-17:00)");
     }
-    // Every --day is checked before anything changes.
+    // Every --day is checked before anything changes; a weekday given twice would have the shifts
+    // of whichever --day came last.
     std::vector<std::pair<std::vector<DataCalendar::WeekDay>, CMultiWorkShift>> changes;
+    std::map<DataCalendar::WeekDay, std::string> namedBy;
     for (const std::string& spec : specs) {
         const size_t eq = spec.find('=');
         if (eq == std::string::npos) {
             UsageError("--day \"" + Echoed(spec) + "\" is not DAY=SHIFTS (like mon=08:00-12:00)");
         }
-        changes.emplace_back(WeekdaysArgument(spec.substr(0, eq)),
-                             ShiftsArgument("--day " + spec.substr(0, eq), spec.substr(eq + 1)));
+        const std::string days = spec.substr(0, eq);
+        changes.emplace_back(WeekdaysArgument(days),
+                             ShiftsArgument("--day " + days, spec.substr(eq + 1)));
+        for (const DataCalendar::WeekDay day : changes.back().first) {
+            const auto [named, first] = namedBy.emplace(day, days);
+            if (!first) {
+                UsageError(WeekdayName(day) + " is given twice (--day " + Echoed(named->second) +
+                           " and --day " + Echoed(days) + "); give each weekday once");
+            }
+        }
     }
     LoadedProject project(db);
     CFacilityCalendar& set = project.Set();

@@ -227,6 +227,14 @@ TEST_F(WorkcalCli, HoursFinishAndNextAnswerFromTheLibrary) {
          "2026-03-06T15:00:00\n"},
         {{"next", Db(), "Standard", "--at", "2026-03-07T10:00"}, "2026-03-09T08:00:00\n"},
         {{"next", Db(), "Standard", "--at", "2026-03-09T10:00"}, "2026-03-09T10:00:00\n"},
+        // The end of the range of dates is a moment to give; it counts to its last second.
+        {{"hours", Db(), "Standard", "--from", "9999-12-27", "--to", "9999-12-31T24:00"},
+         "40:00\n"},
+        {{"times", Db(), "Standard", "--from", "9999-12-31T16:00", "--to", "9999-12-31T24:00",
+          "--format", "csv"},
+         "start,end\n9999-12-31T16:00:00,9999-12-31T17:00:00\n"},
+        {{"finish", Db(), "Standard", "--start", "9999-12-31T24:00", "--work", "1h", "--backwards"},
+         "9999-12-31T16:00:00\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args[2] + " " + c.args[4]);
@@ -443,6 +451,17 @@ TEST_F(WorkcalCli, BadInputIsAClearErrorWithTheRightExitCode) {
          "--work \"16\" is not a duration"},
         {{"finish", Db(), "1", "--start", "2026-03-02", "--work", "30m2h"}, 2, "is not a duration"},
         {{"finish", Db(), "1", "--start", "2026-03-02", "--work", "1h2h"}, 2, "is not a duration"},
+        // An option given twice: the second would silently win.
+        {{"times", Db(), "1", "--from", "2026-03-02", "--to", "2026-03-04", "--from", "2026-03-03"},
+         2,
+         "--from is given more than once"},
+        {{"render", Db(), "1", "--month", "2026-03", "-o", "a.png", "--output", "b.png"},
+         2,
+         "--output (-o) is given more than once"},
+        {{"hours", Db(), "1", "--from=2026-03-02", "--to=2026-03-03", "--format=json",
+          "--format=text"},
+         2,
+         "--format is given more than once"},
         {{"finish", Db(), "1", "--work", "1h"}, 2, "--start is required"},
         {{"finish", Db(), "1", "--start", "9999-12-30", "--work", "100h"},
          1,
