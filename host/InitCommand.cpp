@@ -18,6 +18,10 @@ int Run(const Arguments& args) {
     options.ExpectPositional({"DB"});
     const std::string db = options.Positional()[0];
     CheckDatabaseArgument(db);
+    // Only a missing or empty file becomes a new database.
+    if (!IsPostgresUri(db) && IsForeignFile(db)) {
+        Fail(ShownName(db) + ": cannot open the database: file is not a database");
+    }
     CDaoDatabase database;
     const bool created = !IsPostgresUri(db) && !PathExists(db);
     try {

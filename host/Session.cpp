@@ -49,6 +49,13 @@ void CheckDatabaseArgument(const std::string& db) {
     }
 }
 
+bool IsForeignFile(const std::string& path) {
+    static const std::string kSqliteHeader("SQLite format 3\0", 16);
+    std::string start;
+    return !IsDirectory(path) && ReadFileStart(path, kSqliteHeader.size(), &start) &&
+           !start.empty() && start != kSqliteHeader;
+}
+
 std::unique_ptr<CDaoDatabase> OpenExisting(const std::string& db) {
     CheckDatabaseArgument(db);
     if (!IsPostgresUri(db)) {
@@ -57,6 +64,9 @@ std::unique_ptr<CDaoDatabase> OpenExisting(const std::string& db) {
         }
         if (IsDirectory(db)) {
             Fail(ShownName(db) + ": is a folder, not a database file");
+        }
+        if (IsForeignFile(db)) {
+            Fail(ShownName(db) + ": cannot open the database: file is not a database");
         }
     }
     auto database = std::make_unique<CDaoDatabase>();

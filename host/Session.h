@@ -47,7 +47,12 @@ std::string ShownName(const std::string& db);
 // postgres:// URI: "", ":memory:", "file:..." and other URIs, key=value connection strings.
 void CheckDatabaseArgument(const std::string& db);
 
-// Opens an existing database; a missing file is an error and is not created.
+// A file at `path` that holds something and does not begin as every SQLite database does. (SQLite
+// itself takes a one-byte file for an empty database, which init would fill with tables.)
+bool IsForeignFile(const std::string& path);
+
+// Opens an existing database; a missing file is an error and is not created, and a file that is
+// no SQLite database is refused.
 std::unique_ptr<CDaoDatabase> OpenExisting(const std::string& db);
 
 // Opens an existing database that has the three calendar tables; fails, naming the tables it

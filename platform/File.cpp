@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -92,6 +93,30 @@ bool ReadFile(const std::string& path, std::string* contents, std::string* reaso
         read.append(buffer, static_cast<size_t>(n));
     }
     *contents = std::move(read);
+    return true;
+}
+
+bool ReadFileStart(const std::string& path, size_t count, std::string* start, std::string* reason) {
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0) {
+        return Failed(reason, errno);
+    }
+    std::string read;
+    char buffer[4096];
+    while (read.size() < count) {
+        const ssize_t n = ::read(file.get(), buffer, std::min(sizeof buffer, count - read.size()));
+        if (n == 0) {
+            break;
+        }
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return Failed(reason, errno);
+        }
+        read.append(buffer, static_cast<size_t>(n));
+    }
+    *start = std::move(read);
     return true;
 }
 

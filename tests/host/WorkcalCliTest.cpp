@@ -394,6 +394,7 @@ TEST_F(WorkcalCli, BadInputIsAClearErrorWithTheRightExitCode) {
         std::ofstream junk(m_dir.File("junk.db"));
         junk << "not a database at all, just text that is long enough to be read";
     }
+    std::ofstream(m_dir.File("one.db")) << "x";  // SQLite would take it for an empty database
     struct Case {
         std::vector<std::string> args;
         int code;
@@ -406,6 +407,10 @@ TEST_F(WorkcalCli, BadInputIsAClearErrorWithTheRightExitCode) {
          "no such database file"},
         {{"list", "damaged.db"}, 1, "lacks the table CalendarWorkingTimeSummary"},
         {{"list", "junk.db"}, 1, "file is not a database"},
+        {{"init", "junk.db"}, 1, "junk.db: cannot open the database: file is not a database"},
+        {{"init", "one.db"}, 1, "one.db: cannot open the database: file is not a database"},
+        {{"init", "one.db", "--sample"}, 1, "file is not a database"},
+        {{"list", "one.db"}, 1, "one.db: cannot open the database: file is not a database"},
         {{"show", Db(), "Nobody"}, 1, "no calendar has the id or name \"Nobody\""},
         {{"times", Db(), "1", "--from", "2026-02-30", "--to", "2026-03-01"},
          2,
@@ -478,6 +483,7 @@ TEST_F(WorkcalCli, BadInputIsAClearErrorWithTheRightExitCode) {
         EXPECT_TRUE(r.out.empty()) << r.out;
     }
     EXPECT_FALSE(std::filesystem::exists(m_dir.File("missing.db")));  // only init creates
+    EXPECT_EQ(FileText(m_dir.File("one.db")), "x");
 }
 
 TEST_F(WorkcalCli, HelpAndVersion) {
