@@ -6,6 +6,7 @@
 #include "model/WorkShift.h"
 #include "platform/DateConstants.h"
 #include "platform/IsoTime.h"
+#include "service/CalendarNames.h"
 
 std::optional<COleDateTime> ParseMomentArgument(const std::string& text) {
     if (auto moment = ParseIsoMoment(text)) {
@@ -246,10 +247,15 @@ std::vector<DataCalendar::WeekDay> WeekdaysArgument(const std::string& text) {
     return days;
 }
 
-void CheckCalendarName(CCalendar& set, const CString& name, int renamed) {
-    if (name.IsEmpty()) {
+CString CheckCalendarName(CCalendar& set, const std::string& text, int renamed) {
+    if (text.empty()) {
         UsageError("You must enter a name.");
     }
+    const CString problem = CalendarNameProblem(text);
+    if (!problem.IsEmpty()) {
+        UsageError(Utf8FromCString(problem));
+    }
+    const CString name = CStringFromUtf8(text);
     Array<int> ids;
     Array<CString> names;
     set.GetCalendarIds(ids, names);
@@ -258,6 +264,7 @@ void CheckCalendarName(CCalendar& set, const CString& name, int renamed) {
             Fail("The name you entered is not unique. (" + CalendarText(set, ids[i]) + " has it)");
         }
     }
+    return name;
 }
 
 std::string CalendarText(CCalendar& set, int id) {

@@ -34,10 +34,12 @@ CMultiWorkShift ShiftsArgument(const std::string& what, const std::string& text)
 // The weekdays a --day names: "mon" (or "monday", any letter case) or a range "mon-fri".
 std::vector<DataCalendar::WeekDay> WeekdaysArgument(const std::string& text);
 
-// Checks a name for a new or renamed calendar as the New Calendar dialog does: "You must enter
-// a name." when it is empty, "The name you entered is not unique." when another calendar than
-// `renamed` has exactly this name (letter case counts, blanks too).
-void CheckCalendarName(CCalendar& set, const CString& name, int renamed = -1);
+// Checks a name (UTF-8, as given) for a new or renamed calendar as the New Calendar dialog does,
+// and returns it: "You must enter a name." when it is empty, CalendarNameProblem's sentence
+// when it is too long, holds a character a person cannot see truly or is no UTF-8 (all three
+// bad usage), "The name you entered is not unique." when another calendar than `renamed` has
+// exactly this name (letter case counts, blanks too).
+CString CheckCalendarName(CCalendar& set, const std::string& name, int renamed = -1);
 
 // "calendar 7 "Night"", for messages.
 std::string CalendarText(CCalendar& set, int id);

@@ -14,12 +14,11 @@ int Run(const Arguments& args) {
     Options options(args, {"copy-of"}, {});
     options.ExpectPositional({"DB", "NAME"});
     const std::string db = options.Positional()[0];
-    const CString name = CStringFromUtf8(options.Positional()[1]);
     LoadedProject project(db);
     CFacilityCalendar& set = project.Set();
     const auto copyOf = options.Value("copy-of");
     const int source = copyOf ? project.Calendar(*copyOf) : -1;
-    CheckCalendarName(set, name);
+    const CString name = CheckCalendarName(set, options.Positional()[1]);
 
     // The id is drawn as the New Calendar dialog draws it, never one in use.
     int id = -1;

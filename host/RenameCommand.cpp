@@ -14,11 +14,10 @@ int Run(const Arguments& args) {
     Options options(args, {}, {});
     options.ExpectPositional({"DB", "CALENDAR", "NAME"});
     const std::string db = options.Positional()[0];
-    const CString name = CStringFromUtf8(options.Positional()[2]);
     LoadedProject project(db);
     CFacilityCalendar& set = project.Set();
     const int id = project.Calendar(options.Positional()[1]);
-    CheckCalendarName(set, name, id);
+    const CString name = CheckCalendarName(set, options.Positional()[2], id);
     const std::string before = CalendarText(set, id);
     set.Calendar(id).SetName(name);
 

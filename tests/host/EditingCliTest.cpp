@@ -167,6 +167,54 @@ TEST_F(EditingCli, RenameRewritesTheStoredNameByTheNewCalendarDialogsRules) {
     EXPECT_EQ(Do({"list", Db()}).out, "     1  Standard\n     2  Früh, spät\n     3  standard\n");
 }
 
+// Names are checked before anything is saved: too long for the tables, holding what a person
+// cannot see truly, or no UTF-8 is bad usage with the reason; the joiners are names' own.
+TEST_F(EditingCli, NewAndRenameRefuseNamesThatCannotBeStoredOrReadTruly) {
+    struct Case {
+        std::string name;
+        int code;
+        const char* says;
+    };
+    const Case cases[] = {
+        {std::string(256, 'x'), 2,
+         "The name has 256 characters: names have at most 255 characters."},
+        {std::string(256, 'x').replace(0, 1, "\xc3\xa4"), 2, "The name has 256 characters"},
+        {"A\xe2\x80\xae"
+         "CBA",
+         2,  // U+202E: it would show as AABC
+         "Character 2 of the name, U+202E, is a bidirectional control: names may hold no control "
+         "characters"},
+        {"Standard\xe2\x80\x8b", 2, "Character 9 of the name, U+200B, is an invisible character"},
+        {"Tab\tbed", 2, "Character 4 of the name, U+0009, is a control character"},
+        {"Gr\xfc\xdf"
+         "e",
+         2, "Byte 3 of the name (0xFC) begins no UTF-8 character"},  // Latin-1
+    };
+    const std::string before = Do({"list", Db()}).out;
+    for (const Case& c : cases) {
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {"new", Db(), c.name}, {"rename", Db(), "Night", c.name}}) {
+            SCOPED_TRACE(args[0] + " " + c.name.substr(0, 20));
+            const WorkcalOutcome r = Do(args);
+            EXPECT_EQ(r.code, c.code) << r.err;
+            EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+            EXPECT_EQ(r.err.find("CHECK"), std::string::npos) << r.err;
+        }
+    }
+    EXPECT_EQ(Do({"list", Db()}).out, before);
+    // At the limit, counted in characters as the database counts them, and with the joiners.
+    std::string umlauts;
+    for (int i = 0; i < 255; ++i) {
+        umlauts += "\xc3\xa4";  // 255 characters in 510 bytes
+    }
+    for (const std::string& name : {std::string(255, 'x'), umlauts,
+                                    std::string("Karte \xe0\xa4\x95\xe0\xa5\x8d\xe2\x80\x8d")}) {
+        const WorkcalOutcome r = Do({"new", Db(), name});
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_NE(Do({"list", Db()}).out.find(name), std::string::npos);
+    }
+}
+
 // A write the database refuses leaves every row as it was and is told as a failure.
 TEST_F(EditingCli, RenameAndDeleteTheDatabaseRefusesChangeNothing) {
     const std::string before = Show("Two shifts");

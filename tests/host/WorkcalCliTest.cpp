@@ -795,6 +795,9 @@ TEST_F(WorkcalCli, ControlCharactersInNamesReachTheTerminalEscaped) {
                            L"2J and DEL \x7f",
                            false);
         set.AddNewCalendar(4, L"Grüße, 日本", false);
+        // Stored by another program: what hides or reorders text is escaped like a control.
+        set.AddNewCalendar(5, L"A\u202eCBA \u2066x\u2069 \u200b\u2060\ufeff, \u200c\u200d kept",
+                           false);
         set.SaveCalendars();
     }
     const Outcome list = Do({"list", Db()});
@@ -803,7 +806,8 @@ TEST_F(WorkcalCli, ControlCharactersInNamesReachTheTerminalEscaped) {
               "     1  \\x1b[31mRed\\x1b[0m\n"
               "     2  Two\\x0alines\\x0d\\x09and a bell\\x07\n"
               "     3  C1 \\u009b2J and DEL \\x7f\n"
-              "     4  Grüße, 日本\n");
+              "     4  Grüße, 日本\n"
+              "     5  A\\u202eCBA \\u2066x\\u2069 \\u200b\\u2060\\ufeff, \u200c\u200d kept\n");
     const Outcome show = Do({"show", Db(), "1"});
     EXPECT_EQ(show.out.rfind("Calendar 1 \"\\x1b[31mRed\\x1b[0m\"\n", 0), 0u) << show.out;
     EXPECT_EQ(show.out.find('\x1b'), std::string::npos);
@@ -811,7 +815,8 @@ TEST_F(WorkcalCli, ControlCharactersInNamesReachTheTerminalEscaped) {
     EXPECT_EQ(json.code, 0) << json.err;
     for (const char* escaped :
          {"\\u001b[31mRed\\u001b[0m", "Two\\u000alines\\u000d\\u0009and a bell\\u0007",
-          "C1 \\u009b2J and DEL \\u007f", "Grüße, 日本"}) {
+          "C1 \\u009b2J and DEL \\u007f", "Grüße, 日本",
+          "A\\u202eCBA \\u2066x\\u2069 \\u200b\\u2060\\ufeff, \u200c\u200d kept"}) {
         EXPECT_NE(json.out.find(escaped), std::string::npos) << escaped << "\n" << json.out;
     }
     EXPECT_EQ(json.out.find('\x1b'), std::string::npos);
