@@ -89,6 +89,7 @@ int WriteStoredRows(CDaoDatabase& database, const std::string& db, const std::st
         Fail(ShownName(db) + ": nothing was " + done + ": " + messages.Joined());
     }
     database.CommitTrans();
+    NoteChangeStored();
     return written;
 }
 

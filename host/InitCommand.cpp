@@ -103,6 +103,7 @@ int Run(const Arguments& args) {
         what += " and the sample calendars Standard, Two shifts and Night";
     }
     cleanup.armed = false;
+    NoteChangeStored();
     std::cout << "Created " << what << " in " << ShownName(db) << "\n";
     return 0;
 }

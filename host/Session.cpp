@@ -38,6 +38,20 @@ std::string MessageCollector::Joined(const std::string& except) const {
     return joined;
 }
 
+namespace {
+
+bool g_changeStored = false;  // this run has stored a change
+
+}  // namespace
+
+void NoteChangeStored() {
+    g_changeStored = true;
+}
+
+bool ChangeStored() {
+    return g_changeStored;
+}
+
 std::string ShownName(const std::string& db) {
     return Echoed(db);
 }
@@ -146,4 +160,11 @@ int ResolveCalendar(CCalendar& set, const std::string& spec, const std::string& 
              Echoed(spec) + "\"; give the id instead (workcal list shows them)");
     }
     return id;
+}
+
+void LoadedProject::NotingSet::saveCalendars() {
+    CFacilityCalendar::saveCalendars();
+    // A save that failed ends the command with an error (the caller's transaction is rolled
+    // back), so what is noted here matters only once the command has succeeded.
+    NoteChangeStored();
 }

@@ -39,6 +39,13 @@ private:
     ScopedMessageBoxHandler m_handler;  // last: installed after, removed before the list
 };
 
+// Notes that this run of the program has stored a change in the database, so that a
+// confirmation that cannot be written afterwards (standard output on a full disk) is told as
+// what it is: the change was saved. Noted by every save of a LoadedProject's set, by
+// WriteStoredRows and by init.
+void NoteChangeStored();
+bool ChangeStored();
+
 // The database as it may be shown: a file path, or a URI without its password (escaped and
 // cut as every echoed argument is).
 std::string ShownName(const std::string& db);
@@ -78,12 +85,19 @@ public:
     LoadedProject& operator=(const LoadedProject&) = delete;
 
     CDaoDatabase& Database() { return *m_database; }
+    // The calendars; a save of them that returns has stored a change (NoteChangeStored).
     CFacilityCalendar& Set() { return m_set; }
     // The id of the calendar `spec` names (ResolveCalendar).
     int Calendar(const std::string& spec) { return ResolveCalendar(m_set, spec, m_db); }
 
 private:
+    class NotingSet : public CFacilityCalendar {
+    public:
+        using CFacilityCalendar::CFacilityCalendar;
+        void saveCalendars() override;
+    };
+
     std::string m_db;                          // the DB argument as given
     std::unique_ptr<CDaoDatabase> m_database;  // before the set, which is bound to it
-    CFacilityCalendar m_set;
+    NotingSet m_set;
 };

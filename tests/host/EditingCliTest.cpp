@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/dao/DaoDatabase.h"
 #include "support/SampleProjectCli.h"
@@ -289,6 +290,59 @@ TEST_F(EditingCli, ListAndShowAsJson) {
               "\"shifts\": []}\n ]}\n");
     const WorkcalOutcome bad = Do({"list", Db(), "--format", "csv"});
     EXPECT_EQ(bad.code, 2);
+}
+
+// A change that was saved is not lost because its confirmation could not be written (standard
+// output on a full disk): the command succeeds, says so, and a script does not make it again.
+TEST_F(EditingCli, AChangeSavedWhoseConfirmationCannotBeWrittenSucceedsAndSaysSo) {
+    std::ofstream(m_dir.File("new-year.ics"))
+        << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\n"
+           "UID:ny\r\nDTSTAMP:20260101T000000Z\r\nDTSTART;VALUE=DATE:20270101\r\n"
+           "SUMMARY:New Year\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> check;  // a command whose output shows the change
+        const char* shows;
+    };
+    const Case cases[] = {
+        {{"new", Db(), "Site B"}, {"list", Db()}, "  Site B\n"},
+        {{"rename", Db(), "Site B", "Site C"}, {"list", Db()}, "  Site C\n"},
+        {{"week", Db(), "Night", "--day", "sat=08:00-12:00"},
+         {"show", Db(), "Night"},
+         "  Saturday   08:00-12:00\n"},
+        {{"except", Db(), "Night", "--from", "2026-03-02", "--to", "2026-03-02", "--off"},
+         {"show", Db(), "Night"},
+         "  2026-03-02                non-working\n"},
+        {{"default", Db(), "Night", "--from", "2026-03-02", "--to", "2026-03-02"},
+         {"show", Db(), "Night"},
+         "Exceptions:\n  2026-12-24                non-working\n"},
+        {{"import-holidays", Db(), "Night", "new-year.ics", "--from", "2027-01-01", "--to",
+          "2027-01-01"},
+         {"show", Db(), "Night"},
+         "  2026-12-31 to 2027-01-01  non-working\n"},
+        {{"delete", Db(), "Site C"}, {"list", Db()}, "     3  Night\n"},
+        {{"init", m_dir.File("other.db"), "--sample"},
+         {"list", m_dir.File("other.db")},
+         "     3  Night\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const WorkcalOutcome r = RunWorkcal(c.args, m_dir.Path(), "/dev/full");
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.err, "workcal " + c.args[0] +
+                             ": the change was saved, but its confirmation could not be written: "
+                             "No space left on device\n");
+        const WorkcalOutcome check = Do(c.check);
+        EXPECT_NE(check.out.find(c.shows), std::string::npos) << check.out;
+    }
+    EXPECT_EQ(Do({"list", Db()}).out.find("Site"), std::string::npos) << "deleted";
+    // Nothing to change, nothing saved: the lost output is the command's failure.
+    const WorkcalOutcome none =
+        RunWorkcal({"default", Db(), "Night", "--from", "2026-03-02", "--to", "2026-03-02"},
+                   m_dir.Path(), "/dev/full");
+    EXPECT_EQ(none.code, 1);
+    EXPECT_NE(none.err.find("cannot write the output: No space left on device"), std::string::npos)
+        << none.err;
 }
 
 TEST(EditingCliOnPostgres, EditsReachTheServer) {
