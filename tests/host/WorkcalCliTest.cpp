@@ -692,6 +692,13 @@ TEST_F(WorkcalCli, NoFailureShowsThePassword) {
         "postgres://alice@127.0.0.1:1/db?password=S3cr3tPa55&sslmode=bogus",
         "host=127.0.0.1 port=1 password=S3cr3tPa55",
         "host=127.0.0.1 port=1 password='S3cr3tPa55'",
+        // A "?" in the password, which libpq takes as the password's.
+        "postgresql://qm:S3cr3t?Pa55@127.0.0.1:1/caldb",
+        // Meant as a URI or a connection string, but neither: no file name either.
+        "postgresql:/alice:S3cr3tPa55@127.0.0.1:1/db",
+        "host=127.0.0.1 port=1 password='S3cr3tPa55",
+        "hots=127.0.0.1 port=1 password=S3cr3tPa55",
+        "alice:S3cr3tPa55@127.0.0.1:1/db",
     };
     if (const char* server = PostgresTestUri()) {
         std::string uri = server;  // the test server, asked for a database it does not have
@@ -708,6 +715,14 @@ TEST_F(WorkcalCli, NoFailureShowsThePassword) {
         {"finish", "1", "--start", "2026-03-02", "--work", "8h"},
         {"next", "1", "--at", "2026-03-02"},
         {"render", "1", "--month", "2026-03", "-o", "x.png"},
+        {"new", "Site B"},
+        {"rename", "1", "Site B"},
+        {"delete", "1"},
+        {"week", "1", "--day", "mon=off"},
+        {"except", "1", "--from", "2026-03-02", "--to", "2026-03-02", "--off"},
+        {"default", "1", "--from", "2026-03-02", "--to", "2026-03-02"},
+        {"export", "1", "--from", "2026-03-02", "--to", "2026-03-03", "-o", "x.ics"},
+        {"edit", "1"},
     };
     for (const std::string& db : databases) {
         for (const std::vector<std::string>& command : commands) {
@@ -728,11 +743,18 @@ TEST_F(WorkcalCli, NoFailureShowsThePassword) {
              {"list", Db(), "postgresql://alice:S3cr3tPa55@host/db"},
              {"show", Db(), "postgresql://alice:S3cr3tPa55@host/db"},
              {"list", Db(), "--password=S3cr3tPa55"},
+             {"list", Db(), "postgresql://qm:S3cr3t?Pa55@host/db"},
+             {"show", Db(), "postgresql:/alice:S3cr3tPa55@host/db"},
+             {"show", Db(), "host=x password='S3cr3tPa55"},
          }) {
         SCOPED_TRACE(args[2]);
         const Outcome r = Do(args);
         EXPECT_NE(r.code, 0);
         EXPECT_EQ(r.err.find("S3cr3t"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("Pa55"), std::string::npos) << r.err;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir.Path())) {
+        EXPECT_EQ(entry.path().string().find("Pa55"), std::string::npos) << "no file is named so";
     }
 }
 
@@ -748,6 +770,8 @@ TEST_F(WorkcalCli, EveryCommandRefusesADatabaseArgumentThatIsNoFileOrUri) {
         {"File:x.db?mode=memory", "DB: a \"file:\" URI is not a file path"},
         {"sqlite://x.db", "DB: only postgresql:// and postgres:// URIs"},
         {"dbname=x", "DB: a key=value connection string is not taken"},
+        {"postgresql:/alice:pw@host/db", "DB: a postgresql:// URI needs the \"//\""},
+        {"host=127.0.0.1 password='pw", "DB: this looks like a connection string"},
     };
     for (const Case& c : cases) {
         for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
@@ -774,10 +798,13 @@ TEST_F(WorkcalCli, EveryCommandRefusesADatabaseArgumentThatIsNoFileOrUri) {
         }
     }
     EXPECT_EQ(made, std::vector<std::string>{}) << "nothing was created";
-    // A file name with an "=" is a file name.
-    ASSERT_EQ(Do({"init", "a=b.db", "--sample"}).code, 0);
-    EXPECT_TRUE(std::filesystem::exists(m_dir.File("a=b.db")));
-    EXPECT_EQ(Do({"list", "a=b.db"}).out.find("     1  Standard\n"), 0u);
+    // A file name with an "=" is a file name; one that looks like a password's is given as ./NAME.
+    for (const char* name : {"a=b.db", "./host=x password=y.db", "./alice:pw@host.db"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(Do({"init", name, "--sample"}).code, 0);
+        EXPECT_TRUE(std::filesystem::exists(m_dir.File(name)));
+        EXPECT_EQ(Do({"list", name}).out.find("     1  Standard\n"), 0u);
+    }
 }
 
 // A name can hold anything; the terminal gets its control characters escaped, so that a name
