@@ -47,6 +47,8 @@ const Command kNewCommand = {
     "new", "DB NAME [--copy-of CALENDAR]", "add a calendar, blank or as a copy of another",
     "The new calendar's id is drawn as the New Calendar dialog draws it: never 0, -1 or 1 to\n"
     "100000, and never an id in use. NAME must not be empty and no calendar may have it yet\n"
-    "(letter case and blanks count), as in the dialog.\n\n"
+    "(letter case and blanks count), as in the dialog. It has at most 255 characters and\n"
+    "holds nothing a person cannot see truly: no control characters, no bidirectional\n"
+    "controls (U+202A-202E, U+2066-2069), none of U+200B, U+2060 and U+FEFF.\n\n"
     "  --copy-of CALENDAR   start with CALENDAR's weekly pattern and exceptions\n",
     Run};

@@ -33,5 +33,5 @@ int Run(const Arguments& args) {
 const Command kRenameCommand = {
     "rename", "DB CALENDAR NAME", "give a calendar a new name",
     "NAME must not be empty and no other calendar may have it (letter case and blanks count),\n"
-    "as in the New Calendar dialog.\n",
+    "as in the New Calendar dialog; it is checked as workcal new checks a name.\n",
     Run};

@@ -69,6 +69,7 @@ const Command kWeekCommand = {
     "DAY is a weekday (mon, tue, ... or monday, ...) or a range of them (mon-fri). SHIFTS is a\n"
     "list of FROM-TO times of day in order, like 08:00-12:00,13:00-17:00 (24:00 ends the day;\n"
     "each shift starts after the one before ends), at most five, or off for none. They are\n"
-    "checked as the editor checks its five rows, with its messages.\n\n"
+    "checked as the editor checks its five rows, with its messages. A night shift is two:\n"
+    "22:00-24:00 on its day and 00:00-06:00 on the next. Each weekday is named once.\n\n"
     "  workcal week site.db Standard --day mon-fri=08:00-12:00,13:00-17:00 --day sat=off\n",
     Run};
