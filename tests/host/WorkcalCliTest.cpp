@@ -657,6 +657,11 @@ TEST_F(WorkcalCli, InitOnAnExistingDatabase) {
     CDaoDatabase database;
     database.Open(CStringFromUtf8(Db()));
     EXPECT_TRUE(CalendarTablesExist(database));
+
+    std::ofstream(m_dir.File("empty.db")).close();  // an empty file is a new database
+    const Outcome empty = Do({"init", "empty.db"});
+    EXPECT_EQ(empty.code, 0) << empty.err;
+    EXPECT_EQ(empty.out, "Created the calendar tables in empty.db\n");
 }
 
 // show writes a shift's seconds when it has them.
