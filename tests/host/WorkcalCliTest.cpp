@@ -395,6 +395,13 @@ TEST_F(WorkcalCli, BadInputIsAClearErrorWithTheRightExitCode) {
         junk << "not a database at all, just text that is long enough to be read";
     }
     std::ofstream(m_dir.File("one.db")) << "x";  // SQLite would take it for an empty database
+    std::filesystem::copy_file(Db(), m_dir.File("unreadable.db"));
+    {
+        CDaoDatabase unreadable;  // a calendar id that is no number: the load throws
+        unreadable.Open(CStringFromUtf8(m_dir.File("unreadable.db")));
+        unreadable.Execute(
+            L"INSERT INTO CalendarSummary (CalendarID, CalendarName) VALUES ('abc', 'Bad')");
+    }
     struct Case {
         std::vector<std::string> args;
         int code;
@@ -411,6 +418,10 @@ TEST_F(WorkcalCli, BadInputIsAClearErrorWithTheRightExitCode) {
         {{"init", "one.db"}, 1, "one.db: cannot open the database: file is not a database"},
         {{"init", "one.db", "--sample"}, 1, "file is not a database"},
         {{"list", "one.db"}, 1, "one.db: cannot open the database: file is not a database"},
+        {{"show", "unreadable.db", "1"},
+         1,
+         "unreadable.db: loading the calendars failed: Data type conversion error in column "
+         "CalendarID."},
         {{"show", Db(), "Nobody"}, 1, "no calendar has the id or name \"Nobody\""},
         {{"times", Db(), "1", "--from", "2026-02-30", "--to", "2026-03-01"},
          2,
