@@ -88,17 +88,14 @@ std::string RedactUri(const std::string& uri) {
         (userEnd == std::string::npos || lastBeforeQuery > userEnd)) {
         userEnd = lastBeforeQuery;
     }
-    size_t hostStart = 0;
     if (userEnd != std::string::npos) {
         // user:secret@host/db -> user@host/db
         const size_t colon = rest.find(':');
         if (colon < userEnd) {
             rest.erase(colon, userEnd - colon);
-            userEnd = colon;
         }
-        hostStart = userEnd + 1;
     }
-    const size_t question = rest.find('?', hostStart);
+    const size_t question = rest.find('?');
     const std::string location = rest.substr(0, question);
     std::string shown = NormalizedPostgresUri(uri.substr(0, scheme)) + location;
     if (question == std::string::npos) {

@@ -97,6 +97,7 @@ TEST(CalendarNames, GivenAsUtf8AreRefusedWhenTheyAreNoUtf8) {
          "Byte 3 of the name (0xFF) begins no UTF-8 character: it would be stored as "
          "U+FFFD; names are UTF-8 text."},
         {"\xc0\xaf", "Byte 1 of the name (0xC0)"},       // an overlong "/"
+        {"\xe0\x80\xaf", "Byte 1 of the name (0xE0)"},   // the same in three bytes
         {"x\xed\xa0\x80", "Byte 2 of the name (0xED)"},  // a surrogate
         {"cut \xe2\x80", "Byte 5 of the name (0xE2)"},
         {"A\xe2\x80\xae"
