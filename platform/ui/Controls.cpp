@@ -13,6 +13,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 
 #include <algorithm>
 
@@ -83,6 +85,27 @@ void SendScroll(QWidget* bar, UINT code, int position) {
 class ComboWidget : public WindowHost<QComboBox> {
 public:
     using WindowHost<QComboBox>::WindowHost;
+
+protected:
+    // With the focus, the shown item is drawn highlighted, as the platform marks a focused
+    // drop-down list.
+    void paintEvent(QPaintEvent* event) override {
+        if (!hasFocus()) {
+            QComboBox::paintEvent(event);
+            return;
+        }
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                    QStyle::SC_ComboBoxEditField, this);
+        painter.fillRect(field.adjusted(1, 1, -1, -1), palette().brush(QPalette::Highlight));
+        painter.setPen(palette().color(QPalette::HighlightedText));
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    }
+
+public:
     void showPopup() override {
         NotifyParent(this, CBN_DROPDOWN);
         QComboBox::showPopup();

@@ -166,8 +166,10 @@ bool Translate(WindowHostBase& host, QEvent* event, Translated& out) {
         case QEvent::FocusIn:
         case QEvent::FocusOut: {
             auto* e = static_cast<QFocusEvent*>(event);
-            // A drop-down list that opens or closes does not move the focus.
-            if (e->reason() == Qt::PopupFocusReason) {
+            // A drop-down list that opens or closes does not move the focus: the toolkit's focus
+            // events while its list is open (a popup window of its own) are not the platform's.
+            if (e->reason() == Qt::PopupFocusReason ||
+                QApplication::activePopupWidget() != nullptr) {
                 return false;
             }
             QWidget* self = host.Widget();
