@@ -196,9 +196,10 @@ TEST_F(WindowLayer, NeitherEnterNorEscPressesADisabledButton) {
     dialog.GetDlgItem(IDCANCEL)->EnableWindow(FALSE);
     dialog.m_edit1.SetFocus();
     MessageLog().clear();
-    Key(Qt::Key_Return);
-    Key(Qt::Key_Escape);
-    EXPECT_EQ(MessageLog(), Strings{});
+    QTest::keyClick(dialog.m_edit1.m_hWnd, Qt::Key_Return);
+    EXPECT_EQ(MessageLog(), Strings{}) << "Enter";
+    QTest::keyClick(dialog.m_edit1.m_hWnd, Qt::Key_Escape);
+    EXPECT_EQ(MessageLog(), Strings{}) << "Esc";
     EXPECT_TRUE(dialog.m_hWnd->isVisible());
 }
 
