@@ -19,8 +19,8 @@ int Run(const Arguments& args) {
     const std::string db = options.Positional()[0];
     CheckDatabaseArgument(db);
     // Only a missing or empty file becomes a new database.
-    if (!IsPostgresUri(db) && IsForeignFile(db)) {
-        Fail(ShownName(db) + ": cannot open the database: file is not a database");
+    if (!IsPostgresUri(db)) {
+        RefuseForeignFile(db);
     }
     CDaoDatabase database;
     const bool created = !IsPostgresUri(db) && !PathExists(db);

@@ -63,11 +63,13 @@ void CheckDatabaseArgument(const std::string& db) {
     }
 }
 
-bool IsForeignFile(const std::string& path) {
+void RefuseForeignFile(const std::string& db) {
     static const std::string kSqliteHeader("SQLite format 3\0", 16);
     std::string start;
-    return !IsDirectory(path) && ReadFileStart(path, kSqliteHeader.size(), &start) &&
-           !start.empty() && start != kSqliteHeader;
+    if (!IsDirectory(db) && ReadFileStart(db, kSqliteHeader.size(), &start) && !start.empty() &&
+        start != kSqliteHeader) {
+        Fail(ShownName(db) + ": cannot open the database: file is not a database");
+    }
 }
 
 std::unique_ptr<CDaoDatabase> OpenExisting(const std::string& db) {
@@ -79,9 +81,7 @@ std::unique_ptr<CDaoDatabase> OpenExisting(const std::string& db) {
         if (IsDirectory(db)) {
             Fail(ShownName(db) + ": is a folder, not a database file");
         }
-        if (IsForeignFile(db)) {
-            Fail(ShownName(db) + ": cannot open the database: file is not a database");
-        }
+        RefuseForeignFile(db);
     }
     auto database = std::make_unique<CDaoDatabase>();
     try {

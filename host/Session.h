@@ -54,9 +54,10 @@ std::string ShownName(const std::string& db);
 // postgres:// URI: "", ":memory:", "file:..." and other URIs, key=value connection strings.
 void CheckDatabaseArgument(const std::string& db);
 
-// A file at `path` that holds something and does not begin as every SQLite database does. (SQLite
-// itself takes a one-byte file for an empty database, which init would fill with tables.)
-bool IsForeignFile(const std::string& path);
+// Refuses (as a failure, "file is not a database") a file at `db` that holds something and does
+// not begin as every SQLite database does: only a missing or empty file may become a new
+// database. (SQLite itself takes a one-byte file for an empty database, which init would fill.)
+void RefuseForeignFile(const std::string& db);
 
 // Opens an existing database; a missing file is an error and is not created, and a file that is
 // no SQLite database is refused.

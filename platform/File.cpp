@@ -72,37 +72,13 @@ bool RemoveFile(const std::string& path, std::string* reason) {
     return ::unlink(path.c_str()) == 0 || Failed(reason, errno);
 }
 
-bool ReadFile(const std::string& path, std::string* contents, std::string* reason) {
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) {
-        return Failed(reason, errno);
-    }
-    std::string read;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
-        if (n == 0) {
-            break;
-        }
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return Failed(reason, errno);
-        }
-        read.append(buffer, static_cast<size_t>(n));
-    }
-    *contents = std::move(read);
-    return true;
-}
-
 bool ReadFileStart(const std::string& path, size_t count, std::string* start, std::string* reason) {
     Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) {
         return Failed(reason, errno);
     }
     std::string read;
-    char buffer[4096];
+    char buffer[65536];
     while (read.size() < count) {
         const ssize_t n = ::read(file.get(), buffer, std::min(sizeof buffer, count - read.size()));
         if (n == 0) {
@@ -118,6 +94,10 @@ bool ReadFileStart(const std::string& path, size_t count, std::string* start, st
     }
     *start = std::move(read);
     return true;
+}
+
+bool ReadFile(const std::string& path, std::string* contents, std::string* reason) {
+    return ReadFileStart(path, std::string::npos, contents, reason);
 }
 
 bool WriteFile(const std::string& path, const std::string& contents, std::string* reason) {
