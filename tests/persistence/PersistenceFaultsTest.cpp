@@ -210,7 +210,10 @@ TEST(SqliteFaults, AFileLockedByAnotherWriterIsReported) {
     EXPECT_EQ(database.Count("CalendarWorkingTimeSummary"), 1);
 }
 
-// A file the user may read but not write: loading works, saving says why it cannot.
+const char kReadOnly[] = "The calendars were not saved: the database is read-only.";
+
+// A file the user may read but not write: loading works, saving says why it cannot, once for
+// the whole save (not once per calendar and step).
 TEST(SqliteFaults, AReadOnlyFileLoadsButDoesNotSave) {
     TempDir dir;
     const std::string path = dir.File("project.db");
@@ -218,7 +221,7 @@ TEST(SqliteFaults, AReadOnlyFileLoadsButDoesNotSave) {
         CDaoDatabase db;
         db.Create(CStringFromUtf8(path));
         ASSERT_TRUE(CreateCalendarTables(db));
-        db.Execute(L"INSERT INTO CalendarSummary VALUES (1, 'One')");
+        db.Execute(L"INSERT INTO CalendarSummary VALUES (1, 'One'), (2, 'Two'), (3, 'Three')");
     }
     ::chmod(dir.Path().c_str(), 0755);
     ::chmod(path.c_str(), 0444);
@@ -237,15 +240,20 @@ TEST(SqliteFaults, AReadOnlyFileLoadsButDoesNotSave) {
             db.Open(CStringFromUtf8(path));
             CFacilityCalendar set(&db);
             set.LoadCalendars();
-            failures += set.GetNumCalendars() == 1 ? 0 : 1;
-            set.SetCalendarShift(1, DataCalendar::WeekDay(2), At(8), At(12));
+            failures += set.GetNumCalendars() == 3 ? 0 : 1;
+            for (int id = 1; id <= 3; ++id) {
+                set.SetCalendarShift(id, DataCalendar::WeekDay(2), At(8), At(12));
+                set.SetCalendarException(id, COleDateTime(2026, 12, 24, 0, 0, 0),
+                                         COleDateTime(2026, 12, 24, 0, 0, 0), At(0), At(0));
+            }
             set.SaveCalendars();
             failures += messages.Count() == 1 ? 0 : 2;
-            failures +=
-                messages.Count() == 1 && messages.Texts()[0].find("readonly") != std::string::npos
-                    ? 0
-                    : 4;
+            failures += messages.Count() == 1 && messages.Texts()[0] == kReadOnly ? 0 : 4;
             failures += db.GetTransactionDepth() == 0 ? 0 : 8;
+            failures += set.GetLastSaveOutcome().state == SaveState::notSaved &&
+                                set.GetLastSaveOutcome().cause == DaoErrorKind::readOnly
+                            ? 0
+                            : 16;
             if (!root) {
                 EXPECT_EQ(failures, 0) << (messages.Count() ? messages.Texts()[0] : "no message");
                 return;
@@ -256,8 +264,32 @@ TEST(SqliteFaults, AReadOnlyFileLoadsButDoesNotSave) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1 load, 2 no message, 4 wrong text, 8 transaction left, "
-                                         "90 could not become nobody";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1 load, 2 not one message, 4 wrong text, 8 transaction "
+                                         "left, 16 wrong outcome, 90 could not become nobody";
+}
+
+// A session the server keeps read-only (a standby, or default_transaction_read_only): one
+// sentence for the whole save, the tables as they were.
+TEST(PostgresFaults, AReadOnlySessionSavesNothingAndSaysSoOnce) {
+    ASSERT_NE(PostgresTestUri(), nullptr) << "run the tests through ctest";
+    TestDatabase database(TestEngine::Postgres);
+    ASSERT_TRUE(CreateCalendarTables(database.Db()));
+    database.Exec("INSERT INTO CalendarSummary VALUES (1, 'One'), (2, 'Two'), (3, 'Three')");
+    CDaoDatabase& db = database.Db();
+    db.Execute(L"SET default_transaction_read_only = on");
+    CFacilityCalendar set(&db);
+    set.LoadCalendars();
+    for (int id = 1; id <= 3; ++id) {
+        set.SetCalendarShift(id, DataCalendar::WeekDay(2), At(8), At(12));
+    }
+    MessageBoxRecorder messages;
+    set.SaveCalendars();
+    EXPECT_EQ(messages.Texts(), (Strings{kReadOnly}));
+    EXPECT_EQ(set.GetLastSaveOutcome().state, SaveState::notSaved);
+    EXPECT_EQ(Utf8FromCString(set.GetLastSaveOutcome().reason), "the database is read-only");
+    EXPECT_EQ(db.GetTransactionDepth(), 0);
+    db.Execute(L"SET default_transaction_read_only = off");
+    EXPECT_EQ(database.Count("CalendarWorkingTimeSummary"), 0);
 }
 
 // A connection serves any number of saves: the statements of one save, its savepoints included,
