@@ -103,6 +103,21 @@ TEST_F(EditingCli, ExceptShiftsAndDefaultBackToTheWeek) {
     EXPECT_NE(none.out.find("nothing was changed"), std::string::npos) << none.out;
 }
 
+// A day worked round the clock is stored so that the next command reads it back as one shift of
+// 24 hours: an exception, and a weekday of the weekly pattern.
+TEST_F(EditingCli, ARoundTheClockDayIsStoredAsOneShiftOfTwentyFourHours) {
+    ASSERT_EQ(Do({"except", Db(), "Standard", "--from", "2026-03-03", "--to", "2026-03-03",
+                  "--shifts", "00:00-24:00"})
+                  .code,
+              0);
+    ASSERT_EQ(Do({"week", Db(), "Standard", "--day", "mon=00:00-24:00"}).code, 0);
+    EXPECT_TRUE(Shows("Standard", "  2026-03-03                00:00-24:00\n")) << Show("Standard");
+    EXPECT_TRUE(Shows("Standard", "  Monday     00:00-24:00\n")) << Show("Standard");
+    const WorkcalOutcome hours =
+        Do({"hours", Db(), "Standard", "--from", "2026-03-02", "--to", "2026-03-04"});
+    EXPECT_EQ(hours.out, "48:00\n") << hours.err;
+}
+
 TEST_F(EditingCli, RenameRewritesTheStoredNameByTheNewCalendarDialogsRules) {
     const WorkcalOutcome r = Do({"rename", Db(), "2", "Früh, spät"});
     ASSERT_EQ(r.code, 0) << r.err;
