@@ -314,6 +314,70 @@ TEST(PostgresFaults, RepeatedSavesPrepareNoFurtherStatements) {
     EXPECT_EQ(prepared(), twice);
 }
 
+// A trigger refuses every exception row, so the writes sent together fail at calendar 1's, and
+// the server skips the rest of them, the preparation of calendar 3's CalendarSummary row among
+// them. The step-by-step retry must prepare that statement anew: calendar 3 is saved, and the
+// only messages are the trigger's and calendar 1's kept exceptions.
+TEST(PostgresFaults, AStatementThatTheFailedWritesLeftUnpreparedIsPreparedAgain) {
+    ASSERT_NE(PostgresTestUri(), nullptr) << "run the tests through ctest";
+    TestDatabase database(TestEngine::Postgres);
+    ASSERT_TRUE(CreateCalendarTables(database.Db()));
+    database.Exec("INSERT INTO CalendarSummary VALUES (1, 'One'), (2, 'Two')");
+    database.Exec(
+        "CREATE FUNCTION refuse_exceptions() RETURNS trigger LANGUAGE plpgsql AS "
+        "$$BEGIN RAISE EXCEPTION 'exceptions are refused'; END$$");
+    database.Exec(
+        "CREATE TRIGGER refused BEFORE INSERT ON CalendarExceptionSummary FOR EACH ROW "
+        "EXECUTE FUNCTION refuse_exceptions()");
+    CFacilityCalendar set(&database.Db());
+    set.LoadCalendars();
+    set.SetCalendarException(1, COleDateTime(2026, 12, 24, 0, 0, 0),
+                             COleDateTime(2026, 12, 24, 0, 0, 0), At(0), At(0));
+    set.AddNewCalendar(3, L"Three", false);
+    MessageBoxRecorder messages;
+    set.SaveCalendars();
+    ASSERT_EQ(messages.Count(), 2u);
+    EXPECT_NE(messages.Texts()[0].find("exceptions are refused"), std::string::npos)
+        << messages.Texts()[0];
+    EXPECT_EQ(messages.Texts()[1], kOneExceptionsKept);
+    EXPECT_EQ(database.Count("CalendarSummary"), 3);
+    EXPECT_EQ(set.GetLastSaveOutcome().state, SaveState::partlySaved);
+    EXPECT_EQ(set.GetLastSaveOutcome().incomplete, std::vector<int>{1});
+}
+
+// A lock that blocks the save's writes (another program holds the table without taking the
+// writers' lock) ends the save at its first timeout: it is not waited for again step by step.
+TEST(PostgresFaults, ALockTimeoutDuringTheWritesEndsTheSaveAtOnce) {
+    ASSERT_NE(PostgresTestUri(), nullptr) << "run the tests through ctest";
+    TestDatabase database(TestEngine::Postgres);
+    ASSERT_TRUE(CreateCalendarTables(database.Db()));
+    database.Exec("INSERT INTO CalendarSummary VALUES (1, 'One')");
+    CFacilityCalendar set(&database.Db());
+    set.LoadCalendars();
+    set.SetCalendarShift(1, DataCalendar::WeekDay(2), At(8), At(12));
+    database.Db().SetBusyTimeout(300);
+    auto other = database.Connect();
+    other->Execute(L"BEGIN");
+    other->Execute(L"LOCK TABLE CalendarWorkingTimeSummary IN EXCLUSIVE MODE");  // reads go on
+    int attempts = 0;
+    database.Db().SetStatementHook([&](const std::string& sql) {
+        attempts += sql.rfind("BEGIN", 0) == 0 ? 1 : 0;
+    });
+    MessageBoxRecorder messages;
+    set.SaveCalendars();
+    database.Db().SetStatementHook(nullptr);
+    EXPECT_EQ(attempts, 1);
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Texts()[0].rfind("The calendars were not saved: database is locked", 0), 0u)
+        << messages.Texts()[0];
+    EXPECT_EQ(set.GetLastSaveOutcome().state, SaveState::notSaved);
+    EXPECT_EQ(set.GetLastSaveOutcome().cause, DaoErrorKind::locked);
+    other->Execute(L"ROLLBACK");
+    database.Db().SetBusyTimeout(CDaoDatabase::kDefaultBusyTimeoutMs);
+    EXPECT_EQ(database.Count("CalendarWorkingTimeSummary"), 0);
+    EXPECT_EQ(database.Db().GetTransactionDepth(), 0);
+}
+
 // The server ends the connection in the middle of a save (an administrator, a restart): the
 // save stops at once and leaves the tables as they were.
 TEST(PostgresFaults, AConnectionEndedDuringASaveLosesNothing) {

@@ -122,6 +122,33 @@ TEST_P(SharedDatabase, ARowChangedWhileTheSaveRunsIsLeftAsTheOtherWriterStoredIt
     EXPECT_EQ(StoredMonday(2), (Strings{"10:00-12:00"}));
 }
 
+// A conflict found when the writes are sent together, and another when a row changes under
+// them: the step-by-step attempt tells each conflict, once.
+TEST_P(SharedDatabase, EachConflictIsToldOnceWhenTheWritesSentTogetherFail) {
+    if (Database().IsSqlite()) {
+        GTEST_SKIP() << "no other writer gets in during a save on SQLite";
+    }
+    SetMonday(*m_theirs, 1, 10, 12);
+    m_theirs->SaveCalendars();
+    SetMonday(*m_mine, 1, 9, 12);
+    SetMonday(*m_mine, 2, 9, 12);
+    bool changed = false;
+    Db().SetStatementHook([&](const std::string& sql) {
+        if (!changed && sql.rfind("UPDATE CalendarWorkingTimeSummary", 0) == 0) {
+            changed = true;
+            m_otherDb->Execute(
+                L"UPDATE CalendarWorkingTimeSummary SET FromTime1 = '1899-12-30 06:00:00' "
+                L"WHERE CalendarID = 2");
+        }
+    });
+    m_mine->SaveCalendars();
+    Db().SetStatementHook(nullptr);
+    EXPECT_EQ(m_messages.Texts(), (Strings{Conflict("One"), Conflict("Two")}));
+    EXPECT_EQ(m_mine->GetLastSaveOutcome().refused, (std::vector<int>{1, 2}));
+    EXPECT_EQ(StoredMonday(1), (Strings{"10:00-12:00"}));
+    EXPECT_EQ(StoredMonday(2), (Strings{"06:00-12:00"}));
+}
+
 WORKCAL_BOTH_ENGINES(SharedDatabase);
 
 }  // namespace
