@@ -360,9 +360,8 @@ TEST(PostgresFaults, ALockTimeoutDuringTheWritesEndsTheSaveAtOnce) {
     other->Execute(L"BEGIN");
     other->Execute(L"LOCK TABLE CalendarWorkingTimeSummary IN EXCLUSIVE MODE");  // reads go on
     int attempts = 0;
-    database.Db().SetStatementHook([&](const std::string& sql) {
-        attempts += sql.rfind("BEGIN", 0) == 0 ? 1 : 0;
-    });
+    database.Db().SetStatementHook(
+        [&](const std::string& sql) { attempts += sql.rfind("BEGIN", 0) == 0 ? 1 : 0; });
     MessageBoxRecorder messages;
     set.SaveCalendars();
     database.Db().SetStatementHook(nullptr);
