@@ -424,6 +424,16 @@ TEST(PostgresFaults, AConnectionEndedDuringASaveLosesNothing) {
                   .rows[0][0]
                   .text,
               "2026-01-01 00:00:00");
+    // Retry: the save connects again and stores the same set.
+    EXPECT_EQ(set.GetLastSaveOutcome().state, SaveState::notSaved);
+    EXPECT_TRUE(set.GetLastSaveOutcome().CanRetry());
+    database.Db().SetStatementHook(nullptr);
+    messages.Clear();
+    set.SaveCalendars();
+    EXPECT_EQ(messages.Texts(), Strings{});
+    EXPECT_EQ(set.GetLastSaveOutcome().state, SaveState::saved);
+    EXPECT_EQ(dao::Run(*check, "SELECT count(*) FROM CalendarWorkingTimeSummary").rows[0][0].text,
+              "1");
 }
 
 // The server stops answering (its process is stopped) while the save's writes are on their way:

@@ -228,8 +228,8 @@ TEST_P(SaveOutcomes, TheRowsTheNextSaveRemovesAreListedAndRemoved) {
     Database().Exec("DELETE FROM CalendarWorkingTimeSummary");
     AddWeekday(3, 2, true, {"08:00-", "13:00-17:00"});  // half a slot
     AddWeekday(3, 3, true, {"08:00-12:00"});
-    AddWeekday(3, 3, true, {"13:00-17:00"});          // a weekday stored twice
-    AddWeekday(3, 9, true, {"08:00-12:00"});          // no weekday: left alone
+    AddWeekday(3, 3, true, {"13:00-17:00"});                 // a weekday stored twice
+    AddWeekday(3, 9, true, {"08:00-12:00"});                 // no weekday: left alone
     AddException(3, "2026-12-26", "2026-12-24", false, {});  // a range of no date
     AddException(3, "2026-12-31", "2026-12-31", true, {"08:00-12:00"});
     AddException(4, "2026-12-26", "2026-12-24", false, {});  // calendar 4 is deleted below

@@ -126,8 +126,7 @@ TEST_F(PostgresTimeLimits, WritersOfProjectsInOtherSchemasDoNotWaitForEachOther)
     db.Rollback();
     auto sameProject = Database().Connect();
     sameProject->SetBusyTimeout(200);
-    const std::string error =
-        DaoErrorOf([&] { sameProject->BeginTrans(DaoTransaction::write); });
+    const std::string error = DaoErrorOf([&] { sameProject->BeginTrans(DaoTransaction::write); });
     EXPECT_NE(error.find("database is locked"), std::string::npos) << error;
     holder->Rollback();
 }
