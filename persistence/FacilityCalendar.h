@@ -21,6 +21,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -147,6 +148,9 @@ private:
     Decision decide(int id, const StoredCalendar& rows);
     // The save proper, in the write transaction it begins; its outcome.
     SaveOutcome saveInTransaction();
+    // Under SavePolicy::allOrNothing, the outcome of a save refused for the calendars someone
+    // else changed too (each told in its message), when there are any.
+    std::optional<SaveOutcome> refusedUnderPolicy(const StoredCalendars& stored);
     // Where a save whose COMMIT was not confirmed stands, from the rows stored now (read under
     // the write lock): each calendar that is stored as that save wrote it gets that save's
     // snapshot. Returns the state this tells for that save, and forgets it.

@@ -286,27 +286,9 @@ SaveOutcome CFacilityCalendar::saveInTransaction() {
         if (m_unconfirmed != nullptr) {
             settleUnconfirmed(stored);  // under the write lock: that save's outcome is final now
         }
-        if (m_policy == SavePolicy::allOrNothing) {
-            // A calendar someone else changed too: nothing is written.
-            SaveOutcome refused = NotSaved(DaoErrorKind::statement, CString());
-            Array<int> ids;
-            Array<CString> names;
-            GetCalendarIds(ids, names);
-            for (int a = 0; a < ids.GetCount(); ++a) {
-                const int id = ids[a];
-                const auto found = stored.find(id);
-                if (decide(id, found != stored.end() ? found->second : StoredCalendar()) ==
-                    Decision::refuse) {
-                    const CString text = ConflictText(names[a]);
-                    AfxMessageBox(text, MB_OK);
-                    refused.refused.push_back(id);
-                    refused.reason += (refused.reason.IsEmpty() ? L"" : L"; ") + text;
-                }
-            }
-            if (!refused.refused.empty()) {
-                closeRecordsets();
-                return refused;
-            }
+        std::optional<SaveOutcome> refused = refusedUnderPolicy(stored);
+        if (refused) {
+            return *refused;
         }
         bool sentTogether = false;
         if (transaction.IsOpen() && m_database->CanSendWritesTogether()) {
@@ -321,6 +303,10 @@ SaveOutcome CFacilityCalendar::saveInTransaction() {
                 }
                 if (!readStored(&stored, &why)) {
                     return unreadable(why);
+                }
+                refused = refusedUnderPolicy(stored);  // a row may have changed meanwhile
+                if (refused) {
+                    return *refused;
                 }
             }
         }
@@ -393,6 +379,32 @@ SaveOutcome CFacilityCalendar::saveInTransaction() {
         m_overwrite.erase(id);
     }
     return outcome;
+}
+
+std::optional<SaveOutcome> CFacilityCalendar::refusedUnderPolicy(const StoredCalendars& stored) {
+    if (m_policy != SavePolicy::allOrNothing) {
+        return std::nullopt;
+    }
+    // A calendar someone else changed too: nothing is written.
+    SaveOutcome refused = NotSaved(DaoErrorKind::statement, CString());
+    Array<int> ids;
+    Array<CString> names;
+    GetCalendarIds(ids, names);
+    for (int a = 0; a < ids.GetCount(); ++a) {
+        const auto found = stored.find(ids[a]);
+        if (decide(ids[a], found != stored.end() ? found->second : StoredCalendar()) ==
+            Decision::refuse) {
+            const CString text = ConflictText(names[a]);
+            AfxMessageBox(text, MB_OK);
+            refused.refused.push_back(ids[a]);
+            refused.reason += (refused.reason.IsEmpty() ? L"" : L"; ") + text;
+        }
+    }
+    if (refused.refused.empty()) {
+        return std::nullopt;
+    }
+    closeRecordsets();
+    return refused;
 }
 
 SaveState CFacilityCalendar::settleUnconfirmed(const StoredCalendars& stored) {

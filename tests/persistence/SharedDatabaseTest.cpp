@@ -149,6 +149,32 @@ TEST_P(SharedDatabase, EachConflictIsToldOnceWhenTheWritesSentTogetherFail) {
     EXPECT_EQ(StoredMonday(2), (Strings{"06:00-12:00"}));
 }
 
+// All or nothing: a row that changes under the writes sent together refuses its calendar when
+// the save goes step by step, and nothing at all is stored.
+TEST_P(SharedDatabase, AllOrNothingStoresNothingWhenARowChangesUnderTheWrites) {
+    if (Database().IsSqlite()) {
+        GTEST_SKIP() << "no other writer gets in during a save on SQLite";
+    }
+    m_mine->SetSavePolicy(SavePolicy::allOrNothing);
+    SetMonday(*m_mine, 1, 9, 12);
+    SetMonday(*m_mine, 2, 9, 12);
+    bool changed = false;
+    Db().SetStatementHook([&](const std::string& sql) {
+        if (!changed && sql.rfind("UPDATE CalendarWorkingTimeSummary", 0) == 0) {
+            changed = true;
+            m_otherDb->Execute(
+                L"UPDATE CalendarWorkingTimeSummary SET FromTime1 = '1899-12-30 06:00:00' "
+                L"WHERE CalendarID = 2");
+        }
+    });
+    m_mine->SaveCalendars();
+    Db().SetStatementHook(nullptr);
+    EXPECT_EQ(m_messages.Texts(), (Strings{Conflict("Two")}));
+    EXPECT_EQ(m_mine->GetLastSaveOutcome().state, SaveState::notSaved);
+    EXPECT_EQ(StoredMonday(1), (Strings{"08:00-12:00"}));
+    EXPECT_EQ(StoredMonday(2), (Strings{"06:00-12:00"}));
+}
+
 WORKCAL_BOTH_ENGINES(SharedDatabase);
 
 }  // namespace
