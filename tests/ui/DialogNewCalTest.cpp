@@ -160,6 +160,17 @@ TEST_F(NewCalendarDialog, TabGoesFromOkToCancelTheNameAndTheListAndTheLayoutFoll
     });
 }
 
+TEST_F(NewCalendarDialog, TabIntoTheNameSelectsItSoThatTypingReplacesTheProposal) {
+    Run([&](CDialogNewCal& d) {
+        PressKey(Qt::Key_Tab);  // from OK to Cancel
+        PressKey(Qt::Key_Tab);
+        ASSERT_EQ(CWnd::GetFocus(), &Access::Name(d));
+        TypeText("Late");
+        EXPECT_EQ(TextOf(Access::Name(d)), "Late");
+        ClickItem(d, IDCANCEL);
+    });
+}
+
 TEST_F(NewCalendarDialog, F1AsksForTopic560) {
     HelpRecorder help;
     Run([&](CDialogNewCal& d) {
