@@ -660,8 +660,8 @@ TEST_P(EditorRoundTheClock, TwelveAToTwelveAIsStoredAsADayOfTwentyFourHours) {
     // Opened again: the day shows its one row, and Apply and OK keep it as it is.
     Edit([&](CDialogCalendar& d) {
         ClickGrid(Editor::Canvas(d), 9);
-        ASSERT_TRUE(WaitUntil([&] { return Editor::From(d, 0).IsWindowEnabled(); }));
-        WaitForTicks(1);
+        // The timer writes the day's row into the boxes.
+        ASSERT_TRUE(WaitUntil([&] { return TextOf(Editor::To(d, 0)) == "12:00:00 AM"; }));
         EXPECT_EQ(TextOf(Editor::From(d, 0)), "12:00:00 AM");
         EXPECT_EQ(TextOf(Editor::To(d, 0)), "12:00:00 AM");
         EXPECT_EQ(TextOf(Editor::From(d, 1)), "");
