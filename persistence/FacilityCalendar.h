@@ -16,7 +16,9 @@
 //
 // After a save, GetLastSaveOutcome says what it did (SaveOutcome.h). A COMMIT that the server
 // did not confirm is settled on a fresh connection (rows equal to what was sent count as this
-// save's), and a save that cannot tell says so rather than report the work lost or kept.
+// save's), and a save that cannot tell says so rather than report the work lost or kept. A
+// save (and ConfirmLastSave, TakeStoredCalendars) first connects again when the database's
+// connection was lost before (CDaoDatabase::Reconnect), so that saving again is a retry.
 #pragma once
 
 #include <map>

@@ -89,8 +89,8 @@ struct RowWrite {
     std::string sql;              // the statement for this row alone: values, then identity
 };
 
-// Called with the SQL of each statement just before it is sent; it may throw CDaoException* to
-// make that statement fail.
+// Called with the SQL of each statement before it is sent (for writes sent together: of each of
+// them before any is sent); it may throw CDaoException* to make that statement fail.
 using StatementCheck = std::function<void(const std::string& sql)>;
 
 // One open connection. Every call throws CDaoException* with the engine's text on failure, and
