@@ -19,15 +19,21 @@
 // keys) are kept idempotent: the weekday's list goes into the first row, the others are left
 // free. A calendar's exception ranges are replaced all or none.
 //
-// A COMMIT the server does not confirm is settled on a fresh connection: once the write lock is
-// free again, the transaction is over, and the stored rows tell whether it was committed.
+// A COMMIT the server does not confirm is settled on a fresh connection
+// (FacilityCalendarUnconfirmed.cpp).
 #include <algorithm>
 #include <optional>
 #include <vector>
 
 #include "model/Array.h"
 #include "persistence/FacilityCalendar.h"
+#include "persistence/SaveSteps.h"
 #include "platform/MessageBox.h"
+
+using save_steps::Clause;
+using save_steps::kNotStored;
+using save_steps::NotSaved;
+using save_steps::WriteTransaction;
 
 namespace {
 
@@ -43,7 +49,6 @@ const wchar_t kAllExceptionRows[] =
 
 const wchar_t kNotSaved[] = L"The calendars were not saved.";
 const wchar_t kEnded[] = L"the database ended the transaction";
-const wchar_t kNotStored[] = L"the server did not confirm the save, and it was not stored";
 const wchar_t kMayBeStored[] = L"the server did not confirm the save; it may have been stored";
 
 // Collects the message boxes of a save and shows them when it is destroyed, after the commit
@@ -70,44 +75,6 @@ private:
     std::optional<ScopedMessageBoxHandler> m_collecting;
 };
 
-// A transaction, or a savepoint inside one, that is rolled back unless it was committed.
-class WriteTransaction {
-public:
-    explicit WriteTransaction(CDaoDatabase* database) : m_database(database) {}
-    ~WriteTransaction() { Rollback(); }
-    WriteTransaction(const WriteTransaction&) = delete;
-    WriteTransaction& operator=(const WriteTransaction&) = delete;
-
-    void Begin() {
-        m_depth = m_database->GetTransactionDepth();
-        m_database->BeginTrans(DaoTransaction::write);
-        m_open = true;
-    }
-    bool IsOpen() const { return m_open; }
-    // True when this is the transaction itself, not a savepoint in one of the caller's.
-    bool IsOutermost() const { return m_depth == 0; }
-    // Throws when the engine does not confirm; the transaction is rolled back then.
-    void Commit() {
-        m_open = false;
-        m_database->CommitTrans();
-    }
-    // Rolls back this level and whatever was opened inside it.
-    void Rollback() {
-        if (!m_open) {
-            return;
-        }
-        m_open = false;
-        while (m_database->GetTransactionDepth() > m_depth) {
-            m_database->Rollback();
-        }
-    }
-
-private:
-    CDaoDatabase* m_database;
-    int m_depth = 0;
-    bool m_open = false;
-};
-
 // The engine ended the save's transaction (or lost the connection): nothing more can be
 // written. Its reason has been shown.
 struct SaveAborted {
@@ -129,30 +96,12 @@ Failure TakeFailure(CDaoException* e) {
     return {kind, TakeDaoExceptionText(e)};
 }
 
-// A text as the clause of a sentence: without the full stops and blanks at its end.
-CString Clause(const CString& text) {
-    std::string clause = Utf8FromCString(text);
-    while (!clause.empty() &&
-           (clause.back() == '.' || clause.back() == ' ' || clause.back() == '\n')) {
-        clause.pop_back();
-    }
-    return CStringFromUtf8(clause);
-}
-
 // The cause of a failure of the whole database, in a few words.
 CString WholeDatabaseReason(const Failure& failure) {
     if (failure.kind == DaoErrorKind::readOnly) {
         return L"the database is read-only";
     }
     return Clause(failure.text);
-}
-
-SaveOutcome NotSaved(DaoErrorKind kind, const CString& reason) {
-    SaveOutcome outcome;
-    outcome.state = SaveState::notSaved;
-    outcome.cause = kind;
-    outcome.reason = Clause(reason);
-    return outcome;
 }
 
 // Opens `set` on every row of its query `sql` (null: its own); false, with the reason in `why`.
@@ -405,78 +354,6 @@ std::optional<SaveOutcome> CFacilityCalendar::refusedUnderPolicy(const StoredCal
     }
     closeRecordsets();
     return refused;
-}
-
-SaveState CFacilityCalendar::settleUnconfirmed(const StoredCalendars& stored) {
-    const std::unique_ptr<UnconfirmedSave> save = std::move(m_unconfirmed);
-    int ours = 0;   // calendars the save changed, stored as it wrote them
-    int older = 0;  // calendars the save changed, stored as they were before it
-    for (const auto& [id, written] : save->written) {
-        const auto found = stored.find(id);
-        const RowsDigest now = found != stored.end() ? found->second.Digest() : RowsDigest();
-        const bool changed = written != save->before.at(id);
-        if (now == written) {
-            m_snapshots[id] = {written, save->memory.at(id)};
-            m_overwrite.erase(id);
-            ours += changed ? 1 : 0;
-        } else if (now == save->before.at(id)) {
-            ++older;
-        }
-    }
-    if (older == 0 && (ours > 0 || save->written.empty() ||
-                       std::all_of(save->written.begin(), save->written.end(), [&](const auto& w) {
-                           return w.second == save->before.at(w.first);
-                       }))) {
-        return SaveState::saved;
-    }
-    return ours == 0 && older > 0 ? SaveState::notSaved : SaveState::unknown;
-}
-
-SaveState CFacilityCalendar::settleUnconfirmedNow() {
-    if (m_unconfirmed == nullptr) {
-        return m_lastSave.state;
-    }
-    const int busyTimeout = m_database->GetBusyTimeout();
-    try {
-        m_database->Reconnect();
-        // The unconfirmed transaction holds the write lock until it ends: a healthy server ends
-        // it within the answer limit once its client has gone.
-        m_database->SetBusyTimeout(m_database->GetAnswerLimit());
-        WriteTransaction lock(m_database);
-        try {
-            lock.Begin();
-        } catch (...) {
-            m_database->SetBusyTimeout(busyTimeout);
-            throw;
-        }
-        m_database->SetBusyTimeout(busyTimeout);
-        StoredCalendars stored;
-        CString why;
-        const bool read = readStored(&stored, &why);
-        closeRecordsets();
-        return read ? settleUnconfirmed(stored) : SaveState::unknown;
-    } catch (CDaoException* e) {
-        e->Delete();
-        return SaveState::unknown;
-    }
-}
-
-const SaveOutcome& CFacilityCalendar::ConfirmLastSave() {
-    if (m_lastSave.state != SaveState::unknown || m_unconfirmed == nullptr || !canUseDatabase()) {
-        return m_lastSave;
-    }
-    const SaveOutcome committed = m_unconfirmed->outcome;
-    switch (settleUnconfirmedNow()) {
-        case SaveState::saved:
-            m_lastSave = committed;
-            break;
-        case SaveState::notSaved:
-            m_lastSave = NotSaved(DaoErrorKind::commitUnconfirmed, kNotStored);
-            break;
-        default:
-            break;
-    }
-    return m_lastSave;
 }
 
 bool CFacilityCalendar::saveTogether(const StoredCalendars& stored, SaveRun* run) {
