@@ -36,6 +36,31 @@ private:
     CDaoRecordset* m_recordsets[3];  // closed in this order
 };
 
+// Begins the read transaction of a load on an open database (`transaction` tells whether it
+// did); false, with the error shown, when it cannot.
+bool BeginRead(CDaoDatabase* database, bool* transaction) {
+    *transaction = false;
+    if (!database->IsOpen()) {
+        return true;
+    }
+    try {
+        database->BeginTrans(DaoTransaction::read);
+        *transaction = true;
+        return true;
+    } catch (CDaoException* e) {
+        ReportDaoException(e);
+        return false;
+    }
+}
+
+// The note on a calendar stored in `count` CalendarSummary rows.
+CFacilityCalendar::LoadNote DuplicateCalendarNote(int id, int count) {
+    return {true, id, L"CalendarSummary",
+            CStringFromUtf8(std::to_string(count)) +
+                L" rows for this calendar: it is read once for each, with the same shifts",
+            false};
+}
+
 const wchar_t* WeekdayName(long day) {
     static const wchar_t* const kNames[7] = {L"Sunday",   L"Monday", L"Tuesday", L"Wednesday",
                                              L"Thursday", L"Friday", L"Saturday"};
@@ -165,14 +190,8 @@ void CFacilityCalendar::loadCalendars() {
     }
     // One read transaction, so that a save by another process is seen whole or not at all.
     bool transaction = false;
-    if (m_database->IsOpen()) {
-        try {
-            m_database->BeginTrans(DaoTransaction::read);
-            transaction = true;
-        } catch (CDaoException* e) {
-            ReportDaoException(e);
-            return;
-        }
+    if (!BeginRead(m_database, &transaction)) {
+        return;
     }
     LoadScope scope(m_database, transaction, m_calendarSet, m_exceptionSet, m_workingTimesSet);
     if (!m_calendarSet->OpenForCalendar(m_database, -1)) {
@@ -220,11 +239,7 @@ bool CFacilityCalendar::loadCurrentRow(std::map<int, std::pair<int, RowsDigest>>
     m_snapshots[calendar] = {rows, MemoryDigest(*this, calendar)};
     m_overwrite.erase(calendar);
     if (count > 1) {
-        m_loadNotes.push_back(
-            {true, calendar, L"CalendarSummary",
-             CStringFromUtf8(std::to_string(count)) +
-                 L" rows for this calendar: it is read once for each, with the same shifts",
-             false});
+        m_loadNotes.push_back(DuplicateCalendarNote(calendar, count));
     }
     return true;
 }
@@ -374,14 +389,8 @@ bool CFacilityCalendar::TakeStoredCalendars(const std::vector<int>& ids) {
         }
     }
     bool transaction = false;
-    if (m_database->IsOpen()) {
-        try {
-            m_database->BeginTrans(DaoTransaction::read);
-            transaction = true;
-        } catch (CDaoException* e) {
-            ReportDaoException(e);
-            return false;
-        }
+    if (!BeginRead(m_database, &transaction)) {
+        return false;
     }
     LoadScope scope(m_database, transaction, m_calendarSet, m_exceptionSet, m_workingTimesSet);
     // Everything is read before anything is replaced, so that a failure changes nothing.
@@ -423,11 +432,7 @@ bool CFacilityCalendar::TakeStoredCalendars(const std::vector<int>& ids) {
             }
         }
         if (count > 1) {
-            m_loadNotes.push_back(
-                {true, id, L"CalendarSummary",
-                 CStringFromUtf8(std::to_string(count)) +
-                     L" rows for this calendar: it is read once for each, with the same shifts",
-                 false});
+            m_loadNotes.push_back(DuplicateCalendarNote(id, count));
         }
         taken.push_back(std::move(calendar));
     }
