@@ -358,7 +358,7 @@ void CFacilityCalendar::adoptCalendar(int id, const CString& name, CSingleCalend
 
 bool CFacilityCalendar::nextSaveWrites(int id) const {
     // Every calendar of the set is written (unless someone else changed it meanwhile).
-    return const_cast<CFacilityCalendar*>(this)->Calendars().Contains(id);
+    return FindCalendar(id) != nullptr;
 }
 
 std::vector<CFacilityCalendar::LoadNote> CFacilityCalendar::GetRowsTheNextSaveRemoves() const {
@@ -447,7 +447,7 @@ bool CFacilityCalendar::TakeStoredCalendars(const std::vector<int>& ids) {
         adoptCalendar(calendar.id, calendar.name, calendar.fresh->Calendar(calendar.id));
         m_snapshots[calendar.id] = {calendar.rows, MemoryDigest(*this, calendar.id)};
     }
-    if (Calendars().Contains(current)) {
+    if (FindCalendar(current) != nullptr) {
         SetCurrentCalendar(current);
     }
     return true;
