@@ -50,27 +50,29 @@ void DatePeriod(const Options& options, COleDateTime& from, COleDateTime& to) {
 }
 
 void SaveAtomically(CDaoDatabase& database, CFacilityCalendar& set, const std::string& db) {
-    MessageCollector messages;
-    try {
-        database.BeginTrans(DaoTransaction::write);
-    } catch (CDaoException* e) {
-        Fail(ShownName(db) + ": nothing was saved: " + Text(TakeDaoExceptionText(e)));
-    }
+    (void)database;             // the set saves through the database it was made with
+    MessageCollector messages;  // the library's boxes: the outcome says it in one sentence
+    set.SetSavePolicy(SavePolicy::allOrNothing);
     try {
         set.SaveCalendars();
     } catch (CDaoException* e) {
-        database.Rollback();
         Fail(ShownName(db) + ": nothing was saved: " + Text(TakeDaoExceptionText(e)));
     }
-    if (!messages.Texts().empty()) {
-        database.Rollback();
-        Fail(ShownName(db) + ": nothing was saved: " + messages.Joined());
+    const SaveOutcome& outcome = set.GetLastSaveOutcome();
+    switch (outcome.state) {
+        case SaveState::saved:
+            return;
+        case SaveState::unknown:
+            Fail(ShownName(db) + ": " + Text(outcome.reason) +
+                 " (workcal show tells what is stored now)");
+        case SaveState::notSaved:
+            Fail(ShownName(db) + ": nothing was saved: " +
+                 (outcome.reason.IsEmpty() ? messages.Joined() : Text(outcome.reason)));
+        case SaveState::none:
+        case SaveState::partlySaved:  // not under all-or-nothing
+            break;
     }
-    try {
-        database.CommitTrans();
-    } catch (CDaoException* e) {
-        Fail(ShownName(db) + ": nothing was saved: " + Text(TakeDaoExceptionText(e)));
-    }
+    Fail(ShownName(db) + ": nothing was saved: " + messages.Joined());
 }
 
 int WriteStoredRows(CDaoDatabase& database, const std::string& db, const std::string& done,

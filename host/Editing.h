@@ -44,9 +44,11 @@ CString CheckCalendarName(CCalendar& set, const std::string& name, int renamed =
 // "calendar 7 "Night"", for messages.
 std::string CalendarText(CCalendar& set, int id);
 
-// Writes the whole set with the library's save inside one transaction of the command's own,
-// which is committed only when the save reported nothing: either every change is stored or none
-// is. Fails with the save's messages otherwise.
+// Writes the whole set with the library's save, every change or none (SavePolicy::allOrNothing):
+// a failing write, or a calendar someone else changed meanwhile, rolls it all back. Fails with
+// the outcome's one sentence otherwise ("DB: nothing was saved: the database is read-only"); a
+// COMMIT the server did not confirm is told as stored or not once the library found out, and
+// as "may have been stored" when it could not.
 void SaveAtomically(CDaoDatabase& database, CFacilityCalendar& set, const std::string& db);
 
 // Runs `write`, which changes rows the set's save leaves alone and returns how many (negative

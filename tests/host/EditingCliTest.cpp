@@ -150,6 +150,21 @@ TEST_F(EditingCli, ExceptShiftsAndDefaultBackToTheWeek) {
     EXPECT_NE(none.out.find("nothing was changed"), std::string::npos) << none.out;
 }
 
+// A day worked round the clock is stored so that the next command reads it back as one shift of
+// 24 hours: an exception, and a weekday of the weekly pattern.
+TEST_F(EditingCli, ARoundTheClockDayIsStoredAsOneShiftOfTwentyFourHours) {
+    ASSERT_EQ(Do({"except", Db(), "Standard", "--from", "2026-03-03", "--to", "2026-03-03",
+                  "--shifts", "00:00-24:00"})
+                  .code,
+              0);
+    ASSERT_EQ(Do({"week", Db(), "Standard", "--day", "mon=00:00-24:00"}).code, 0);
+    EXPECT_TRUE(Shows("Standard", "  2026-03-03                00:00-24:00\n")) << Show("Standard");
+    EXPECT_TRUE(Shows("Standard", "  Monday     00:00-24:00\n")) << Show("Standard");
+    const WorkcalOutcome hours =
+        Do({"hours", Db(), "Standard", "--from", "2026-03-02", "--to", "2026-03-04"});
+    EXPECT_EQ(hours.out, "48:00\n") << hours.err;
+}
+
 TEST_F(EditingCli, RenameRewritesTheStoredNameByTheNewCalendarDialogsRules) {
     const WorkcalOutcome r = Do({"rename", Db(), "2", "Früh, spät"});
     ASSERT_EQ(r.code, 0) << r.err;
@@ -369,6 +384,57 @@ TEST(EditingCliOnPostgres, EditsReachTheServer) {
     EXPECT_NE(show.find("Exceptions:\n  2026-12-31                06:00-10:00\n"),
               std::string::npos)
         << show;
+}
+
+// The editing commands' saves on a shared server: one sentence for a database that takes no
+// writes, and a COMMIT whose answer came too late is found to be stored (exit 0), not reported
+// as lost.
+class EditingCliSaves : public testing::Test {
+protected:
+    void SetUp() override {
+        if (PostgresTestUri() == nullptr) {
+            GTEST_SKIP() << "WORKCAL_TEST_PG_URI is not set: run the tests through ctest";
+        }
+        m_database = std::make_unique<TestDatabase>(TestEngine::Postgres);
+        ASSERT_EQ(Run({"init", m_database->Path(), "--sample"}).code, 0);
+    }
+    WorkcalOutcome Run(const std::vector<std::string>& args) {
+        return RunWorkcal(args, m_database->Dir().Path());
+    }
+    std::unique_ptr<TestDatabase> m_database;
+};
+
+TEST_F(EditingCliSaves, AReadOnlyDatabaseIsToldInOneSentence) {
+    // The URI's options end it: the sessions it opens are read-only.
+    const std::string readOnly = m_database->Path() + "%20-cdefault_transaction_read_only%3Don";
+    const WorkcalOutcome r = Run(
+        {"except", readOnly, "Standard", "--from", "2026-03-03", "--to", "2026-03-03", "--off"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "");
+    const std::string shown = r.err.substr(r.err.find(": nothing"));
+    EXPECT_EQ(shown, ": nothing was saved: the database is read-only\n") << r.err;
+}
+
+TEST_F(EditingCliSaves, ACommitAnsweredTooLateButCarriedOutIsReportedAsSaved) {
+    // The first row the save writes makes its COMMIT take 7 s: longer than the 6 s the command
+    // waits for an answer (busy timeout 5 s, connection timeout 1 s), shorter than that and
+    // its wait for the write lock on a fresh connection together.
+    m_database->Exec("CREATE TABLE slept (once integer)");
+    m_database->Exec(
+        "CREATE FUNCTION slow_commit() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN IF NOT "
+        "EXISTS (SELECT 1 FROM slept) THEN INSERT INTO slept VALUES (1); PERFORM pg_sleep(7); "
+        "END IF; RETURN NULL; END$$");
+    m_database->Exec(
+        "CREATE CONSTRAINT TRIGGER slow AFTER INSERT ON CalendarExceptionSummary DEFERRABLE "
+        "INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION slow_commit()");
+    const std::string db = m_database->Path() + "&connect_timeout=1";
+    const WorkcalOutcome r = Run({"except", db, "Standard", "--from", "2026-03-03", "--to",
+                                  "2026-03-03", "--shifts", "06:00-10:00"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("Gave 1 date"), std::string::npos) << r.out;
+    EXPECT_EQ(m_database->Rows("SELECT count(*) FROM slept")[0][0], "1");
+    const std::string show = Run({"show", m_database->Path(), "Standard"}).out;
+    EXPECT_NE(show.find("  2026-03-03                06:00-10:00\n"), std::string::npos) << show;
 }
 
 }  // namespace
