@@ -583,6 +583,28 @@ TEST(IntervalWalk, TheListsLastIntervalExtendsOnAnyDate) {
     }
 }
 
+// The index keeps each distinct list once, lists that split alike being one: a shift to
+// midnight (24:00) and one to 00:00 of another date (which ends before it starts) split alike
+// but for that, and are two.
+TEST(IntervalWalk, AnEndAtMidnightAndOneAtAnotherDatesStartAreTwoLists) {
+    CCalendar set;
+    set.AddNewCalendar(1, L"Nights", false);
+    for (int d = DataCalendar::Sunday; d <= DataCalendar::Saturday; ++d) {
+        set.SetCalendarShift(1, static_cast<DataCalendar::WeekDay>(d), At(22), At(0));
+    }
+    CMultiWorkShift other;
+    other.Add(At(22), COleDateTime(5.0));  // 00:00 of 4 January 1900
+    set.Calendar(1).Exception(COleDateTime(2026, 3, 4, 0, 0, 0)) = other;
+    const COleDateTime from(2026, 3, 1, 0, 0, 0);
+    const COleDateTime to(2026, 4, 1, 0, 0, 0);
+    List<COleDateTime> expected;
+    TimeListStepByStep(*set.FindCalendar(1), from, to, expected);
+    List<COleDateTime> times;
+    set.GetCalendarTimeList(1, from, to, times);
+    EXPECT_EQ(times.GetCount(), 2 * 30);  // no night on 4 March
+    EXPECT_EQ(BitsOfList(times), BitsOfList(expected));
+}
+
 TEST(IntervalWalk, AnUnknownCalendarGivesTheSinkNothing) {
     CCalendar set;
     CheckingSink sink(false);
