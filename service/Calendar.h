@@ -148,6 +148,8 @@ public:
     // Appends to `times` the working intervals of the calendar that overlap from..to, cut to the
     // period, as alternating starts and ends in date order; an interval that starts where the
     // list ends extends the last one. For an id that names no calendar, appends from and to.
+    // It walks the calendar's index, as the scheduling queries below do: a host that changes a
+    // calendar through a reference that it keeps calls MarkCalendarsChanged() afterwards.
     void GetCalendarTimeList(int calendarId, COleDateTime from, COleDateTime to,
                              List<COleDateTime>& times);
 
