@@ -92,18 +92,23 @@ COleDateTime RandomTime(Dice& dice) {
     if (kind < 30) {
         return At(static_cast<int>(dice.Below(24)));
     }
+    // (One roll a statement: the order in which a call's arguments are found is the
+    // compiler's.)
     if (kind < 55) {
-        return At(static_cast<int>(dice.Below(24)), static_cast<int>(dice.Below(60)));
+        const auto hour = static_cast<int>(dice.Below(24));
+        return At(hour, static_cast<int>(dice.Below(60)));
     }
     if (kind < 72) {
-        return At(static_cast<int>(dice.Below(24)), static_cast<int>(dice.Below(60)),
-                  static_cast<int>(dice.Below(60)));
+        const auto hour = static_cast<int>(dice.Below(24));
+        const auto minute = static_cast<int>(dice.Below(60));
+        return At(hour, minute, static_cast<int>(dice.Below(60)));
     }
     if (kind < 78) {
         return At(0);
     }
     if (kind < 83) {
-        return COleDateTime(SecondAsDays(dice.Below(86400) + dice.Below(1000) / 1000.0));
+        const double second = dice.Below(86400);
+        return COleDateTime(SecondAsDays(second + dice.Below(1000) / 1000.0));
     }
     if (kind < 85) {
         return COleDateTime(SecondAsDays(86399.7));  // rounds to 24:00
@@ -239,7 +244,8 @@ COleDateTime RandomMoment(Dice& dice, std::int64_t baseDay, int spreadDays) {
             second = 3600.0 * dice.Below(24);
             break;
         case 2:
-            second = dice.Below(86400) + dice.Below(1000) / 1000.0;
+            second = dice.Below(86400);
+            second += dice.Below(1000) / 1000.0;
             break;
         case 3:
             second = 86399.7;
@@ -336,7 +342,8 @@ std::pair<COleDateTime, COleDateTime> RandomPeriod(Dice& dice, std::int64_t base
             length = -static_cast<double>(dice.Below(3));
             break;
         default:
-            length = dice.Below(70) + dice.Below(86400) / 86400.0;
+            length = dice.Below(70);
+            length += dice.Below(86400) / 86400.0;
             break;
     }
     COleDateTime to(FromContinuousDays(ToContinuousDays(from.m_dt) + length));
