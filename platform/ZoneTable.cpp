@@ -124,10 +124,36 @@ bool ZoneTable::IsSkippedDay(std::int64_t dayNumber) const {
     return std::binary_search(m_skippedDays.begin(), m_skippedDays.end(), dayNumber);
 }
 
+std::int64_t ZoneTable::firstCleanDay(std::size_t k) const {
+    return m_cleanFrom[k] == -kNoBound ? m_firstCoveredDay - kUnixEpochDayNumber
+                                       : CeilDivide(m_cleanFrom[k], kDay);
+}
+
+std::int64_t ZoneTable::lastCleanDay(std::size_t k) const {
+    // 24:00 must lie in the range too: dayStart + kDay < cleanTo.
+    return m_cleanTo[k] == kNoBound ? m_lastCoveredDay - kUnixEpochDayNumber
+                                    : FloorDivide(m_cleanTo[k] - 1 - kDay, kDay);
+}
+
+std::optional<DayRun> ZoneTable::runIn(std::size_t k, std::int64_t dayStart) const {
+    if (!dayOffsetIn(k, dayStart)) {
+        return std::nullopt;
+    }
+    return DayRun{firstCleanDay(k) + kUnixEpochDayNumber, lastCleanDay(k) + kUnixEpochDayNumber,
+                  m_offsets[k]};
+}
+
+std::optional<DayRun> ZoneTable::RunOf(std::int64_t dayNumber) const {
+    const std::int64_t dayStart = EpochSecondsOf(dayNumber);
+    return runIn(CleanIntervalOf(dayStart), dayStart);
+}
+
 void ZoneTable::findIrregularDays() {
     // The covered dates: the instants of a local time L lie in [L - max offset, L - min offset].
     const std::int64_t firstDay = CeilDivide(m_coveredFrom + m_maxOffset, kDay);
     const std::int64_t lastDay = FloorDivide(m_coveredTo - 1 + m_minOffset - kDay, kDay);
+    m_firstCoveredDay = firstDay + kUnixEpochDayNumber;
+    m_lastCoveredDay = lastDay + kUnixEpochDayNumber;
     // Days count from 1970 here: day u starts at local time u * kDay.
     auto note = [&](std::int64_t from, std::int64_t to) {
         for (std::int64_t u = from; u <= to; ++u) {
@@ -136,12 +162,8 @@ void ZoneTable::findIrregularDays() {
     };
     std::int64_t next = firstDay;  // the first date not yet found regular or irregular
     for (std::size_t k = 0; k < m_offsets.size() && next <= lastDay; ++k) {
-        // The dates whose 00:00 .. 24:00 lie in clean range k: cleanFrom <= u * kDay and
-        // u * kDay + kDay < cleanTo.
-        const std::int64_t from =
-            m_cleanFrom[k] == -kNoBound ? firstDay : CeilDivide(m_cleanFrom[k], kDay);
-        const std::int64_t to =
-            m_cleanTo[k] == kNoBound ? lastDay : FloorDivide(m_cleanTo[k] - 1 - kDay, kDay);
+        const std::int64_t from = firstCleanDay(k);
+        const std::int64_t to = lastCleanDay(k);
         if (from > to) {
             continue;
         }
@@ -214,9 +236,9 @@ LocalInstants ZoneCursor::FromLocal(std::int64_t local) {
     return m_table->fromLocalNearSwitch(local);
 }
 
-std::optional<std::int32_t> ZoneCursor::DayOffset(std::int64_t dayNumber) {
+std::optional<DayRun> ZoneCursor::RunOf(std::int64_t dayNumber) {
     const std::int64_t dayStart = EpochSecondsOf(dayNumber);
-    return m_table->dayOffsetIn(seekClean(dayStart), dayStart);
+    return m_table->runIn(seekClean(dayStart), dayStart);
 }
 
 }  // namespace zone

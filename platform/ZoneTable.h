@@ -24,7 +24,9 @@
 // exactly once, in interval k: most of the local times of a year. Both bounds grow with k. A date
 // whose wall-clock times 00:00 through 24:00 all lie in one clean range is regular: one offset
 // maps all of its times (instant = local - offset), and DayOffset names it. The others, the
-// dates that a switch touches, are irregular; the walk asks FromLocal for their times.
+// dates that a switch touches, are irregular; the walk asks FromLocal for their times. The
+// regular dates of one clean range form a run, which RunOf gives whole: a walk through dates
+// looks its zone up once per run (twice a year in most zones), not once per date.
 //
 // A table answers for the instants it covers, [CoveredFrom(), CoveredTo()): it holds every change
 // inside them (outside, the first or the last offset would be taken for the zone's). Built for
@@ -39,9 +41,19 @@
 #include <span>
 #include <vector>
 
+#include "platform/EpochSeconds.h"
 #include "platform/OffsetChange.h"
 
 namespace zone {
+
+// Dates first..last (OLE day numbers), all regular at one offset.
+struct DayRun {
+    std::int64_t first;
+    std::int64_t last;
+    std::int32_t offset;
+
+    bool operator==(const DayRun&) const = default;
+};
 
 // How a local time maps to instants (see above).
 struct LocalInstants {
@@ -93,6 +105,12 @@ public:
     // The one offset that maps every wall-clock time of date `dayNumber` (an OLE day number),
     // 00:00 through 24:00, each occurring once; nothing for an irregular date.
     std::optional<std::int32_t> DayOffset(std::int64_t dayNumber) const;
+    // The run of regular dates that holds date `dayNumber`, as far as the table covers dates;
+    // nothing for an irregular date. The dates just before and after a run are irregular.
+    std::optional<DayRun> RunOf(std::int64_t dayNumber) const;
+    // The dates whose wall-clock times all lie in covered instants.
+    std::int64_t FirstCoveredDay() const { return m_firstCoveredDay; }
+    std::int64_t LastCoveredDay() const { return m_lastCoveredDay; }
     // The covered dates that are irregular, and of those the dates that the zone skipped
     // entirely (Pacific/Apia's 30 December 2011: no wall-clock time of it ever occurred), as
     // ascending day numbers. A date is covered when all of its wall-clock times lie in covered
@@ -116,6 +134,12 @@ private:
         }
         return std::nullopt;
     }
+    // The run of the date whose 00:00 is `dayStart`, given CleanIntervalOf(dayStart).
+    std::optional<DayRun> runIn(std::size_t k, std::int64_t dayStart) const;
+    // The dates (from 1970) whose 00:00 .. 24:00 lie in clean range k, the covered ends for no
+    // bound; first > last when there are none.
+    std::int64_t firstCleanDay(std::size_t k) const;
+    std::int64_t lastCleanDay(std::size_t k) const;
     void findIrregularDays();
 
     static constexpr std::int64_t kDay = 86400;
@@ -126,6 +150,8 @@ private:
     std::vector<std::int32_t> m_offsets;      // n + 1
     std::int32_t m_minOffset;
     std::int32_t m_maxOffset;
+    std::int64_t m_firstCoveredDay = 0;
+    std::int64_t m_lastCoveredDay = 0;
     std::vector<std::int64_t> m_cleanFrom;  // n + 1, never falls
     std::vector<std::int64_t> m_cleanTo;    // n + 1, never falls
     // For the local times near a switch: the latest end and the earliest start of the local
@@ -146,7 +172,16 @@ public:
     std::int32_t OffsetAt(std::int64_t instant);
     std::int64_t ToLocal(std::int64_t instant) { return instant + OffsetAt(instant); }
     LocalInstants FromLocal(std::int64_t local);
-    std::optional<std::int32_t> DayOffset(std::int64_t dayNumber);
+    std::optional<std::int32_t> DayOffset(std::int64_t dayNumber) {
+        // Clean ranges do not overlap: a date inside the last one found needs no search.
+        const std::int64_t dayStart = EpochSecondsOf(dayNumber);
+        if (m_table->m_cleanFrom[m_clean] <= dayStart &&
+            dayStart + ZoneTable::kDay < m_table->m_cleanTo[m_clean]) {
+            return m_table->m_offsets[m_clean];
+        }
+        return m_table->dayOffsetIn(seekClean(dayStart), dayStart);
+    }
+    std::optional<DayRun> RunOf(std::int64_t dayNumber);
 
 private:
     std::size_t seekClean(std::int64_t local);  // CleanIntervalOf, from where the cursor stands

@@ -23,6 +23,7 @@
 #include "platform/ZoneDatabase.h"
 #include "support/CLibraryZone.h"
 #include "support/ZonePrinters.h"
+#include "support/ZoneRuns.h"
 
 // The tests read the date library as the zone database does: Debian's build, over the system's
 // compiled zone files, with no code that downloads.
@@ -217,6 +218,7 @@ TEST_P(ZoneSwitches, DatesAreRegularUnlessASwitchTouchesThem) {
         return false;
     };
     std::vector<std::int64_t> irregular;
+    std::vector<std::optional<std::int32_t>> offsets;
     ZoneCursor cursor(*m_table);
     const std::int64_t firstDay = civil::DayNumberOf(2000, 1, 2);
     const std::int64_t lastDay = civil::DayNumberOf(2040, 12, 30);
@@ -236,7 +238,9 @@ TEST_P(ZoneSwitches, DatesAreRegularUnlessASwitchTouchesThem) {
         }
         ASSERT_EQ(m_table->DayOffset(day), expected) << day;
         ASSERT_EQ(cursor.DayOffset(day), expected) << day;
+        offsets.push_back(expected);
     }
+    ExpectRuns(*m_table, firstDay, offsets);
     std::vector<std::int64_t> listed;
     for (std::int64_t day : m_table->IrregularDays()) {
         if (day >= firstDay && day <= lastDay) {

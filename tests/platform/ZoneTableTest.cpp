@@ -15,6 +15,7 @@
 #include "platform/ZoneTable.h"
 #include "support/WorkingTimeReference.h"
 #include "support/ZonePrinters.h"
+#include "support/ZoneRuns.h"
 
 namespace {
 
@@ -152,6 +153,7 @@ TEST(ZoneTable, MadeUpZonesAgreeWithBruteForceMinuteByMinute) {
         // Dates: regular when each of 00:00 .. 24:00 occurs once, all at one offset.
         std::vector<std::int64_t> irregular;
         std::vector<std::int64_t> skipped;
+        std::vector<std::optional<std::int32_t>> offsets;
         ZoneCursor days(table);
         const std::int64_t firstDay = DayNumberOfEpochSeconds(firstLocal) + 1;
         const std::int64_t lastDay = DayNumberOfEpochSeconds(lastLocal) - 2;
@@ -172,6 +174,7 @@ TEST(ZoneTable, MadeUpZonesAgreeWithBruteForceMinuteByMinute) {
             const std::optional<std::int32_t> expected = regular ? offset : std::nullopt;
             ASSERT_EQ(table.DayOffset(day), expected) << day;
             ASSERT_EQ(days.DayOffset(day), expected) << day;
+            offsets.push_back(expected);
             if (!regular) {
                 irregular.push_back(day);
             }
@@ -188,6 +191,7 @@ TEST(ZoneTable, MadeUpZonesAgreeWithBruteForceMinuteByMinute) {
             }
             return some;
         };
+        ExpectRuns(table, firstDay, offsets);
         EXPECT_EQ(within(table.IrregularDays()), irregular);
         EXPECT_EQ(within(table.SkippedDays()), skipped);
     }

@@ -18,4 +18,8 @@ inline void PrintTo(const LocalInstants& at, std::ostream* os) {
         << "}";
 }
 
+inline void PrintTo(const DayRun& run, std::ostream* os) {
+    *os << "{days " << run.first << ".." << run.last << ", offset " << run.offset << "}";
+}
+
 }  // namespace zone
