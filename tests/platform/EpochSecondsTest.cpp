@@ -36,6 +36,10 @@ TEST(EpochSeconds, CountsFromTheFirstOf1970OnEitherClock) {
 TEST(EpochSeconds, DateValuesRoundTripToTheSecondOverTheWholeRange) {
     EXPECT_EQ(EpochSecondsOfOleDate(COleDateTime(100, 1, 1, 0, 0, 0)), kFirstEpochSecond);
     EXPECT_EQ(EpochSecondsOfOleDate(COleDateTime(9999, 12, 31, 23, 59, 59)), kLastEpochSecond);
+    EXPECT_EQ(OleDateOfEpochSeconds(kFirstEpochSecond).m_dt, COleDateTime(100, 1, 1, 0, 0, 0).m_dt);
+    EXPECT_EQ(OleDateOfEpochSeconds(kLastEpochSecond).m_dt,
+              COleDateTime(9999, 12, 31, 23, 59, 59).m_dt);
+    EXPECT_EQ(OleDateOfEpochSeconds(kLastEpochSecond).GetStatus(), COleDateTime::valid);
     EXPECT_EQ(EpochSecondsOfOleDate(COleDateTime(1970, 1, 1, 0, 0, 0)), 0);
     // Negative day counts carry their time of day mirrored: -1.25 is 29 December 1899 06:00.
     EXPECT_EQ(EpochSecondsOfOleDate(COleDateTime(-1.25)), EpochSecondsOf(-1, 6 * 3600));

@@ -352,20 +352,36 @@ TEST(TimeZone, AnswersAnywhereInThePlatformsYears) {
     }
 }
 
-TEST(TimeZone, TablesOfTheCommonYearsAreShared) {
+// A table covers the years asked for (kept to the platform's), with a day to spare either side;
+// the common years' table is shared.
+TEST(TimeZone, TablesCoverTheirYearsAndTheCommonYearsAreShared) {
     auto zone = Located("Europe/Berlin");
     ASSERT_NE(zone, nullptr);
-    EXPECT_EQ(zone->Table(2000, 2099).get(), &zone->CommonYears());
-    EXPECT_EQ(zone->Table(TimeZone::kCommonFirstYear, TimeZone::kCommonLastYear).get(),
-              &zone->CommonYears());
-    const auto later = zone->Table(2190, 2300);
-    EXPECT_NE(later.get(), &zone->CommonYears());
-    EXPECT_LE(later->CoveredFrom(), At(2190, 1, 1) - kDay);
-    EXPECT_GE(later->CoveredTo(), At(2301, 1, 1) + kDay);
-    // Years outside the platform's are kept to it.
-    const auto all = zone->Table(-5, 20000);
-    EXPECT_LE(all->CoveredFrom(), kFirstEpochSecond);
-    EXPECT_GE(all->CoveredTo(), kLastEpochSecond);
+    const struct {
+        int first;
+        int last;
+        bool common;
+    } cases[] = {
+        {2000, 2099, true},
+        {TimeZone::kCommonFirstYear, TimeZone::kCommonLastYear, true},
+        {2150, TimeZone::kCommonLastYear + 1, false},
+        {TimeZone::kCommonFirstYear - 1, 2000, false},
+        {2190, 2300, false},
+        {100, 100, false},
+        {9999, 9999, false},
+        {-5, 20000, false},  // kept to 100 .. 9999
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << ".." << c.last);
+        const auto table = zone->Table(c.first, c.last);
+        EXPECT_EQ(table.get() == &zone->CommonYears(), c.common);
+        const int first = std::clamp(c.first, 100, 9999);
+        const int last = std::clamp(c.last, 100, 9999);
+        EXPECT_LE(table->CoveredFrom(), At(first, 1, 1) - kDay);
+        EXPECT_GE(table->CoveredTo(), At(last + 1, 1, 1) + kDay);
+        EXPECT_LE(table->FirstCoveredDay(), civil::DayNumberOf(first, 1, 1));
+        EXPECT_GE(table->LastCoveredDay(), civil::DayNumberOf(last, 12, 31));
+    }
     EXPECT_EQ(TimeZone::Locate("Europe/Berlin"), zone);  // one per name
     EXPECT_EQ(zone->Name(), "Europe/Berlin");
 }
