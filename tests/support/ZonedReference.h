@@ -62,9 +62,10 @@ public:
 
     std::int32_t OffsetAt(std::int64_t instant) const { return m_offsets[minuteOf(instant)]; }
 
-    // The first instant at which the clocks show `local` or a later time.
+    // The first instant at which the clocks show `local` or a later time. (No zone's clocks
+    // stand a day and two hours from UTC, so that instant lies within that much of `local`.)
     std::int64_t EarliestAt(std::int64_t local) const {
-        for (std::size_t i = 0; i < m_offsets.size(); ++i) {
+        for (std::size_t i = minuteNear(local - kFarthest); i < m_offsets.size(); ++i) {
             const std::int64_t minute = m_first + 60 * static_cast<std::int64_t>(i);
             if (minute + m_offsets[i] + 59 >= local) {
                 EXPECT_GT(i, 0u) << "the span starts too late for " << local;
@@ -78,7 +79,7 @@ public:
     // The last instant at which the clocks show `local`; when they never show it, the first
     // instant at which they show a later time (the switch).
     std::int64_t LatestAt(std::int64_t local) const {
-        for (std::size_t i = m_offsets.size(); i-- > 0;) {
+        for (std::size_t i = minuteNear(local + kFarthest) + 1; i-- > 0;) {
             const std::int64_t minute = m_first + 60 * static_cast<std::int64_t>(i);
             if (minute + m_offsets[i] <= local && local <= minute + m_offsets[i] + 59) {
                 EXPECT_LT(i + 1, m_offsets.size()) << "the span ends too early for " << local;
@@ -133,6 +134,16 @@ public:
     }
 
 private:
+    static constexpr std::int64_t kFarthest = 26 * 3600;
+
+    // The minute of the span that holds `instant`, or the span's first or last minute.
+    std::size_t minuteNear(std::int64_t instant) const {
+        if (instant <= m_first) {
+            return 0;
+        }
+        return std::min(m_offsets.size() - 1, static_cast<std::size_t>((instant - m_first) / 60));
+    }
+
     static std::int64_t FloorTo(std::int64_t value, std::int64_t unit) {
         const std::int64_t q = value / unit - (value % unit != 0 && value < 0);
         return q * unit;
