@@ -8,8 +8,6 @@ namespace zone {
 
 namespace {
 
-constexpr std::int64_t kNoBound = ZoneTable::kNoBound;
-
 std::int64_t CeilDivide(std::int64_t a, std::int64_t b) {
     return -FloorDivide(-a, b);
 }
