@@ -39,6 +39,7 @@
 
 #include "service/Calendar.h"
 #include "service/CalendarIds.h"
+#include "service/CalendarNames.h"
 
 #include "persistence/CalendarRecordsets.h"
 #include "persistence/CalendarTables.h"

@@ -45,10 +45,9 @@ int Run(const Arguments& args) {
              "; nothing was changed");
     }
 
-    auto database = OpenExisting(db);
-    CFacilityCalendar set(database.get());
-    LoadCalendars(*database, set, db);
-    const int id = ResolveCalendar(set, options.Positional()[1], db);
+    LoadedProject project(db);
+    CFacilityCalendar& set = project.Set();
+    const int id = project.Calendar(options.Positional()[1]);
     const std::string calendar = "calendar " + std::to_string(id) + " \"" +
                                  TerminalText(Text(set.Calendar(id).GetName())) + "\"";
 
@@ -81,7 +80,7 @@ int Run(const Arguments& args) {
                   << " non-working" << own << skipped << "; nothing was saved (--dry-run)\n";
         return 0;
     }
-    SaveAtomically(*database, set, db);
+    SaveAtomically(project.Database(), set, db);
     std::cout << "Made " << Plural(holidays.dates.size(), "date") << " of " << calendar
               << " non-working" << own << skipped << "\n";
     return 0;

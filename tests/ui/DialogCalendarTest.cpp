@@ -8,6 +8,7 @@
 #include <QLineEdit>
 
 #include "dialogs/Module.h"
+#include "platform/Clock.h"
 #include "support/CalendarFixtures.h"
 #include "support/CalendarTablesFixture.h"
 #include "support/CalendarTestAccess.h"
@@ -608,5 +609,71 @@ TEST_F(EditorDialog, TheScrollBarsArrowsAndThumbMoveTheMonthUnderRealClicks) {
         ClickItem(d, IDCANCEL);
     });
 }
+
+// From 12a and To 12a, applied to a day and to a weekday, and OK: a fresh load of the database
+// gives each one shift of 24 hours, which the editor shows again as a row that its Apply takes.
+class EditorRoundTheClock : public CalendarTables {
+protected:
+    int Edit(const std::function<void(CDialogCalendar&)>& script) {
+        ScopedLocalTime clock(2026, 3, 10);
+        CFacilityCalendar set(&Db());
+        CDialogCalendar editor(&set, nullptr);
+        set.SetCurrentCalendar(1);
+        return RunModal(editor, [&] { script(editor); });
+    }
+    void Expect24Hours(CFacilityCalendar& fresh) {
+        Array<COleDateTime> starts;
+        Array<COleDateTime> ends;
+        bool working = false;
+        fresh.GetCalendarExceptionTimes(1, working, Day(2026, 3, 10), starts, ends);
+        ASSERT_EQ(starts.GetCount(), 1);
+        EXPECT_EQ(starts[0], At(0));
+        EXPECT_EQ(ends[0], ParseMidnight());
+        fresh.GetCalendarShifts(1, DataCalendar::WeekDay(2), starts, ends);
+        ASSERT_EQ(starts.GetCount(), 1);
+        EXPECT_EQ(starts[0], At(0));
+        EXPECT_EQ(ends[0], ParseMidnight());
+    }
+};
+
+TEST_P(EditorRoundTheClock, TwelveAToTwelveAIsStoredAsADayOfTwentyFourHours) {
+    AddCalendar(1, "Standard");
+    AddWeekday(1, 3, true, {"08:00-12:00"});
+    const int result = Edit([&](CDialogCalendar& d) {
+        for (const int item : {9, 42 + 1}) {  // Tuesday 10 March; the Monday header
+            ClickGrid(Editor::Canvas(d), item);
+            ASSERT_TRUE(WaitUntil([&] { return Editor::From(d, 0).IsWindowEnabled(); }));
+            ClickItem(d, IDC_BUTTON_CLEAR);
+            TypeInto(Editor::From(d, 0), "12a");
+            TypeInto(Editor::To(d, 0), "12a");
+            ClickItem(d, IDC_BUTTON_APPLY);
+        }
+        ClickOk(d);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(m_messages.Texts(), Strings{});
+    {
+        CFacilityCalendar fresh(&Db());
+        fresh.LoadCalendars();
+        Expect24Hours(fresh);
+    }
+    // Opened again: the day shows its one row, and Apply and OK keep it as it is.
+    Edit([&](CDialogCalendar& d) {
+        ClickGrid(Editor::Canvas(d), 9);
+        // The timer writes the day's row into the boxes.
+        ASSERT_TRUE(WaitUntil([&] { return TextOf(Editor::To(d, 0)) == "12:00:00 AM"; }));
+        EXPECT_EQ(TextOf(Editor::From(d, 0)), "12:00:00 AM");
+        EXPECT_EQ(TextOf(Editor::To(d, 0)), "12:00:00 AM");
+        EXPECT_EQ(TextOf(Editor::From(d, 1)), "");
+        ClickItem(d, IDC_BUTTON_APPLY);
+        ClickOk(d);
+    });
+    EXPECT_EQ(m_messages.Texts(), Strings{});
+    CFacilityCalendar fresh(&Db());
+    fresh.LoadCalendars();
+    Expect24Hours(fresh);
+}
+
+WORKCAL_BOTH_ENGINES(EditorRoundTheClock);
 
 }  // namespace
