@@ -15,6 +15,7 @@
 // see them below.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -215,6 +216,9 @@ public:
     // Marks the index of every calendar stale; for hosts that change calendars through
     // references that they keep (see above).
     void MarkCalendarsChanged();
+    // A count that grows with every change the indexes are told of (each mark above), so that
+    // what is kept of answers (a CCrew's working time) knows when to drop it.
+    std::uint64_t WorkingTimeRevision() const;
 
     // --- Month grid and navigation (view) ---
     // Shows the month of `date` (ignored unless valid).

@@ -166,6 +166,10 @@ void CCalendar::MarkCalendarsChanged() {
     m_workingTime->MarkAllChanged();
 }
 
+std::uint64_t CCalendar::WorkingTimeRevision() const {
+    return m_workingTime->Revision();
+}
+
 void CCalendar::markCalendarChanged(int id) {
     m_workingTime->MarkChanged(id);
 }
