@@ -12,6 +12,7 @@
 #include "service/CrewSources.h"
 #include "service/CrewSweep.h"
 #include "service/CrewTimeline.h"
+#include "service/IntervalPlacement.h"
 #include "service/SplitShift.h"
 #include "service/WorkingIntervalSink.h"
 #include "service/WorkingTimeIndex.h"
@@ -44,12 +45,44 @@ COleDateTime AnswerOf(const std::optional<Seconds>& s) {
                              static_cast<double>(SecondOfDayOfEpochSeconds(*s))});
 }
 
-// A moment of the line as the walk builds an interval's moment (its fields summed).
-IntervalMoment WalkMomentOf(Seconds s) {
-    const std::int64_t day = DayNumberOfEpochSeconds(s);
-    const int second = SecondOfDayOfEpochSeconds(s);
-    return {worktime::MomentOf(day, worktime::TimePartsOf(second)), day, second};
-}
+// A moment of the line as the walk builds an interval's moment: its date's fields summed
+// (MomentOf). On the dates of one binade of day counts that sum is the date plus an offset that
+// depends on the time of day only (service/IntervalPlacement.h), so the offsets of the few times
+// a crew's intervals begin and end at are kept.
+class MomentMaker {
+public:
+    MomentMaker() { std::fill(std::begin(m_second), std::end(m_second), -1); }
+
+    IntervalMoment Of(Seconds s) {
+        const std::int64_t days = FloorDivide(s, kSecondsPerDay);
+        const auto second = static_cast<int>(s - days * kSecondsPerDay);
+        const std::int64_t day = days + kUnixEpochDayNumber;
+        if (day == 0) {
+            return {worktime::MomentOf(0, worktime::TimePartsOf(second)), day, second};
+        }
+        if (day < m_class.first || day > m_class.last) {
+            m_class = worktime::ClassOf(day);
+        }
+        const std::int64_t anchor = m_class.anchor;
+        const auto slot = static_cast<unsigned>((static_cast<std::uint64_t>(second) * 2654435761u ^
+                                                 static_cast<std::uint64_t>(anchor) * 40503u) %
+                                                kSlots);
+        if (m_second[slot] != second || m_anchor[slot] != anchor) {
+            m_second[slot] = second;
+            m_anchor[slot] = anchor;
+            m_offset[slot] = worktime::MomentOf(anchor, worktime::TimePartsOf(second)) -
+                             static_cast<double>(anchor);
+        }
+        return {static_cast<double>(day) + m_offset[slot], day, second};
+    }
+
+private:
+    static constexpr unsigned kSlots = 256;
+    worktime::DayClass m_class{1, 0, 0};  // of the last day met; none at first
+    int m_second[kSlots];
+    std::int64_t m_anchor[kSlots] = {};
+    double m_offset[kSlots] = {};
+};
 
 // The walk's sources for the crew's calendars.
 struct Sources {
@@ -345,15 +378,121 @@ std::optional<Seconds> SecondsOf(const COleDateTime& t) {
     return EpochSecondsOfOleDate(t);
 }
 
-class DateSink final : public CCrewIntervalSink {
+// Gives the crew's pieces to a sink of dates as GetWorkingIntervals wants them: each interval
+// once it is complete, and a periodic piece's middle periods, where its weeks repeat without
+// touching, as runs of whole weeks placed from a date (service/WorkingIntervalSink.h), so that
+// a long period costs what the walk's own runs cost.
+class DateEmitter {
 public:
-    explicit DateSink(CIntervalSink& sink) : m_sink(sink) {}
-    void Add(std::int64_t start, std::int64_t end) override {
-        m_sink.Add(WalkMomentOf(start), WalkMomentOf(end));
+    explicit DateEmitter(CIntervalSink& sink) : m_sink(sink) {}
+
+    void Give(const Lane& chunk, const Piece& piece) {
+        const Span* spans = chunk.spans.data() + piece.first;
+        const std::uint32_t count = piece.count;
+        const Seconds period = piece.period;
+        const Seconds periods = piece.Periodic() ? piece.Periods() : 1;
+        if (periods < 3 || count == 0 || period != worktime::crew::kWeekSeconds) {
+            for (Seconds p = 0; p < periods; ++p) {
+                givePeriod(spans, count, p * period);
+            }
+            return;
+        }
+        if (spans[count - 1].end != spans[0].start + period) {
+            // A period gives its intervals one by one where one may join the interval held (the
+            // first period) or be joined by what follows (the last); the others go as runs.
+            const Seconds first = m_held && m_end == spans[0].start ? 1 : 0;
+            const Seconds last =
+                spans[count - 1].end + (periods - 1) * period == piece.end ? periods - 1 : periods;
+            for (Seconds p = 0; p < first; ++p) {
+                givePeriod(spans, count, p * period);
+            }
+            giveRuns(spans, count, first, last, period);
+            for (Seconds p = last; p < periods; ++p) {
+                givePeriod(spans, count, p * period);
+            }
+            return;
+        }
+        // Each period's last interval goes on into the next period's first: round the clock,
+        // one interval; else the periods counted from the second interval on, the last
+        // interval joined with the next period's first, between the first period's first
+        // interval and the last period's others.
+        if (count == 1) {
+            take(spans[0].start, spans[0].end + (periods - 1) * period);
+            return;
+        }
+        take(spans[0].start, spans[0].end);
+        m_rotated.assign(spans + 1, spans + count);
+        m_rotated.back().end = spans[0].end + period;
+        giveRuns(m_rotated.data(), count - 1, 0, periods - 1, period);
+        givePeriod(spans + 1, count - 1, (periods - 1) * period);
     }
 
+    // Gives the interval held back.
+    void Finish() { flush(); }
+
 private:
+    // Periods first..last (exclusive) of the pattern `spans` (none touching the period before
+    // or after it), as runs of whole weeks, each of dates of one binade.
+    void giveRuns(const Span* spans, std::uint32_t count, Seconds first, Seconds last,
+                  Seconds period) {
+        Seconds week = first;
+        while (week < last) {
+            const Seconds shift = week * period;
+            const std::int64_t firstDay = DayNumberOfEpochSeconds(spans[0].start + shift);
+            const worktime::DayClass c = worktime::ClassOf(firstDay);
+            const Seconds fitting = c.HoldsWeeks() ? (c.last - firstDay) / 7 : 0;
+            const Seconds weeks = std::min(last - week, fitting);
+            if (weeks < 1) {
+                givePeriod(spans, count, shift);
+                ++week;
+                continue;
+            }
+            flush();
+            m_placed.clear();
+            for (std::uint32_t i = 0; i < count; ++i) {
+                m_placed.push_back({placed(spans[i].start + shift, firstDay),
+                                    placed(spans[i].end + shift, firstDay)});
+            }
+            m_sink.AddRun({firstDay, weeks, m_placed.data(), static_cast<int>(count)});
+            week += weeks;
+        }
+    }
+
+    void givePeriod(const Span* spans, std::uint32_t count, Seconds shift) {
+        for (std::uint32_t i = 0; i < count; ++i) {
+            take(spans[i].start + shift, spans[i].end + shift);
+        }
+    }
+    void take(Seconds start, Seconds end) {
+        if (m_held && m_end == start) {
+            m_end = end;
+            return;
+        }
+        flush();
+        m_held = true;
+        m_start = start;
+        m_end = end;
+    }
+    void flush() {
+        if (m_held) {
+            m_sink.Add(m_moments.Of(m_start), m_moments.Of(m_end));
+            m_held = false;
+        }
+    }
+    // Moment `s` placed from `firstDay`: the offset is exact for every week of the date's class.
+    PlacedMoment placed(Seconds s, std::int64_t firstDay) {
+        const IntervalMoment m = m_moments.Of(s);
+        return {m.dayCount - static_cast<double>(firstDay), static_cast<int>(m.day - firstDay),
+                m.second};
+    }
+
     CIntervalSink& m_sink;
+    MomentMaker m_moments;
+    bool m_held = false;
+    Seconds m_start = 0;
+    Seconds m_end = 0;
+    std::vector<PlacedInterval> m_placed;
+    std::vector<Span> m_rotated;  // a pattern counted from its second interval
 };
 
 }  // namespace
@@ -362,30 +501,71 @@ bool CCrew::WalkWorkingIntervals(COleDateTime from, COleDateTime to, CIntervalSi
     if (!IsValid()) {
         return false;
     }
-    const auto a = SecondsOf(from);
-    const auto b = SecondsOf(to);
-    if (a && b) {
-        DateSink dates(sink);
-        WalkIntervals(*a, *b, dates);
+    auto a = SecondsOf(from);
+    auto b = SecondsOf(to);
+    if (!a || !b || *a >= *b) {
+        return true;
     }
+    Sources sources(*m_set, m_ids);
+    CCommonSweep sweep(sources.pointers, m_atLeast, *a, *b);
+    DateEmitter emitter(sink);
+    Lane chunk;
+    while (sweep.NextChunk(chunk)) {
+        for (const Piece& piece : chunk.pieces) {
+            emitter.Give(chunk, piece);
+        }
+    }
+    emitter.Finish();
     return true;
 }
 
 void CCrew::GetWorkingIntervals(COleDateTime from, COleDateTime to,
                                 std::vector<WorkingInterval>& intervals) const {
-    struct Collect final : CIntervalSink {
-        explicit Collect(std::vector<WorkingInterval>& intervals) : out(intervals) {}
+    // Runs of weeks go in at once: their moments are additions to their weeks' first dates. The
+    // vector's elements are overwritten from the first on (constructed only where it grows), and
+    // it is cut to what was written at the end.
+    class Collect final : public CIntervalSink {
+    public:
+        explicit Collect(std::vector<WorkingInterval>& intervals) : m_out(intervals) {}
+        ~Collect() override { m_out.resize(m_used); }
+        Collect(const Collect&) = delete;
+        Collect& operator=(const Collect&) = delete;
+
         void Add(const IntervalMoment& start, const IntervalMoment& end) override {
-            out.push_back({COleDateTime(start.dayCount), COleDateTime(end.dayCount)});
+            *room(1) = {COleDateTime(start.dayCount), COleDateTime(end.dayCount)};
+            ++m_used;
         }
         void Extend(const IntervalMoment& end) override {
-            out.back().end = COleDateTime(end.dayCount);
+            m_out[m_used - 1].end = COleDateTime(end.dayCount);
         }
-        std::vector<WorkingInterval>& out;
+        void AddRun(const IntervalRun& run) override {
+            const size_t n = static_cast<size_t>(run.weeks) * static_cast<size_t>(run.count);
+            WorkingInterval* slot = room(n);
+            for (std::int64_t w = 0; w < run.weeks; ++w) {
+                const auto day = static_cast<double>(run.firstDay + 7 * w);
+                for (int i = 0; i < run.count; ++i, ++slot) {
+                    *slot = {COleDateTime(day + run.intervals[i].start.offset),
+                             COleDateTime(day + run.intervals[i].end.offset)};
+                }
+            }
+            m_used += n;
+        }
+
+    private:
+        WorkingInterval* room(size_t n) {
+            if (m_out.size() - m_used < n) {
+                m_out.resize(std::max({m_used + n, 2 * m_out.size(), size_t{64}}));
+            }
+            return m_out.data() + m_used;
+        }
+
+        std::vector<WorkingInterval>& m_out;
+        size_t m_used = 0;
     };
-    intervals.clear();
-    Collect collect(intervals);
-    WalkWorkingIntervals(from, to, collect);
+    {
+        Collect collect(intervals);
+        WalkWorkingIntervals(from, to, collect);
+    }
 }
 
 COleDateTimeSpan CCrew::GetWorkingTime(COleDateTime from, COleDateTime to) const {

@@ -19,6 +19,14 @@ void Push(std::vector<Span>& out, Seconds start, Seconds end) {
 // Sorts spans[first..] by their starts and merges those that overlap or touch, in place.
 void Normalize(std::vector<Span>& spans, std::uint32_t first) {
     const auto begin = spans.begin() + first;
+    // Mostly they come in order and apart already.
+    bool apart = true;
+    for (auto it = begin; apart && it != spans.end() && it + 1 != spans.end(); ++it) {
+        apart = it->end < (it + 1)->start;
+    }
+    if (apart) {
+        return;
+    }
     if (!std::is_sorted(begin, spans.end(),
                         [](const Span& a, const Span& b) { return a.start < b.start; })) {
         std::sort(begin, spans.end(),
@@ -74,14 +82,15 @@ void Lane::ClosePlain(Seconds begin, Seconds end, std::uint32_t first, Seconds p
         return;
     }
     const auto n = static_cast<std::uint32_t>(spans.size());
-    if (period == 0 || n - first < 6) {
+    if (period == 0 || n - first < 6 || end - begin < 3 * period) {
         pieces.push_back({begin, end, 0, first, n - first});
         return;
     }
     // Repetition: from a span i on, the m spans of one period recur a period later, again and
     // again. The periodic piece begins at span i's start, so that its first period holds spans
     // i..i+m and none of them touches the next period's.
-    const std::vector<Span> found(spans.begin() + first, spans.end());
+    std::vector<Span>& found = scratch;
+    found.assign(spans.begin() + first, spans.end());
     spans.resize(first);
     Seconds plainBegin = begin;
     auto plainFirst = first;

@@ -56,6 +56,7 @@ struct Piece {
 struct Lane {
     std::vector<Piece> pieces;
     std::vector<Span> spans;
+    std::vector<Span> scratch;  // ClosePlain's, kept for the next one
 
     void Clear() {
         pieces.clear();
