@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "host/Commands.h"
+#include "host/CrewOptions.h"
 #include "host/Duration.h"
 #include "host/Editing.h"
 #include "host/Options.h"
@@ -12,7 +13,7 @@
 namespace {
 
 int Run(const Arguments& args) {
-    Options options(args, {"start", "work"}, {"backwards"});
+    Options options(args, WithCrewOptions({"start", "work"}), {"backwards"}, CrewRepeatable());
     options.ExpectPositional({"DB", "CALENDAR"});
     const std::string db = options.Positional()[0];
     options.Required("start");  // a missing --start is told before a missing --work
@@ -24,15 +25,22 @@ int Run(const Arguments& args) {
                    "\" is not a duration like 16h, 90m, 2h30m or PT16H");
     }
     const bool backwards = options.Flag("backwards");
+    CrewChoice crew(options);
     LoadedProject project(db);
     CFacilityCalendar& set = project.Set();
-    const int id = project.Calendar(options.Positional()[1]);
-
-    const COleDateTime end = set.AddWorkingTime(id, start, backwards ? -*work : *work);
+    COleDateTime end;
+    std::string who = "the calendar";
+    if (crew.IsCrew()) {
+        crew.Resolve(project, options.Positional()[1]);
+        end = crew.Crew(set).AddWorkingTime(start, backwards ? -*work : *work);
+        who = "the crew " + TerminalText(crew.Name(set));
+    } else {
+        end = set.AddWorkingTime(project.Calendar(options.Positional()[1]), start,
+                                 backwards ? -*work : *work);
+    }
     if (end.GetStatus() != COleDateTime::valid) {
-        Fail(std::string("the calendar has less working time ") +
-             (backwards ? "before " : "after ") + IsoMoment(start) + " than " + workText +
-             " within the years 100 to 9999");
+        Fail(who + " has less working time " + (backwards ? "before " : "after ") +
+             IsoMoment(start) + " than " + workText + " within the years 100 to 9999");
     }
     std::printf("%s\n", IsoMoment(end).c_str());
     return 0;
@@ -41,10 +49,10 @@ int Run(const Arguments& args) {
 }  // namespace
 
 const Command kFinishCommand = {
-    "finish", "DB CALENDAR --start T --work DURATION [--backwards]",
+    "finish", "DB CALENDAR --start T --work DURATION [--backwards] " WORKCAL_CREW_USAGE,
     "when a task of DURATION working time started at T finishes",
     "T is a local time in ISO 8601 (2026-03-02T08:00); DURATION is working time, like 16h,\n"
     "90m, 2h30m or PT16H. The answer is the moment the work ends, so a task that ends with a\n"
     "shift ends at the shift's end.\n\n"
-    "  --backwards   the latest start from which the task finishes by T\n",
+    "  --backwards   the latest start from which the task finishes by T\n" WORKCAL_CREW_HELP,
     Run};

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "host/Commands.h"
+#include "host/CrewOptions.h"
 #include "host/Duration.h"
 #include "host/Editing.h"
 #include "host/Options.h"
@@ -13,7 +14,7 @@
 namespace {
 
 int Run(const Arguments& args) {
-    Options options(args, {"from", "to", "format"}, {});
+    Options options(args, WithCrewOptions({"from", "to", "format"}), {}, CrewRepeatable());
     options.ExpectPositional({"DB", "CALENDAR"});
     const std::string db = options.Positional()[0];
     const std::string fromText = options.Required("from");
@@ -27,11 +28,16 @@ int Run(const Arguments& args) {
     if (to < from) {
         UsageError("--to " + toText + " is before --from " + fromText);
     }
+    CrewChoice crew(options);
     LoadedProject project(db);
     CFacilityCalendar& set = project.Set();
-    const int id = project.Calendar(options.Positional()[1]);
-
-    const COleDateTimeSpan worked = set.GetWorkingTime(id, from, to);
+    COleDateTimeSpan worked;
+    if (crew.IsCrew()) {
+        crew.Resolve(project, options.Positional()[1]);
+        worked = crew.Crew(set).GetWorkingTime(from, to);
+    } else {
+        worked = set.GetWorkingTime(project.Calendar(options.Positional()[1]), from, to);
+    }
     if (format == "json") {
         std::printf("{\"from\": %s, \"to\": %s, \"seconds\": %lld, \"hours\": %s}\n",
                     JsonString(IsoMoment(from)).c_str(), JsonString(IsoMoment(to)).c_str(),
@@ -46,10 +52,10 @@ int Run(const Arguments& args) {
 }  // namespace
 
 const Command kHoursCommand = {
-    "hours", "DB CALENDAR --from T --to T [--format text|json]",
+    "hours", "DB CALENDAR --from T --to T [--format text|json] " WORKCAL_CREW_USAGE,
     "the working time of a calendar between two moments",
     "T is a local time in ISO 8601: 2026-03-02, 2026-03-02T08:00 or 2026-03-02T08:00:30;\n"
     "T24:00 is the end of the day. Time that two stored shifts share counts once.\n\n"
     "  --format text   hours and minutes, like 40:00 (default)\n"
-    "  --format json   {\"from\": ..., \"to\": ..., \"seconds\": ..., \"hours\": \"40:00\"}\n",
+    "  --format json   {\"from\": ..., \"to\": ..., \"seconds\": ..., \"hours\": \"40:00\"}\n" WORKCAL_CREW_HELP,
     Run};

@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "host/CrewOptions.h"
 #include "host/Editing.h"
 #include "host/Options.h"
 #include "host/Session.h"
@@ -325,7 +326,7 @@ std::string NotAMoment(const std::string& option, const std::string& text) {
 }
 
 int Run(const Arguments& args) {
-    Options options(args, {"from", "to", "format"}, {});
+    Options options(args, WithCrewOptions({"from", "to", "format"}), {}, CrewRepeatable());
     options.ExpectPositional({"DB", "CALENDAR"});
     const std::string db = options.Positional()[0];
     const std::string fromText = options.Required("from");
@@ -345,8 +346,19 @@ int Run(const Arguments& args) {
     if (*to < *from) {
         UsageError("--to " + toText + " is before --from " + fromText);
     }
+    CrewChoice crew(options);
     LoadedProject project(db);
     CFacilityCalendar& set = project.Set();
+    if (crew.IsCrew()) {
+        // The crew's intervals, as they come; the total is their sum.
+        crew.Resolve(project, options.Positional()[1]);
+        const CCrew together = crew.Crew(set);
+        IntervalWriter writer(format);
+        together.WalkWorkingIntervals(*from, *to, writer);
+        writer.Finish(
+            std::llround(together.GetWorkingTime(*from, *to).GetTotalDays() * kSecondsPerDay));
+        return 0;
+    }
     const int id = project.Calendar(options.Positional()[1]);
     const CSingleCalendar* calendar = set.FindCalendar(id);
     if (calendar == nullptr) {
@@ -366,7 +378,7 @@ int Run(const Arguments& args) {
 }  // namespace
 
 const Command kTimesCommand = {
-    "times", "DB CALENDAR --from T --to T [--format text|csv|json]",
+    "times", "DB CALENDAR --from T --to T [--format text|csv|json] " WORKCAL_CREW_USAGE,
     "the working intervals of a calendar between two moments",
     "T is a local time in ISO 8601: 2026-03-02, 2026-03-02T08:00 or 2026-03-02T08:00:30;\n"
     "T24:00 is the end of the day. A date alone is its 00:00, so --to 2026-03-06 ends as\n"
@@ -374,7 +386,8 @@ const Command kTimesCommand = {
     "  --format text   one interval a line with its duration, and the total (default)\n"
     "  --format csv    a header start,end and one interval a line\n"
     "  --format json   {\"intervals\": [{\"start\": ..., \"end\": ..., \"seconds\": N}, ...],\n"
-    "                  \"total_seconds\": N}\n\n"
+    "                  \"total_seconds\": N}\n" WORKCAL_CREW_HELP
+    "\n"
     "Intervals that touch (a night shift across midnight) are one. Each is written as soon as\n"
     "it is complete, so a long period starts printing at once. The total is the working time\n"
     "of the period: time that two stored shifts share counts once.\n",

@@ -4,8 +4,10 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "service/Calendar.h"
+#include "service/Crew.h"
 
 // The working intervals of calendar `id` from `from` to `to` (those GetWorkingIntervals gives:
 // cut to the period, touching ones joined) as a VCALENDAR with one VEVENT each: a UID made of
@@ -19,3 +21,12 @@ std::string WorkingTimeAsICalendar(const CCalendar& set, int id, COleDateTime fr
 
 // The UID of the exported interval of calendar `id` that starts at `start`.
 std::string WorkingIntervalUid(int id, COleDateTime start);
+
+// The crew's intervals from `from` to `to` (CCrew::GetWorkingIntervals) in the same form: each
+// event named `name` (the crew's), with a UID of its own made of the crew's ids in ascending
+// order, K and the interval's start ("workcal-crew-3.7.12-k2-20260302T080000"), which no
+// calendar's export has and exporting the same crew again gives again. Empty for a crew that
+// cannot be asked.
+std::string CrewWorkingTimeAsICalendar(const CCrew& crew, const std::string& name,
+                                       COleDateTime from, COleDateTime to, std::time_t stamp);
+std::string CrewIntervalUid(std::vector<int> ids, int atLeast, COleDateTime start);
