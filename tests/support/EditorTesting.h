@@ -35,6 +35,7 @@ public:
         return i == 0 ? d.m_legendWorking : i == 1 ? d.m_legendNonWorking : d.m_legendException;
     }
     static void Tick(CDialogCalendar& d) { d.OnTimer(CDialogCalendar::kTimerId); }
+    static void FillCalendarList(CDialogCalendar& d) { d.initComboCalendar(); }
 };
 
 class CDialogNewCalTestAccess {
