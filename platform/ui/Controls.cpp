@@ -267,6 +267,7 @@ WindowHostBase* CreateControlWidget(const DialogItem& item, int order, QWidget* 
         case DialogItemKind::Static:
         case DialogItemKind::CenteredStatic: {
             auto* label = Framed(new TextLabel(parent), item.style);
+            label->setTextFormat(Qt::PlainText);  // a static shows its text as it is, tags too
             label->setText(WithoutMnemonic(text));
             label->setWordWrap(true);
             label->setAlignment(
