@@ -533,6 +533,9 @@ TEST_F(RealDisplay, TheYearListReachesTwentyYearsAhead) {
     EXPECT_EQ(StoredException(ahead), "non-working");
 }
 
+// A save the database refuses in part (a trigger refuses every exception row): one box shows
+// the database's words over Retry, Edit and Discard, no box of the library's own comes before
+// it; Discard (Tab twice from Retry, Enter) ends the program with 1.
 TEST_F(RealDisplay, ASaveTheDatabaseRefusesIsShownAndEndsTheProgramWithOne) {
     {
         CDaoDatabase db;
@@ -548,52 +551,45 @@ TEST_F(RealDisplay, ASaveTheDatabaseRefusesIsShownAndEndsTheProgramWithOne) {
     Click(kClear[0], kClear[1]);
     Click(kApply[0], kApply[1]);
     Click(kOk[0], kOk[1]);
-    // The message boxes that show the database's error, each answered with Enter once it is
-    // shown, until the program ends.
-    int status = 0;
-    int answered = 0;
-    const auto ended = [&] { return ::waitpid(m_editor, &status, WNOHANG) == m_editor; };
-    bool done = false;
-    while (!(done = ended()) && answered < 10) {
-        std::string box;
-        WaitFor(
-            [&] {
-                done = ended();
-                if (done) {
-                    return true;
-                }
-                const Outcome found = Xdotool({"search", "--onlyvisible", "--name", "^workcal$"});
-                box = found.out.substr(0, found.out.find('\n'));
-                return !box.empty();
-            },
-            60);
-        if (done || box.empty()) {
-            break;
-        }
-        Key("Return");
-        ++answered;
-        // Answered: the box goes (another may follow).
-        WaitFor([&] {
-            done = ended();
-            return done ||
-                   Xdotool({"search", "--onlyvisible", "--name", "^workcal$"}).out.find(box) ==
-                       std::string::npos;
-        });
-        if (done) {
-            break;
-        }
-    }
-    const Outcome r = done ? Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-                                     Slurp(dir.Path() + "/.stdout"), Slurp(dir.Path() + "/.stderr")}
-                           : EditorOutcome();
-    m_editor = -1;
-    EXPECT_GE(answered, 1);
+    ASSERT_FALSE(VisibleWindow("^Calendars not saved$", 60).empty())
+        << Slurp(dir.Path() + "/.stderr");
+    EXPECT_EQ(Xdotool({"search", "--onlyvisible", "--name", "^workcal$"}).out, "")
+        << "the library's messages are in the one box";
+    Key("Tab");
+    Key("Tab");
+    Key("Return");
+    const Outcome r = EditorOutcome();
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("workcal edit: " + Db() + ": saving the calendars failed: "),
               std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("the planner is read-only today"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("your changes were discarded"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
+}
+
+// Another program holds the database's write lock while OK saves: the box says so, and once the
+// lock is released Retry (Enter: the default) stores the edit; the program ends with 0.
+TEST_F(RealDisplay, ALockHeldDuringOkIsRetriedOnceReleasedAndTheEditIsSaved) {
+    const COleDateTime fifteenth = FifteenthOfThisMonth();
+    CDaoDatabase other;
+    other.Open(CStringFromUtf8(Db()));
+    other.BeginTrans(DaoTransaction::write);
+    ASSERT_NO_FATAL_FAILURE(StartEditor({"edit", Db(), "Standard"}));
+    ClickCell(CellOfFifteenth(fifteenth));
+    ASSERT_TRUE(WaitFor([&] { return BoxesEnabled(); }));
+    Click(kClear[0], kClear[1]);
+    Click(kApply[0], kApply[1]);
+    Click(kOk[0], kOk[1]);
+    // The program waits its busy timeout for the lock, then shows the box.
+    const std::string box = VisibleWindow("^Calendars not saved$", 60);
+    ASSERT_FALSE(box.empty()) << Slurp(dir.Path() + "/.stderr");
+    other.Rollback();
+    Key("Return");
+    const Outcome r = EditorOutcome();
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "Saved the calendars to " + Db() + ".\n");
+    EXPECT_EQ(StoredException(fifteenth), "non-working");
 }
 
 // With WORKCAL_REQUIRE_DISPLAY=1 a real-display case whose X server cannot start fails; without
