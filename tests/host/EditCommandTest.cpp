@@ -26,6 +26,7 @@
 #include <thread>
 
 #include "persistence/FacilityCalendar.h"
+#include "platform/dao/DatabaseAccess.h"
 #include "support/CalendarFixtures.h"
 #include "support/CalendarTablesFixture.h"
 #include "support/MessageBoxRecorder.h"
@@ -590,6 +591,49 @@ TEST_F(RealDisplay, ALockHeldDuringOkIsRetriedOnceReleasedAndTheEditIsSaved) {
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "Saved the calendars to " + Db() + ".\n");
     EXPECT_EQ(StoredException(fifteenth), "non-working");
+}
+
+// A stored row the load could not read (an exception from 26 to 24 December): before OK saves,
+// a Yes/No box (the toolkit's, named "workcal") says the save would remove it; No (Esc) saves
+// nothing, the failed-save box follows, and Discard ends with 1, the row still stored.
+TEST_F(RealDisplay, ASaveThatWouldRemoveAnUnreadableRowAsksFirstAndNoKeepsIt) {
+    const auto unreadableRows = [&] {
+        CDaoDatabase db;
+        db.Open(CStringFromUtf8(Db()));
+        return dao::Run(db, "SELECT count(*) FROM CalendarExceptionSummary WHERE FromDate > ToDate")
+            .rows.at(0)
+            .at(0)
+            .integer;
+    };
+    {
+        CDaoDatabase db;
+        db.Open(CStringFromUtf8(Db()));
+        db.Execute(
+            L"INSERT INTO CalendarExceptionSummary (CalendarID, FromDate, ToDate, Working) VALUES "
+            L"(1, '2026-12-26 00:00:00', '2026-12-24 00:00:00', 0)");
+    }
+    ASSERT_EQ(unreadableRows(), 1);
+    const COleDateTime fifteenth = FifteenthOfThisMonth();
+    ASSERT_NO_FATAL_FAILURE(StartEditor({"edit", Db(), "1"}));
+    ClickCell(CellOfFifteenth(fifteenth));
+    ASSERT_TRUE(WaitFor([&] { return BoxesEnabled(); }));
+    Click(kClear[0], kClear[1]);
+    Click(kApply[0], kApply[1]);
+    Click(kOk[0], kOk[1]);
+    ASSERT_FALSE(VisibleWindow("^workcal$", 60).empty()) << Slurp(dir.Path() + "/.stderr");
+    Key("Escape");  // No
+    ASSERT_FALSE(VisibleWindow("^Calendars not saved$", 60).empty())
+        << Slurp(dir.Path() + "/.stderr");
+    Key("Tab");
+    Key("Tab");
+    Key("Return");  // Discard
+    const Outcome r = EditorOutcome();
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("nothing was saved: the stored rows that could not be read were kept"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(unreadableRows(), 1);
+    EXPECT_EQ(StoredException(fifteenth), "none");
 }
 
 // With WORKCAL_REQUIRE_DISPLAY=1 a real-display case whose X server cannot start fails; without
