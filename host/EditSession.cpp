@@ -246,7 +246,10 @@ Next Session::AfterOk() {
             m_end.kind = EditSessionEnd::Kind::saved;
             return Next::done;
         }
-        if (!outcome.refused.empty() && !m_conflictsTaken) {
+        // A save that may have been stored is told as such first: its refusals, if any, stand
+        // only if it was not (Retry finds out before it writes).
+        const bool unknown = outcome.state == SaveState::unknown;
+        if (!unknown && !outcome.refused.empty() && !m_conflictsTaken) {
             const bool othersSaved =
                 outcome.state == SaveState::partlySaved && outcome.incomplete.empty();
             switch (conflict(outcome.refused, othersSaved)) {
@@ -278,7 +281,7 @@ Next Session::AfterOk() {
         }
         CString text;
         std::string failure;
-        if (outcome.state == SaveState::unknown) {
+        if (unknown) {
             text =
                 L"The server did not confirm the save; it may have been stored.\n\nRetry finds "
                 L"out first and saves only what is not stored; Edit goes back to the editor; "
@@ -304,7 +307,6 @@ Next Session::AfterOk() {
                              L"back to the editor, Discard ends without saving them.");
             failure = "saving the calendars failed: " + OneClause(m_set.SaveMessages());
         }
-        m_end.mayBeStored = outcome.state == SaveState::unknown;
         if (!failed(text, failure, &retry)) {
             return Next::edit;
         }

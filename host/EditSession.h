@@ -80,7 +80,6 @@ struct EditSessionEnd {
     // closing full stop, "saving the calendars failed: ..."); for a cancelled session too.
     bool failed = false;
     std::string failure;
-    bool mayBeStored = false;        // the last save's outcome could not be told
     std::vector<std::string> taken;  // names of the calendars taken as someone else stored them
 };
 

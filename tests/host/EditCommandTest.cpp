@@ -520,6 +520,9 @@ TEST_F(RealDisplay, TimesTypedOverTheRowByTabAndOkByEnterAreSaved) {
 
 TEST_F(RealDisplay, TheYearListReachesTwentyYearsAhead) {
     const COleDateTime ahead = FifteenthOfThisMonth(20);
+    // Its confirmation goes to a full disk: the change is saved all the same, so the exit is 0.
+    std::filesystem::remove(dir.Path() + "/.stdout");
+    std::filesystem::create_symlink("/dev/full", dir.Path() + "/.stdout");
     ASSERT_NO_FATAL_FAILURE(StartEditor({"edit", Db(), "Standard"}));
     Click(kYearList[0], kYearList[1]);  // opens the list
     Key("End");                         // its last year
@@ -529,8 +532,15 @@ TEST_F(RealDisplay, TheYearListReachesTwentyYearsAhead) {
     Click(kClear[0], kClear[1]);
     Click(kApply[0], kApply[1]);  // no shifts: a free day
     Click(kOk[0], kOk[1]);
-    const Outcome r = EditorOutcome();
-    EXPECT_EQ(r.code, 0) << r.err;
+    const int code = Finish(m_editor, 120);
+    m_editor = -1;
+    std::filesystem::remove(dir.Path() + "/.stdout");  // not to be read: it never ends
+    const std::string err = Slurp(dir.Path() + "/.stderr");
+    EXPECT_EQ(code, 0) << err;
+    EXPECT_NE(
+        err.find("workcal edit: the change was saved, but its confirmation could not be written"),
+        std::string::npos)
+        << err;
     EXPECT_EQ(StoredException(ahead), "non-working");
 }
 

@@ -230,7 +230,10 @@ TEST_P(FailedSave, EditReopensTheSameSetWhereThePersonLeftItAndDiscardEndsWithou
         edited = CalendarStateOf(*m_set, 1);
         ClickOk(d);
     });
-    person.AtBox([&](CChoiceBox& box) { ClickItem(box, kChoiceEdit); });
+    person.AtBox([&](CChoiceBox&) {
+        PressKey(Qt::Key_D);       // no key discards: Discard has no mnemonic
+        PressKey(Qt::Key_Escape);  // Esc: Edit
+    });
     person.AtEditor([&](CDialogCalendar& d) {
         EXPECT_EQ(Selected(Editor::Calendars(d)), "Two");
         EXPECT_EQ(Selected(Editor::Months(d)), "June");
