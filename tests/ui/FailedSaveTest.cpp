@@ -178,6 +178,9 @@ protected:
         EXPECT_EQ(TextOf(box), "Calendars changed by someone else");
         EXPECT_TRUE(Holds(BoxText(box), "\n\n\"One\" and \"Three\"\n\n")) << BoxText(box);
         EXPECT_TRUE(Holds(BoxText(box), "Your other changes are saved.")) << BoxText(box);
+        // No key takes a choice that drops someone's changes.
+        EXPECT_EQ(TextOf(*box.GetDlgItem(kChoiceOverwriteTheirs)), "Overwrite their changes");
+        EXPECT_EQ(TextOf(*box.GetDlgItem(kChoiceTakeTheirs)), "Take theirs");
     }
 
     std::unique_ptr<CDaoDatabase> m_other;
@@ -230,8 +233,9 @@ TEST_P(FailedSave, EditReopensTheSameSetWhereThePersonLeftItAndDiscardEndsWithou
         edited = CalendarStateOf(*m_set, 1);
         ClickOk(d);
     });
-    person.AtBox([&](CChoiceBox&) {
-        PressKey(Qt::Key_D);       // no key discards: Discard has no mnemonic
+    person.AtBox([&](CChoiceBox& box) {
+        // No key discards: Discard has no mnemonic (a plain letter presses a button's).
+        EXPECT_EQ(TextOf(*box.GetDlgItem(kChoiceDiscard)), "Discard");
         PressKey(Qt::Key_Escape);  // Esc: Edit
     });
     person.AtEditor([&](CDialogCalendar& d) {
