@@ -284,8 +284,8 @@ Next Session::AfterOk() {
         if (unknown) {
             text =
                 L"The server did not confirm the save; it may have been stored.\n\nRetry finds "
-                L"out first and saves only what is not stored; Edit goes back to the editor; "
-                L"Discard ends without knowing (workcal show tells what is stored).";
+                L"out first whether it was, then saves your changes once more; Edit goes back to "
+                L"the editor; Discard ends without knowing (workcal show tells what is stored).";
             failure =
                 "the server did not confirm the save; it may have been stored (workcal show "
                 "tells what is stored now)";
