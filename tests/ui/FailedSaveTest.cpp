@@ -90,21 +90,6 @@ bool Holds(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-// Clicks grid items, clears the boxes, types the rows and applies.
-void ApplyShifts(CDialogCalendar& d, const std::vector<int>& items, const Strings& typed) {
-    ClickGrid(Editor::Canvas(d), items[0]);
-    for (size_t i = 1; i < items.size(); ++i) {
-        ClickGrid(Editor::Canvas(d), items[i], Qt::ControlModifier);
-    }
-    ASSERT_TRUE(WaitUntil([&] { return Editor::From(d, 0).IsWindowEnabled(); }));
-    ClickItem(d, IDC_BUTTON_CLEAR);
-    for (size_t i = 0; i < typed.size(); ++i) {
-        TypeInto(i % 2 == 0 ? static_cast<CWnd&>(Editor::From(d, static_cast<int>(i / 2)))
-                            : Editor::To(d, static_cast<int>(i / 2)),
-                 QString::fromStdString(typed[i]));
-    }
-    ClickItem(d, IDC_BUTTON_APPLY);
-}
 void ChooseCalendar(CDialogCalendar& d, const std::string& name) {
     Choose(Editor::Calendars(d), IndexOf(Editor::Calendars(d), name));
 }
@@ -172,6 +157,14 @@ protected:
         }
         m_theirs->SaveCalendars();
         ASSERT_EQ(m_theirs->GetLastSaveOutcome().state, SaveState::saved);
+    }
+    // The person edits all three while another program changes One and Three, then presses OK.
+    void EditWhileTheyChangeOneAndThree(Person& person) {
+        person.AtEditor([this](CDialogCalendar& d) {
+            EditAllThree(d);
+            TheyChangeOneAndThree();
+            ClickOk(d);
+        });
     }
     // The conflict box after the edits: it names One and Three, and says the rest is saved.
     static void ExpectTheConflictBox(CChoiceBox& box) {
@@ -260,11 +253,7 @@ TEST_P(FailedSave, EditReopensTheSameSetWhereThePersonLeftItAndDiscardEndsWithou
 TEST_P(FailedSave, OverwriteTheirChangesStoresMineOverTheirs) {
     std::map<int, std::string> mine;
     Person person;
-    person.AtEditor([&](CDialogCalendar& d) {
-        EditAllThree(d);
-        TheyChangeOneAndThree();
-        ClickOk(d);
-    });
+    EditWhileTheyChangeOneAndThree(person);
     person.AtBox([&](CChoiceBox& box) {
         ExpectTheConflictBox(box);
         mine = SetStateOf(*m_set);
@@ -279,11 +268,7 @@ TEST_P(FailedSave, OverwriteTheirChangesStoresMineOverTheirs) {
 TEST_P(FailedSave, TakeTheirsReadsOnlyTheirCalendarsAgainAndKeepsMyOtherChanges) {
     std::map<int, std::string> mine;
     Person person;
-    person.AtEditor([&](CDialogCalendar& d) {
-        EditAllThree(d);
-        TheyChangeOneAndThree();
-        ClickOk(d);
-    });
+    EditWhileTheyChangeOneAndThree(person);
     person.AtBox([&](CChoiceBox& box) {
         ExpectTheConflictBox(box);
         mine = SetStateOf(*m_set);
@@ -304,11 +289,7 @@ TEST_P(FailedSave, TakeTheirsReadsOnlyTheirCalendarsAgainAndKeepsMyOtherChanges)
 TEST_P(FailedSave, BackToTheEditorKeepsMyChangesUntilIChooseAgain) {
     std::map<int, std::string> mine;
     Person person;
-    person.AtEditor([&](CDialogCalendar& d) {
-        EditAllThree(d);
-        TheyChangeOneAndThree();
-        ClickOk(d);
-    });
+    EditWhileTheyChangeOneAndThree(person);
     person.AtBox([&](CChoiceBox& box) {
         ExpectTheConflictBox(box);
         mine = SetStateOf(*m_set);
