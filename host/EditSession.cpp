@@ -208,7 +208,7 @@ int Session::conflict(const std::vector<int>& refused, bool othersSaved) {
         m_problem.Empty();
     }
     const CString after =
-        CString(othersSaved ? L"Your other changes are saved. " : L"") +
+        CString(othersSaved ? L"The other calendars are saved. " : L"") +
         L"Overwrite their changes stores yours over theirs; Take theirs drops your changes to these "
         L"calendars and reads them as they are stored; Back to the editor keeps your changes for "
         L"now.";
@@ -300,7 +300,7 @@ Next Session::AfterOk() {
                     partly ? L"Not every calendar was saved." : L"The calendars were not saved.";
             }
             text = messages +
-                   (partly ? L"\n\nThe other changes are saved. Retry saves the calendars again, "
+                   (partly ? L"\n\nThe other calendars are saved. Retry saves the calendars again, "
                              L"Edit goes back to the editor, Discard ends and leaves the rest "
                              L"unsaved."
                            : L"\n\nYour changes are still here: Retry saves them again, Edit goes "

@@ -170,7 +170,7 @@ protected:
     static void ExpectTheConflictBox(CChoiceBox& box) {
         EXPECT_EQ(TextOf(box), "Calendars changed by someone else");
         EXPECT_TRUE(Holds(BoxText(box), "\n\n\"One\" and \"Three\"\n\n")) << BoxText(box);
-        EXPECT_TRUE(Holds(BoxText(box), "Your other changes are saved.")) << BoxText(box);
+        EXPECT_TRUE(Holds(BoxText(box), "The other calendars are saved.")) << BoxText(box);
         // No key takes a choice that drops someone's changes.
         EXPECT_EQ(TextOf(*box.GetDlgItem(kChoiceOverwriteTheirs)), "Overwrite their changes");
         EXPECT_EQ(TextOf(*box.GetDlgItem(kChoiceTakeTheirs)), "Take theirs");
