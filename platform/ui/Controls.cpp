@@ -450,10 +450,6 @@ int CompareListText(const QString& a, const QString& b) {
 
 }  // namespace
 
-int CompareListItemText(const wchar_t* a, const wchar_t* b) {
-    return CompareListText(QString::fromWCharArray(a), QString::fromWCharArray(b));
-}
-
 std::vector<size_t> SortedListOrder(const std::vector<CString>& texts) {
     std::vector<QString> converted;
     converted.reserve(texts.size());

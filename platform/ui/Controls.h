@@ -9,9 +9,9 @@
 //               button and clears the others of its run). BN_CLICKED on a click or a key press.
 //   CComboBox   a drop-down list. A filled list starts with no selection; GetCurSel is CB_ERR
 //               without one and GetItemData(CB_ERR) is CB_ERR. With CBS_SORT, AddString inserts
-//               in case-insensitive order (CompareListItemText), after the items that compare
-//               equal, in O(log n) comparisons (one when the text sorts last); InsertString
-//               keeps the index it is given.
+//               in case-insensitive order (the order SortedListOrder gives), after the items
+//               that compare equal, in O(log n) comparisons (one when the text sorts last);
+//               InsertString keeps the index it is given.
 //               CBN_SELCHANGE on a choice in the list, CBN_CLOSEUP when the list closes.
 //   CScrollBar  arrows, page areas and thumb drags arrive at the parent as WM_VSCROLL with
 //               SB_LINEUP/SB_LINEDOWN/SB_PAGEUP/SB_PAGEDOWN/SB_TOP/SB_BOTTOM, SB_THUMBTRACK with
@@ -68,9 +68,6 @@ public:
     void ShowDropDown(BOOL show = TRUE);
 };
 
-// The order of a sorted list: negative, zero or positive as `a` sorts before `b`, with it or
-// after it (case-insensitive).
-int CompareListItemText(const wchar_t* a, const wchar_t* b);
 // The positions of `texts` in the order a sorted list gives them, those that compare equal in
 // their order in `texts`: added one after the other in this order, each goes in last.
 std::vector<size_t> SortedListOrder(const std::vector<CString>& texts);
