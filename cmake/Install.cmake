@@ -31,7 +31,7 @@ install(DIRECTORY platform model service persistence view interchange dialogs
   FILES_MATCHING PATTERN "*.h"
   REGEX "platform/dao/(Engine|DatabaseAccess|PostgresWait|QueryText)\\.h$" EXCLUDE
   REGEX "platform/ui/WindowHost\\.h$" EXCLUDE
-  REGEX "interchange/ICalendarText\\.h$" EXCLUDE)
+  REGEX "interchange/(ICalendarText|ICalendarSource|RuleExpansion|RuleGivesDates)\\.h$" EXCLUDE)
 
 install(TARGETS workcal workcal_ical EXPORT workcalTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
