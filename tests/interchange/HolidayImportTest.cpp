@@ -126,6 +126,12 @@ TEST(HolidayImport, EachKindOfEventGivesItsDates) {
          k2026,
          kEnd2026,
          {}},
+        {"an EXDATE in UTC takes out the occurrence at that moment in DTSTART's zone",
+         Event("DTSTART;TZID=Europe/Berlin:20260302T080000\r\nRRULE:FREQ=DAILY;COUNT=3\r\n"
+               "EXDATE:20260303T070000Z\r\n"),
+         k2026,
+         kEnd2026,
+         {"2026-03-02", "2026-03-04"}},
         {"an RDATE period with an end covers every date it touches",
          Event("DTSTART;VALUE=DATE:20260101\r\n"
                "RDATE;VALUE=PERIOD:20260310T220000/20260312T020000\r\n"),
@@ -165,11 +171,16 @@ TEST(HolidayImport, EachKindOfEventGivesItsDates) {
          {1699, 1, 1},
          {1704, 12, 31},
          {"1699-02-28", "1700-02-28", "1701-02-28", "1702-02-28", "1703-02-28", "1704-02-29"}},
-        {"a yearly rule in a period after 2582",
-         Event("DTSTART;VALUE=DATE:29900101\r\nRRULE:FREQ=YEARLY\r\n"),
+        {"a yearly rule on the first Monday of May in a period after 2582",
+         Event("DTSTART;VALUE=DATE:29900501\r\nRRULE:FREQ=YEARLY;BYMONTH=5;BYDAY=1MO\r\n"),
          {3000, 1, 1},
          {3001, 12, 31},
-         {"3000-01-01", "3001-01-01"}},
+         {"3000-05-05", "3001-05-04"}},
+        {"a rule on Mondays in 1500",
+         Event("DTSTART;VALUE=DATE:15000219\r\nRRULE:FREQ=WEEKLY;BYDAY=MO;COUNT=3\r\n"),
+         {1500, 1, 1},
+         {1500, 12, 31},
+         {"1500-02-19", "1500-02-26", "1500-03-05"}},
         {"a yearly rule over 500 years within libical's own years",
          Event("DTSTART;VALUE=DATE:18000704\r\nRRULE:FREQ=YEARLY\r\n"),
          {2300, 1, 1},
@@ -212,6 +223,17 @@ TEST(HolidayImport, TheWorkOfAllTheFilesRulesTogetherIsCapped) {
         << error.reason;
     EXPECT_GT(error.line, 8) << "a rule after the first";
 
+    // The same with rules that never give a time, which only the work counted before libical
+    // starts can stop.
+    std::string never;
+    for (int i = 0; i < 10; ++i) {
+        never +=
+            Event("DTSTART:20260101T000000\r\nRRULE:FREQ=MINUTELY;BYMONTH=2;BYMONTHDAY=30\r\n");
+    }
+    EXPECT_FALSE(ReadHolidayDates(Calendar(never), k2026, kEnd2026, holidays, error));
+    EXPECT_NE(error.reason.find("would take more than 4000000 steps"), std::string::npos)
+        << error.reason;
+
     // With a smaller cap: an hourly rule for a month fits, ten of them do not.
     const std::string hourly =
         Event("DTSTART:20260101T000000\r\nRRULE:FREQ=HOURLY;UNTIL=20260131T235959\r\n");
@@ -224,6 +246,33 @@ TEST(HolidayImport, TheWorkOfAllTheFilesRulesTogetherIsCapped) {
     }
     EXPECT_FALSE(ReadHolidayDates(Calendar(tenHourly), k2026, kEnd2026, holidays, error, 20000));
     EXPECT_NE(error.reason.find("more than 20000 steps"), std::string::npos) << error.reason;
+}
+
+TEST(HolidayImport, TimesReadInAnotherZoneFarFromTodayCountAsWork) {
+    // libical works such a time out through every year of the zone's rules, each time.
+    std::string exdates;
+    for (int day = 10; day < 20; ++day) {
+        exdates += "EXDATE;TZID=Europe/Berlin:999901" + std::to_string(day) + "T080000\r\n";
+    }
+    HolidayDates holidays;
+    ICalendarError error;
+    EXPECT_FALSE(ReadHolidayDates(Calendar(Event("DTSTART:99990101T080000\r\n" + exdates)),
+                                  {9999, 1, 1}, {9999, 12, 31}, holidays, error, 200000));
+    EXPECT_NE(error.reason.find("more than 200000 steps"), std::string::npos) << error.reason;
+    EXPECT_EQ(error.line, 4);
+}
+
+TEST(HolidayImport, AnEventsNameCopiedToEachOfItsDatesCountsAsWork) {
+    const std::string file =
+        Calendar(Event("SUMMARY:" + std::string(64 * 1024, 'x') +
+                       "\r\nDTSTART;VALUE=DATE:20260101\r\nDURATION:P31D\r\n"));
+    HolidayDates holidays;
+    ICalendarError error;
+    EXPECT_FALSE(ReadHolidayDates(file, k2026, kEnd2026, holidays, error, 20000));
+    EXPECT_NE(error.reason.find("more than 20000 steps"), std::string::npos) << error.reason;
+    EXPECT_TRUE(ReadHolidayDates(file, k2026, {2026, 1, 5}, holidays, error, 20000))
+        << error.reason;
+    EXPECT_EQ(holidays.dates.size(), 5u);
 }
 
 TEST(HolidayImport, DatesBeyondTheLibrarysRangeAreSkippedAndCounted) {
@@ -316,6 +365,11 @@ TEST(HolidayImport, AFileThatCannotBeReadIsRefusedWithReasonAndLine) {
          "its parts never meet", 8},
         {"a rule over more than 400 years out of libical's years",
          Calendar(Event("DTSTART;VALUE=DATE:20260101\r\nRRULE:FREQ=YEARLY\r\n")),
+         "it would be expanded from 2026 to 9999",
+         8,
+         {9999, 12, 31}},
+        {"a rule whose COUNT goes on for more than 400 years out of libical's years",
+         Calendar(Event("DTSTART;VALUE=DATE:20260101\r\nRRULE:FREQ=YEARLY;COUNT=500\r\n")),
          "it would be expanded from 2026 to 9999",
          8,
          {9999, 12, 31}},
