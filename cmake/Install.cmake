@@ -30,6 +30,7 @@ install(DIRECTORY platform model service persistence view interchange dialogs
   DESTINATION ${WORKCAL_INSTALL_INCLUDEDIR}
   FILES_MATCHING PATTERN "*.h"
   REGEX "platform/dao/(Engine|DatabaseAccess|PostgresWait|QueryText)\\.h$" EXCLUDE
+  REGEX "platform/ZoneDatabase\\.h$" EXCLUDE
   REGEX "platform/ui/WindowHost\\.h$" EXCLUDE
   REGEX "interchange/(ICalendarText|ICalendarSource|RuleExpansion|RuleGivesDates)\\.h$" EXCLUDE)
 
@@ -60,8 +61,9 @@ foreach(module IN ITEMS sqlite3 libpq cairo libical)
   pkg_check_modules(${prefix} QUIET ${module})
   list(JOIN ${prefix}_LDFLAGS " " ${prefix}_FLAGS)
 endforeach()
+# The date library (the zone database) has no pkg-config file: its library's own name.
 set(WORKCAL_PC_LIBS_PRIVATE
-  "${WORKCAL_PC_sqlite3_FLAGS} ${WORKCAL_PC_libpq_FLAGS} ${WORKCAL_PC_cairo_FLAGS}")
+  "${WORKCAL_PC_sqlite3_FLAGS} ${WORKCAL_PC_libpq_FLAGS} ${WORKCAL_PC_cairo_FLAGS} -ldate-tz")
 set(WORKCAL_UI_PC_LIBS_PRIVATE "${WORKCAL_PC_cairo_FLAGS}")
 set(WORKCAL_ICAL_PC_LIBS_PRIVATE "${WORKCAL_PC_libical_FLAGS}")
 

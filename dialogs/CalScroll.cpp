@@ -16,7 +16,7 @@ void CCalScroll::SetCalendar(CCalendar* calendar, CDialogCalendar* dialog) {
     }
     m_calendar = calendar;
     m_dialog = dialog;
-    SetScrollRange(0, kLastPosition, TRUE);
+    SetScrollRange(0, 12 * calendar->GetNavigationYearCount(), TRUE);
     UpdatePosition();
 }
 
@@ -25,7 +25,8 @@ void CCalScroll::UpdatePosition() {
         return;
     }
     const COleDateTime date = m_calendar->GetCurrentDate();
-    SetScrollPos(12 * (date.GetYear() - kFirstYear) + date.GetMonth(), TRUE);
+    SetScrollPos(12 * (date.GetYear() - m_calendar->GetFirstNavigationYear()) + date.GetMonth(),
+                 TRUE);
 }
 
 void CCalScroll::VScroll(UINT code, UINT position) {
@@ -42,10 +43,12 @@ void CCalScroll::VScroll(UINT code, UINT position) {
             m_calendar->IncrementDate(1);
             break;
         case SB_THUMBTRACK: {
-            // Month index p - 1 from January 1990, divided with truncation toward zero: position
-            // 0 gives month 0, which forms no date, and SetDate ignores it.
+            // Month index p - 1 from January of the first navigation year, divided with
+            // truncation toward zero: position 0 gives month 0, which forms no date, and SetDate
+            // ignores it.
             const int index = static_cast<int>(position) - 1;
-            m_calendar->SetDate(COleDateTime(kFirstYear + index / 12, index % 12 + 1, 1, 0, 0, 0));
+            m_calendar->SetDate(COleDateTime(m_calendar->GetFirstNavigationYear() + index / 12,
+                                             index % 12 + 1, 1, 0, 0, 0));
             break;
         }
         default:  // SB_THUMBPOSITION, SB_TOP, SB_BOTTOM, SB_ENDSCROLL

@@ -1,10 +1,11 @@
 // CCalScroll: the vertical scroll bar beside the Calendar Editor's month grid. Its position
-// stands for the month shown: month m of year y is 12 * (y - 1990) + m, so 1..480 are January
-// 1990 .. December 2029 and 0 is no month. The arrows and page areas step the month by one
-// (within 1990..2029), dragging the thumb shows the month under it; after every scroll action,
-// whatever its code, the dialog brings its lists, the grid and the thumb up to date (UpdateAll).
-// Both pointers are set once by the dialog and not owned; while either is null the bar ignores
-// scrolling.
+// stands for the month shown within the calendar's navigation years (1990..2029 unless the host
+// set others): month m of year y is 12 * (y - first year) + m, so 1..12 x years are January of
+// the first year .. December of the last (1..480 by default) and 0 is no month. The arrows and
+// page areas step the month by one (within those years), dragging the thumb shows the month
+// under it; after every scroll action, whatever its code, the dialog brings its lists, the grid
+// and the thumb up to date (UpdateAll). Both pointers are set once by the dialog and not owned;
+// while either is null the bar ignores scrolling.
 #pragma once
 
 #include "platform/ui/Controls.h"
@@ -14,14 +15,11 @@ class CDialogCalendar;
 
 class CCalScroll : public CScrollBar {
 public:
-    static constexpr int kFirstYear = 1990;
-    static constexpr int kLastPosition = 480;  // December 2029
-
     CCalScroll();
     ~CCalScroll() override;
 
-    // Ignored for a null calendar; else keeps both pointers, sets the range 0..480 and the
-    // position of the month shown.
+    // Ignored for a null calendar; else keeps both pointers, sets the range 0..12 x the
+    // navigation years and the position of the month shown.
     void SetCalendar(CCalendar* calendar, CDialogCalendar* dialog);
     // Moves the thumb to the month of the calendar's current date.
     void UpdatePosition();

@@ -14,8 +14,6 @@ constexpr int kToBoxIds[5] = {IDC_TO1, IDC_TO2, IDC_TO3, IDC_TO4, IDC_TO5};
 constexpr const wchar_t* kMonthNames[12] = {L"January",   L"February", L"March",    L"April",
                                             L"May",       L"June",     L"July",     L"August",
                                             L"September", L"October",  L"November", L"December"};
-constexpr int kFirstYear = CCalScroll::kFirstYear;
-constexpr int kYears = 40;  // 1990..2029, the scroll bar's 480 months
 
 constexpr wchar_t kRefusalText[] =
     L"Calendar is NULL or is not valid.\nYou must call AddNewCalendar at least once.\nSorry, but "
@@ -129,11 +127,18 @@ void CDialogCalendar::initComboMonth() {
     updateComboMonth();
 }
 
+int CDialogCalendar::firstYear() const {
+    return m_calendar != nullptr ? m_calendar->GetFirstNavigationYear()
+                                 : CCalendar::kDefaultFirstNavigationYear;
+}
+
 void CDialogCalendar::initComboYear() {
     m_comboYear.ResetContent();
-    for (int y = 0; y < kYears; ++y) {
+    const int years = m_calendar != nullptr ? m_calendar->GetNavigationYearCount()
+                                            : CCalendar::kDefaultNavigationYears;
+    for (int y = 0; y < years; ++y) {
         CString year;
-        year.Format(L"%d", kFirstYear + y);
+        year.Format(L"%d", firstYear() + y);
         m_comboYear.InsertString(y, year);
     }
     updateComboYear();
@@ -183,8 +188,9 @@ void CDialogCalendar::updateComboYear() {
         return;
     }
     const COleDateTime date = m_calendar->GetCurrentDate();
-    const int index = date.GetStatus() == COleDateTime::valid ? date.GetYear() - kFirstYear : -1;
-    m_comboYear.SetCurSel(index >= 0 && index < kYears ? index : -1);
+    const bool listed =
+        date.GetStatus() == COleDateTime::valid && m_calendar->IsNavigationYear(date.GetYear());
+    m_comboYear.SetCurSel(listed ? date.GetYear() - firstYear() : -1);
 }
 
 void CDialogCalendar::OnSelchangeComboCalendar() {
@@ -213,7 +219,7 @@ void CDialogCalendar::OnSelchangeComboYear() {
     if (m_calendar == nullptr) {
         return;
     }
-    const int year = kFirstYear + m_comboYear.GetCurSel();
+    const int year = firstYear() + m_comboYear.GetCurSel();
     const COleDateTime current = m_calendar->GetCurrentDate();
     const int month = current.GetStatus() == COleDateTime::valid ? current.GetMonth() : -1;
     m_calendar->SetDate(COleDateTime(year, month, 1, 0, 0, 0));
@@ -288,6 +294,13 @@ void CDialogCalendar::OnButtonHoliday() {
 }
 
 void CDialogCalendar::OnOK() {
+    // OK pressed by Enter leaves the focus in the box being typed into: its time counts as if
+    // the box had lost the focus, as it does when OK is clicked or pressed with Space.
+    for (CTimeEdit& box : m_timeEdits) {
+        if (CWnd::GetFocus() == &box) {
+            box.StoreTypedTime();
+        }
+    }
     OnButtonApply();
     if (m_calendar != nullptr) {
         m_calendar->SaveCalendars();

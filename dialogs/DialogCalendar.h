@@ -13,7 +13,10 @@
 //     cursor is selected, and the lists, grid, scroll bar, Delete and the boxes while a calendar
 //     is current.
 //   - OK applies the time boxes, saves the whole set through saveCalendars and closes, even when
-//     the boxes were invalid (they are then not applied). Cancel closes and writes nothing; what
+//     the boxes were invalid (they are then not applied). The time in the box that has the focus
+//     counts, however OK is pressed (Enter leaves the focus in the box).
+//   - The year list and the month scroll bar offer the calendar's navigation years. Cancel closes
+//   and writes nothing; what
 //     was applied stays in the in-memory set.
 //   - Delete refuses the last calendar and one in use, and asks before it deletes.
 //   - F1 opens the user manual at topic 559.
@@ -100,6 +103,8 @@ private:
     void updateComboMonth();
     void updateComboYear();
     void updateTimeBoxes(bool force);
+    // The first of the calendar's navigation years (the default one without a calendar).
+    int firstYear() const;
 
     friend class CDialogCalendarTestAccess;  // tests and benchmarks reach the members through it
 };

@@ -7,6 +7,7 @@
 #include "dialogs/Resource.h"
 #include "platform/MessageBox.h"
 #include "service/CalendarIds.h"
+#include "service/CalendarNames.h"
 
 BEGIN_MESSAGE_MAP(CDialogNewCal, CDialog)
 ON_BN_CLICKED(IDC_RADIO_COPY, OnRadioCopy)
@@ -74,6 +75,12 @@ CString CDialogNewCal::ProposeName(const CString& base) {
 bool CDialogNewCal::IsNameValid(const CString& name) {
     if (name.IsEmpty()) {
         AfxMessageBox(L"You must enter a name.", MB_OK);
+        return false;
+    }
+    // Too long for the tables, or holding what a person cannot see: said now, not at the save.
+    const CString problem = CalendarNameProblem(name);
+    if (!problem.IsEmpty()) {
+        AfxMessageBox(problem, MB_OK);
         return false;
     }
     if (m_calendar != nullptr) {

@@ -15,8 +15,9 @@ public:
     CDialogNewCal(CCalendar* calendar, CWnd* parent);
     ~CDialogNewCal() override;
 
-    // False, after showing why ("You must enter a name." or "The name you entered is not
-    // unique."), for an empty name or one a calendar of the set has.
+    // False, after showing why ("You must enter a name.", CalendarNameProblem's sentence or "The
+    // name you entered is not unique."), for an empty name, one too long for the tables or
+    // holding a character a person cannot see truly, or one a calendar of the set has.
     bool IsNameValid(const CString& name);
     // A fresh id for the new calendar (the service's draw); -1 when the draw gave up.
     int NewCalendarId();

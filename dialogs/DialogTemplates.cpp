@@ -73,11 +73,13 @@ DialogTemplate CalendarEditorTemplate() {
             {IDC_STATIC, K::Static, L"Working", 275, 182, 34, 10, WS_GROUP, {}},
             {IDC_STATIC, K::Static, L"Non-working", 350, 183, 42, 11, WS_GROUP, {}},
             {IDC_STATIC, K::Static, L"Exception", 275, 200, 34, 10, WS_GROUP, {}},
-            {IDC_STATIC, K::Static, L"&1", 243, 64, 11, 13, WS_GROUP, {}},
-            {IDC_STATIC, K::Static, L"&2", 243, 81, 11, 13, WS_GROUP, {}},
-            {IDC_STATIC, K::Static, L"&3", 243, 98, 11, 13, WS_GROUP, {}},
-            {IDC_STATIC, K::Static, L"&4", 243, 115, 11, 13, WS_GROUP, {}},
-            {IDC_STATIC, K::Static, L"&5", 243, 132, 11, 13, WS_GROUP, {}},
+            // The row labels come after the boxes in the template (and so in the tab order);
+            // each is tied to its row's From box, which its mnemonic (Alt+1 .. Alt+5) reaches.
+            {IDC_STATIC, K::Static, L"&1", 243, 64, 11, 13, WS_GROUP, {}, IDC_FROM1},
+            {IDC_STATIC, K::Static, L"&2", 243, 81, 11, 13, WS_GROUP, {}, IDC_FROM2},
+            {IDC_STATIC, K::Static, L"&3", 243, 98, 11, 13, WS_GROUP, {}, IDC_FROM3},
+            {IDC_STATIC, K::Static, L"&4", 243, 115, 11, 13, WS_GROUP, {}, IDC_FROM4},
+            {IDC_STATIC, K::Static, L"&5", 243, 132, 11, 13, WS_GROUP, {}, IDC_FROM5},
             {IDC_BUTTON_DELETE, K::PushButton, L"Delete", 330, 15, 62, 13, 0, {}},
         }};
 }

@@ -70,6 +70,18 @@ void CTimeEdit::OnKillFocus(CWnd* newWnd) {
     if (m_calendar == nullptr) {
         return;
     }
+    StoreTypedTime();
+    if (m_column == kFromColumn) {
+        m_calendar->SetFromBoxFocus(m_row, false);
+    } else {
+        m_calendar->SetToBoxFocus(m_row, false);
+    }
+}
+
+void CTimeEdit::StoreTypedTime() {
+    if (m_calendar == nullptr) {
+        return;
+    }
     COleDateTime result = NullTime();
     CString text;
     GetWindowText(text);
@@ -78,10 +90,8 @@ void CTimeEdit::OnKillFocus(CWnd* newWnd) {
     // Every outcome is stored: an error leaves an invalid time, an empty box a null one.
     if (m_column == kFromColumn) {
         m_calendar->SetFromBoxTime(m_row, result);
-        m_calendar->SetFromBoxFocus(m_row, false);
     } else {
         m_calendar->SetToBoxTime(m_row, result);
-        m_calendar->SetToBoxFocus(m_row, false);
     }
 }
 

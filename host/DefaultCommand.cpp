@@ -18,10 +18,9 @@ int Run(const Arguments& args) {
     COleDateTime from;
     COleDateTime to;
     DatePeriod(options, from, to);
-    auto database = OpenExisting(db);
-    CFacilityCalendar set(database.get());
-    LoadCalendars(*database, set, db);
-    const int id = ResolveCalendar(set, options.Positional()[1], db);
+    LoadedProject project(db);
+    CFacilityCalendar& set = project.Set();
+    const int id = project.Calendar(options.Positional()[1]);
     const int removed = RemoveCalendarExceptions(set, id, from, to);
     if (removed == 0) {
         std::cout << "No date of " << CalendarText(set, id) << " from " << IsoDate(from) << " to "
@@ -29,7 +28,7 @@ int Run(const Arguments& args) {
         return 0;
     }
     set.Calendar(id).SetModified(true);
-    SaveAtomically(*database, set, db);
+    SaveAtomically(project.Database(), set, db);
     std::cout << "Gave " << removed << (removed == 1 ? " date" : " dates") << " of "
               << CalendarText(set, id) << " back to the weekly pattern\n";
     return 0;

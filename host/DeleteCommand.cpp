@@ -15,10 +15,9 @@ int Run(const Arguments& args) {
     Options options(args, {}, {});
     options.ExpectPositional({"DB", "CALENDAR"});
     const std::string db = options.Positional()[0];
-    auto database = OpenExisting(db);
-    CFacilityCalendar set(database.get());
-    LoadCalendars(*database, set, db);
-    const int id = ResolveCalendar(set, options.Positional()[1], db);
+    LoadedProject project(db);
+    CFacilityCalendar& set = project.Set();
+    const int id = project.Calendar(options.Positional()[1]);
     // The editor's rule: the last calendar (and one in use) is never deleted.
     const CalendarDeleteRefusal refusal = DeleteRefusal(set, id);
     if (refusal != CalendarDeleteRefusal::None) {
@@ -29,8 +28,9 @@ int Run(const Arguments& args) {
 
     // The set's save keeps a deleted calendar's rows, as the editor's OK must: they are removed
     // on their own.
-    const int removed = WriteStoredRows(*database, db, "deleted",
-                                        [&] { return DeleteStoredCalendar(*database, id); });
+    const int removed = WriteStoredRows(project.Database(), db, "deleted", [&] {
+        return DeleteStoredCalendar(project.Database(), id);
+    });
     std::cout << "Deleted " << deleted << " (" << removed << " row" << (removed == 1 ? "" : "s")
               << ")\n";
     return 0;

@@ -124,6 +124,11 @@ int Run(const Arguments& args) {
     SetHelpFunction(ShowManualTopic);
 
     CEditedProject set(database.get());
+    // Planners look years ahead: the editor offers 1990 to 20 years after this one.
+    constexpr int kYearsAhead = 20;
+    const int firstYear = CCalendar::kDefaultFirstNavigationYear;
+    set.SetNavigationYears(firstYear,
+                           COleDateTime::GetCurrentTime().GetYear() + kYearsAhead - firstYear + 1);
     CDialogCalendar editor(&set, nullptr);  // loads the set
     if (!set.m_loadErrors.empty()) {
         Fail(ShownName(db) + ": loading the calendars failed: " + set.m_loadErrors);

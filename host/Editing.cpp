@@ -4,11 +4,27 @@
 
 #include "host/TextOutput.h"
 #include "model/WorkShift.h"
+#include "platform/DateConstants.h"
 #include "platform/IsoTime.h"
+#include "service/CalendarNames.h"
+
+std::optional<COleDateTime> ParseMomentArgument(const std::string& text) {
+    if (auto moment = ParseIsoMoment(text)) {
+        return moment;
+    }
+    // The day after 9999-12-31 has no date, so its 00:00 is no moment: the end of the range is.
+    for (const char* end :
+         {"9999-12-31T24:00", "9999-12-31T24:00:00", "9999-12-31 24:00", "9999-12-31 24:00:00"}) {
+        if (text == end) {
+            return COleDateTime(kOleDateLastYear, 12, 31, 23, 59, 59);
+        }
+    }
+    return std::nullopt;
+}
 
 COleDateTime MomentOption(const Options& options, const std::string& name) {
     const std::string text = options.Required(name);
-    const auto moment = ParseIsoMoment(text);
+    const auto moment = ParseMomentArgument(text);
     if (!moment) {
         UsageError("--" + name + " \"" + Echoed(text) +
                    "\" is not a date like 2026-03-02 or 2026-03-02T08:00");
@@ -34,27 +50,29 @@ void DatePeriod(const Options& options, COleDateTime& from, COleDateTime& to) {
 }
 
 void SaveAtomically(CDaoDatabase& database, CFacilityCalendar& set, const std::string& db) {
-    MessageCollector messages;
-    try {
-        database.BeginTrans(DaoTransaction::write);
-    } catch (CDaoException* e) {
-        Fail(ShownName(db) + ": nothing was saved: " + Text(TakeDaoExceptionText(e)));
-    }
+    (void)database;             // the set saves through the database it was made with
+    MessageCollector messages;  // the library's boxes: the outcome says it in one sentence
+    set.SetSavePolicy(SavePolicy::allOrNothing);
     try {
         set.SaveCalendars();
     } catch (CDaoException* e) {
-        database.Rollback();
         Fail(ShownName(db) + ": nothing was saved: " + Text(TakeDaoExceptionText(e)));
     }
-    if (!messages.Texts().empty()) {
-        database.Rollback();
-        Fail(ShownName(db) + ": nothing was saved: " + messages.Joined());
+    const SaveOutcome& outcome = set.GetLastSaveOutcome();
+    switch (outcome.state) {
+        case SaveState::saved:
+            return;
+        case SaveState::unknown:
+            Fail(ShownName(db) + ": " + Text(outcome.reason) +
+                 " (workcal show tells what is stored now)");
+        case SaveState::notSaved:
+            Fail(ShownName(db) + ": nothing was saved: " +
+                 (outcome.reason.IsEmpty() ? messages.Joined() : Text(outcome.reason)));
+        case SaveState::none:
+        case SaveState::partlySaved:  // not under all-or-nothing
+            break;
     }
-    try {
-        database.CommitTrans();
-    } catch (CDaoException* e) {
-        Fail(ShownName(db) + ": nothing was saved: " + Text(TakeDaoExceptionText(e)));
-    }
+    Fail(ShownName(db) + ": nothing was saved: " + messages.Joined());
 }
 
 int WriteStoredRows(CDaoDatabase& database, const std::string& db, const std::string& done,
@@ -73,6 +91,7 @@ int WriteStoredRows(CDaoDatabase& database, const std::string& db, const std::st
         Fail(ShownName(db) + ": nothing was " + done + ": " + messages.Joined());
     }
     database.CommitTrans();
+    NoteChangeStored();
     return written;
 }
 
@@ -100,10 +119,14 @@ std::vector<std::string> Split(const std::string& text, char separator) {
     }
 }
 
+bool IsEndOfDayText(const std::string& text) {
+    return text == "24:00" || text == "24:00:00";
+}
+
 // A time of day as the editor's time boxes take it ("8:00", "17:30", "5:30 PM"); "24:00" is
 // midnight, the end of the day. Invalid when it is none.
 COleDateTime TimeOfDay(const std::string& text) {
-    if (text == "24:00" || text == "24:00:00") {
+    if (IsEndOfDayText(text)) {
         return ParseMidnight();
     }
     COleDateTime time;
@@ -114,6 +137,48 @@ COleDateTime TimeOfDay(const std::string& text) {
     return time;
 }
 
+// What a person most likely meant by a row the editor's check refused, for the line numbered
+// `line` of `message` ("Line 2 is before line 1"): empty when there is nothing to add.
+std::string RowHint(const std::string& message, const CMultiWorkShift& rows,
+                    const std::vector<std::string>& starts) {
+    int line = 0;
+    int before = 0;
+    if (std::sscanf(message.c_str(), "Line %d is before line %d", &line, &before) == 2 &&
+        line >= 2 && line <= rows.Number() && before == line - 1) {
+        const CWorkShift& earlier = rows.ShiftAt(before - 1);
+        const CWorkShift& shift = rows.ShiftAt(line - 1);
+        if (earlier.GetEnd() == ParseMidnight()) {
+            return "line " + std::to_string(before) +
+                   " runs to 24:00, the end of the day, so no shift may follow it; what comes after "
+                   "midnight is the next day's";
+        }
+        if (shift.GetStart() == earlier.GetEnd()) {
+            return "line " + std::to_string(line) + " starts at " + ClockTime(shift.GetStart()) +
+                   ", where line " + std::to_string(before) +
+                   " ends; a shift must start later than the one before it ends (or write the two "
+                   "as one shift, " +
+                   ClockTime(earlier.GetStart()) + "-" + ClockTime(shift.GetEnd(), true) + ")";
+        }
+        return "";
+    }
+    if (std::sscanf(message.c_str(), "Line %d is invalid", &line) == 1 && line >= 1 &&
+        line <= rows.Number()) {
+        const CWorkShift& shift = rows.ShiftAt(line - 1);
+        if (IsEndOfDayText(starts[line - 1])) {
+            return "24:00 is the end of a day and starts no shift (a shift from midnight starts at "
+                   "00:00)";
+        }
+        const COleDateTime start = shift.GetStart();
+        const COleDateTime end = shift.GetEnd();
+        if (start.GetStatus() == COleDateTime::valid && end.GetStatus() == COleDateTime::valid &&
+            end < start) {
+            return "it ends before it starts; a night shift is written as " + ClockTime(start) +
+                   "-24:00 on its day and 00:00-" + ClockTime(end) + " on the next";
+        }
+    }
+    return "";
+}
+
 }  // namespace
 
 CMultiWorkShift ShiftsArgument(const std::string& what, const std::string& text) {
@@ -121,10 +186,17 @@ CMultiWorkShift ShiftsArgument(const std::string& what, const std::string& text)
     if (Lower(text) == "off") {
         return rows;
     }
+    std::vector<std::string> starts;  // as written, to tell 24:00 from 00:00
     for (const std::string& part : Split(text, ',')) {
         const size_t dash = part.find('-');
+        starts.push_back(part.substr(0, dash));
         CWorkShift shift;
-        shift.SetStart(TimeOfDay(part.substr(0, dash)));
+        // 24:00 is only an end: as a start it would silently become 00:00.
+        COleDateTime start = TimeOfDay(starts.back());
+        if (IsEndOfDayText(starts.back())) {
+            start.SetStatus(COleDateTime::invalid);
+        }
+        shift.SetStart(start);
         COleDateTime end;
         end.SetStatus(COleDateTime::invalid);  // "08:00" alone is half a row
         if (dash != std::string::npos) {
@@ -135,12 +207,14 @@ CMultiWorkShift ShiftsArgument(const std::string& what, const std::string& text)
     }
     CString message;
     if (!rows.IsValid(message)) {
-        std::string lines = Utf8FromCString(message);
-        while (!lines.empty() && lines.back() == '\n') {
-            lines.pop_back();
-        }
-        for (size_t at = lines.find('\n'); at != std::string::npos; at = lines.find('\n', at)) {
-            lines.replace(at, 1, "; ");
+        // The editor's own line messages, each with what was likely meant.
+        std::string lines;
+        for (const std::string& line : Split(Utf8FromCString(message), '\n')) {
+            if (line.empty()) {
+                continue;
+            }
+            const std::string hint = RowHint(line, rows, starts);
+            lines += (lines.empty() ? "" : "; ") + line + (hint.empty() ? "" : ": " + hint);
         }
         UsageError(what + " \"" + Echoed(text) + "\": " + lines +
                    " (shifts are FROM-TO times of day in order, like 08:00-12:00,13:00-17:00, "
@@ -176,10 +250,15 @@ std::vector<DataCalendar::WeekDay> WeekdaysArgument(const std::string& text) {
     return days;
 }
 
-void CheckCalendarName(CCalendar& set, const CString& name, int renamed) {
-    if (name.IsEmpty()) {
+CString CheckCalendarName(CCalendar& set, const std::string& text, int renamed) {
+    if (text.empty()) {
         UsageError("You must enter a name.");
     }
+    const CString problem = CalendarNameProblem(text);
+    if (!problem.IsEmpty()) {
+        UsageError(Utf8FromCString(problem));
+    }
+    const CString name = CStringFromUtf8(text);
     Array<int> ids;
     Array<CString> names;
     set.GetCalendarIds(ids, names);
@@ -188,6 +267,7 @@ void CheckCalendarName(CCalendar& set, const CString& name, int renamed) {
             Fail("The name you entered is not unique. (" + CalendarText(set, ids[i]) + " has it)");
         }
     }
+    return name;
 }
 
 std::string CalendarText(CCalendar& set, int id) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,10 @@
 #include "model/MultiWorkShift.h"
 #include "platform/OleDateTime.h"
 #include "service/Calendar.h"
+
+// A moment as the commands take it: ParseIsoMoment's, and 9999-12-31T24:00, the end of the range
+// of dates, as the last second a moment can name (9999-12-31T23:59:59; nothing lies beyond it).
+std::optional<COleDateTime> ParseMomentArgument(const std::string& text);
 
 // The value of --NAME as a moment (2026-03-02, 2026-03-02T08:00, ...); a usage error when it is
 // missing or is not one.
@@ -29,17 +34,21 @@ CMultiWorkShift ShiftsArgument(const std::string& what, const std::string& text)
 // The weekdays a --day names: "mon" (or "monday", any letter case) or a range "mon-fri".
 std::vector<DataCalendar::WeekDay> WeekdaysArgument(const std::string& text);
 
-// Checks a name for a new or renamed calendar as the New Calendar dialog does: "You must enter
-// a name." when it is empty, "The name you entered is not unique." when another calendar than
-// `renamed` has exactly this name (letter case counts, blanks too).
-void CheckCalendarName(CCalendar& set, const CString& name, int renamed = -1);
+// Checks a name (UTF-8, as given) for a new or renamed calendar as the New Calendar dialog does,
+// and returns it: "You must enter a name." when it is empty, CalendarNameProblem's sentence
+// when it is too long, holds a character a person cannot see truly or is no UTF-8 (all three
+// bad usage), "The name you entered is not unique." when another calendar than `renamed` has
+// exactly this name (letter case counts, blanks too).
+CString CheckCalendarName(CCalendar& set, const std::string& name, int renamed = -1);
 
 // "calendar 7 "Night"", for messages.
 std::string CalendarText(CCalendar& set, int id);
 
-// Writes the whole set with the library's save inside one transaction of the command's own,
-// which is committed only when the save reported nothing: either every change is stored or none
-// is. Fails with the save's messages otherwise.
+// Writes the whole set with the library's save, every change or none (SavePolicy::allOrNothing):
+// a failing write, or a calendar someone else changed meanwhile, rolls it all back. Fails with
+// the outcome's one sentence otherwise ("DB: nothing was saved: the database is read-only"); a
+// COMMIT the server did not confirm is told as stored or not once the library found out, and
+// as "may have been stored" when it could not.
 void SaveAtomically(CDaoDatabase& database, CFacilityCalendar& set, const std::string& db);
 
 // Runs `write`, which changes rows the set's save leaves alone and returns how many (negative

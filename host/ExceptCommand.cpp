@@ -31,13 +31,12 @@ int Run(const Arguments& args) {
     if (shiftsText && shifts.IsEmpty()) {
         UsageError("--shifts off makes the dates non-working: say --off");
     }
-    auto database = OpenExisting(db);
-    CFacilityCalendar set(database.get());
-    LoadCalendars(*database, set, db);
-    const int id = ResolveCalendar(set, options.Positional()[1], db);
+    LoadedProject project(db);
+    CFacilityCalendar& set = project.Set();
+    const int id = project.Calendar(options.Positional()[1]);
     const int hadShifts = ReplaceCalendarExceptions(set, id, from, to, shifts);
     set.Calendar(id).SetModified(true);
-    SaveAtomically(*database, set, db);
+    SaveAtomically(project.Database(), set, db);
 
     const int dates =
         static_cast<int>(std::llround(ToContinuousDays(to.m_dt) - ToContinuousDays(from.m_dt))) + 1;

@@ -30,10 +30,9 @@ int Run(const Arguments& args) {
     if (*output != "-" && !IsPostgresUri(db) && IsSameFile(*output, db)) {
         UsageError("-o " + *output + " is the database itself");
     }
-    auto database = OpenExisting(db);
-    CFacilityCalendar set(database.get());
-    LoadCalendars(*database, set, db);
-    const int id = ResolveCalendar(set, options.Positional()[1], db);
+    LoadedProject project(db);
+    CFacilityCalendar& set = project.Set();
+    const int id = project.Calendar(options.Positional()[1]);
 
     const std::string text = WorkingTimeAsICalendar(set, id, from, to, std::time(nullptr));
     std::vector<WorkingInterval> intervals;

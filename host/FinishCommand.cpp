@@ -24,10 +24,9 @@ int Run(const Arguments& args) {
                    "\" is not a duration like 16h, 90m, 2h30m or PT16H");
     }
     const bool backwards = options.Flag("backwards");
-    auto database = OpenExisting(db);
-    CFacilityCalendar set(database.get());
-    LoadCalendars(*database, set, db);
-    const int id = ResolveCalendar(set, options.Positional()[1], db);
+    LoadedProject project(db);
+    CFacilityCalendar& set = project.Set();
+    const int id = project.Calendar(options.Positional()[1]);
 
     const COleDateTime end = set.AddWorkingTime(id, start, backwards ? -*work : *work);
     if (end.GetStatus() != COleDateTime::valid) {

@@ -27,10 +27,9 @@ int Run(const Arguments& args) {
     if (to < from) {
         UsageError("--to " + toText + " is before --from " + fromText);
     }
-    auto database = OpenExisting(db);
-    CFacilityCalendar set(database.get());
-    LoadCalendars(*database, set, db);
-    const int id = ResolveCalendar(set, options.Positional()[1], db);
+    LoadedProject project(db);
+    CFacilityCalendar& set = project.Set();
+    const int id = project.Calendar(options.Positional()[1]);
 
     const COleDateTimeSpan worked = set.GetWorkingTime(id, from, to);
     if (format == "json") {

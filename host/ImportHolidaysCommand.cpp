@@ -45,10 +45,9 @@ int Run(const Arguments& args) {
              "; nothing was changed");
     }
 
-    auto database = OpenExisting(db);
-    CFacilityCalendar set(database.get());
-    LoadCalendars(*database, set, db);
-    const int id = ResolveCalendar(set, options.Positional()[1], db);
+    LoadedProject project(db);
+    CFacilityCalendar& set = project.Set();
+    const int id = project.Calendar(options.Positional()[1]);
     const std::string calendar = "calendar " + std::to_string(id) + " \"" +
                                  TerminalText(Text(set.Calendar(id).GetName())) + "\"";
 
@@ -101,7 +100,7 @@ int Run(const Arguments& args) {
                   << "; nothing was saved (--dry-run)\n";
         return 0;
     }
-    SaveAtomically(*database, set, db);
+    SaveAtomically(project.Database(), set, db);
     std::cout << "Made " << Plural(changed, "date") << " of " << calendar << " non-working" << own
               << already << skipped << "\n";
     return 0;

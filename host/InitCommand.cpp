@@ -18,6 +18,10 @@ int Run(const Arguments& args) {
     options.ExpectPositional({"DB"});
     const std::string db = options.Positional()[0];
     CheckDatabaseArgument(db);
+    // Only a missing or empty file becomes a new database.
+    if (!IsPostgresUri(db)) {
+        RefuseForeignFile(db);
+    }
     CDaoDatabase database;
     const bool created = !IsPostgresUri(db) && !PathExists(db);
     try {
@@ -99,6 +103,7 @@ int Run(const Arguments& args) {
         what += " and the sample calendars Standard, Two shifts and Night";
     }
     cleanup.armed = false;
+    NoteChangeStored();
     std::cout << "Created " << what << " in " << ShownName(db) << "\n";
     return 0;
 }

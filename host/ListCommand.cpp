@@ -17,9 +17,8 @@ int Run(const Arguments& args) {
     }
     options.ExpectPositional({"DB"});
     const std::string db = options.Positional()[0];
-    auto database = OpenExisting(db);
-    CFacilityCalendar set(database.get());
-    LoadCalendars(*database, set, db);
+    LoadedProject project(db);
+    CFacilityCalendar& set = project.Set();
     Array<int> ids;
     Array<CString> names;
     set.GetCalendarIds(ids, names);

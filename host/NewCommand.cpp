@@ -14,13 +14,11 @@ int Run(const Arguments& args) {
     Options options(args, {"copy-of"}, {});
     options.ExpectPositional({"DB", "NAME"});
     const std::string db = options.Positional()[0];
-    const CString name = CStringFromUtf8(options.Positional()[1]);
-    auto database = OpenExisting(db);
-    CFacilityCalendar set(database.get());
-    LoadCalendars(*database, set, db);
+    LoadedProject project(db);
+    CFacilityCalendar& set = project.Set();
     const auto copyOf = options.Value("copy-of");
-    const int source = copyOf ? ResolveCalendar(set, *copyOf, db) : -1;
-    CheckCalendarName(set, name);
+    const int source = copyOf ? project.Calendar(*copyOf) : -1;
+    const CString name = CheckCalendarName(set, options.Positional()[1]);
 
     // The id is drawn as the New Calendar dialog draws it, never one in use.
     int id = -1;
@@ -36,7 +34,7 @@ int Run(const Arguments& args) {
     if (source != -1) {
         set.CopyCalendar(id, source);
     }
-    SaveAtomically(*database, set, db);
+    SaveAtomically(project.Database(), set, db);
     std::cout << "Created " << CalendarText(set, id)
               << (source != -1 ? " as a copy of " + CalendarText(set, source) : std::string())
               << "\n";
@@ -49,6 +47,8 @@ const Command kNewCommand = {
     "new", "DB NAME [--copy-of CALENDAR]", "add a calendar, blank or as a copy of another",
     "The new calendar's id is drawn as the New Calendar dialog draws it: never 0, -1 or 1 to\n"
     "100000, and never an id in use. NAME must not be empty and no calendar may have it yet\n"
-    "(letter case and blanks count), as in the dialog.\n\n"
+    "(letter case and blanks count), as in the dialog. It has at most 255 characters and\n"
+    "holds nothing a person cannot see truly: no control characters, no bidirectional\n"
+    "controls (U+202A-202E, U+2066-2069), none of U+200B, U+2060 and U+FEFF.\n\n"
     "  --copy-of CALENDAR   start with CALENDAR's weekly pattern and exceptions\n",
     Run};

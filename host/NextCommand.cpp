@@ -15,10 +15,9 @@ int Run(const Arguments& args) {
     options.ExpectPositional({"DB", "CALENDAR"});
     const std::string db = options.Positional()[0];
     const COleDateTime at = MomentOption(options, "at");
-    auto database = OpenExisting(db);
-    CFacilityCalendar set(database.get());
-    LoadCalendars(*database, set, db);
-    const int id = ResolveCalendar(set, options.Positional()[1], db);
+    LoadedProject project(db);
+    CFacilityCalendar& set = project.Set();
+    const int id = project.Calendar(options.Positional()[1]);
 
     const COleDateTime next = set.NextWorkingMoment(id, at);
     if (next.GetStatus() != COleDateTime::valid) {

@@ -36,9 +36,11 @@ inline std::optional<long long> StrictInteger(const std::string& text) {
 
 class Options {
 public:
-    // `valued` options take a value, `flags` take none; anything else is a usage error.
+    // `valued` options take a value, `flags` take none; anything else is a usage error. A valued
+    // option given twice is one too (the second would silently replace the first), unless it is
+    // `repeatable`. A flag given twice means what it means once.
     Options(const std::vector<std::string>& args, const std::set<std::string>& valued,
-            const std::set<std::string>& flags) {
+            const std::set<std::string>& flags, const std::set<std::string>& repeatable = {}) {
         bool optionsEnded = false;
         for (size_t i = 0; i < args.size(); ++i) {
             const std::string& a = args[i];
@@ -63,8 +65,7 @@ public:
                         }
                         value = args[++i];
                     }
-                    m_values[name] = *value;
-                    m_lists[name].push_back(*value);
+                    take(name, *value, repeatable);
                 } else if (flags.count(name) != 0) {
                     UsageError("--" + name + " takes no value");
                 } else {
@@ -74,7 +75,7 @@ public:
                 if (i + 1 >= args.size()) {
                     UsageError("-o needs a file name");
                 }
-                m_values["output"] = args[++i];
+                take("output", args[++i], repeatable);
             } else if (a.size() > 1 && a[0] == '-' && !StrictInteger(a)) {
                 UsageError(UnknownOptionText(a));  // "-" alone and "-5" are arguments
             } else {
@@ -112,8 +113,18 @@ public:
     }
 
 private:
+    void take(const std::string& name, const std::string& value,
+              const std::set<std::string>& repeatable) {
+        if (m_values.count(name) != 0 && repeatable.count(name) == 0) {
+            UsageError("--" + name + (name == "output" ? " (-o)" : "") +
+                       " is given more than once; give it once");
+        }
+        m_values[name] = value;
+        m_lists[name].push_back(value);
+    }
+
     std::vector<std::string> m_positional;
     std::set<std::string> m_flags;
-    std::map<std::string, std::string> m_values;              // the last value of each
+    std::map<std::string, std::string> m_values;              // the (last) value of each
     std::map<std::string, std::vector<std::string>> m_lists;  // every value of each
 };

@@ -14,18 +14,16 @@ int Run(const Arguments& args) {
     Options options(args, {}, {});
     options.ExpectPositional({"DB", "CALENDAR", "NAME"});
     const std::string db = options.Positional()[0];
-    const CString name = CStringFromUtf8(options.Positional()[2]);
-    auto database = OpenExisting(db);
-    CFacilityCalendar set(database.get());
-    LoadCalendars(*database, set, db);
-    const int id = ResolveCalendar(set, options.Positional()[1], db);
-    CheckCalendarName(set, name, id);
+    LoadedProject project(db);
+    CFacilityCalendar& set = project.Set();
+    const int id = project.Calendar(options.Positional()[1]);
+    const CString name = CheckCalendarName(set, options.Positional()[2], id);
     const std::string before = CalendarText(set, id);
     set.Calendar(id).SetName(name);
 
     // The set's save never rewrites a stored name: the name row is rewritten on its own.
-    WriteStoredRows(*database, db, "saved",
-                    [&] { return RenameStoredCalendar(*database, id, name); });
+    WriteStoredRows(project.Database(), db, "saved",
+                    [&] { return RenameStoredCalendar(project.Database(), id, name); });
     std::cout << "Renamed " << before << " to \"" << TerminalText(Text(name)) << "\"\n";
     return 0;
 }
@@ -35,5 +33,5 @@ int Run(const Arguments& args) {
 const Command kRenameCommand = {
     "rename", "DB CALENDAR NAME", "give a calendar a new name",
     "NAME must not be empty and no other calendar may have it (letter case and blanks count),\n"
-    "as in the New Calendar dialog.\n",
+    "as in the New Calendar dialog; it is checked as workcal new checks a name.\n",
     Run};

@@ -94,10 +94,9 @@ int Run(const Arguments& args) {
         UsageError("-o " + Echoed(file) + ": that is the database itself; name another file");
     }
 
-    auto database = OpenExisting(db);
-    CFacilityCalendar set(database.get());
-    LoadCalendars(*database, set, db);
-    const int id = ResolveCalendar(set, options.Positional()[1], db);
+    LoadedProject project(db);
+    CFacilityCalendar& set = project.Set();
+    const int id = project.Calendar(options.Positional()[1]);
     set.SetCurrentCalendar(id);
     set.SetDate(*month);
     set.SetFocus(false);

@@ -2,9 +2,9 @@
 
 namespace {
 
-COleDateTime At(int hour) {
+COleDateTime At(int hour, int minute = 0) {
     COleDateTime t;
-    t.SetTime(hour % 24, 0, 0);  // 24:00 is midnight, the end of the day
+    t.SetTime(hour % 24, minute, 0);  // 24:00 is midnight, the end of the day
     return t;
 }
 
@@ -12,8 +12,12 @@ COleDateTime Date(int year, int month, int day) {
     return COleDateTime(year, month, day, 0, 0, 0);
 }
 
+void Shift(CCalendar& set, int id, int weekday, COleDateTime from, COleDateTime to) {
+    set.SetCalendarShift(id, static_cast<DataCalendar::WeekDay>(weekday), from, to);
+}
+
 void Shift(CCalendar& set, int id, int weekday, int from, int to) {
-    set.SetCalendarShift(id, static_cast<DataCalendar::WeekDay>(weekday), At(from), At(to));
+    Shift(set, id, weekday, At(from), At(to));
 }
 
 void Free(CCalendar& set, int id, COleDateTime from, COleDateTime to) {
@@ -40,9 +44,12 @@ void AddSampleCalendars(CCalendar& set) {
     Worked(set, 1, Date(2026, 3, 14), 9, 13);  // inventory
 
     set.AddNewCalendar(2, L"Two shifts", false);
+    // Two shifts of eight hours with the half hour of the handover between them: the editor's
+    // rows (and the editing commands) refuse a shift that starts where the one before it ends,
+    // so a sample that someone types in again must leave a gap.
     for (int day = DataCalendar::Monday; day <= DataCalendar::Friday; ++day) {
         Shift(set, 2, day, 6, 14);
-        Shift(set, 2, day, 14, 22);
+        Shift(set, 2, day, At(14, 30), At(22, 30));
     }
     Free(set, 2, Date(2026, 12, 24), Date(2026, 12, 26));
     Worked(set, 2, Date(2026, 11, 28), 6, 14);

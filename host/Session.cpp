@@ -38,6 +38,20 @@ std::string MessageCollector::Joined(const std::string& except) const {
     return joined;
 }
 
+namespace {
+
+bool g_changeStored = false;  // this run has stored a change
+
+}  // namespace
+
+void NoteChangeStored() {
+    g_changeStored = true;
+}
+
+bool ChangeStored() {
+    return g_changeStored;
+}
+
 std::string ShownName(const std::string& db) {
     return Echoed(db);
 }
@@ -46,6 +60,15 @@ void CheckDatabaseArgument(const std::string& db) {
     const std::string problem = DatabaseNameProblem(db);
     if (!problem.empty()) {
         UsageError("DB: " + problem);
+    }
+}
+
+void RefuseForeignFile(const std::string& db) {
+    static const std::string kSqliteHeader("SQLite format 3\0", 16);
+    std::string start;
+    if (!IsDirectory(db) && ReadFileStart(db, kSqliteHeader.size(), &start) && !start.empty() &&
+        start != kSqliteHeader) {
+        Fail(ShownName(db) + ": cannot open the database: file is not a database");
     }
 }
 
@@ -58,6 +81,7 @@ std::unique_ptr<CDaoDatabase> OpenExisting(const std::string& db) {
         if (IsDirectory(db)) {
             Fail(ShownName(db) + ": is a folder, not a database file");
         }
+        RefuseForeignFile(db);
     }
     auto database = std::make_unique<CDaoDatabase>();
     try {
@@ -68,10 +92,11 @@ std::unique_ptr<CDaoDatabase> OpenExisting(const std::string& db) {
     return database;
 }
 
-void LoadCalendars(CDaoDatabase& database, CFacilityCalendar& set, const std::string& db) {
+std::unique_ptr<CDaoDatabase> OpenProjectDatabase(const std::string& db) {
+    auto database = OpenExisting(db);
     std::vector<CString> existing;
     try {
-        existing = ExistingCalendarTables(database);
+        existing = ExistingCalendarTables(*database);
     } catch (CDaoException* e) {
         Fail(ShownName(db) + ": cannot read the database: " + Text(TakeDaoExceptionText(e)));
     }
@@ -85,15 +110,25 @@ void LoadCalendars(CDaoDatabase& database, CFacilityCalendar& set, const std::st
         Fail(ShownName(db) + ": not a workcal project database: it lacks the table" +
              (missing.find(',') != std::string::npos ? "s " : " ") + missing);
     }
+    return database;
+}
+
+std::string LoadFailure(const std::function<void()>& load) {
     MessageCollector messages;
     try {
-        set.LoadCalendars();
+        load();
     } catch (CDaoException* e) {
-        Fail(ShownName(db) + ": loading the calendars failed: " + Text(TakeDaoExceptionText(e)));
+        // A row that cannot be read: a moving recordset's error reaches the caller.
+        return Text(TakeDaoExceptionText(e));
     }
-    const std::string errors = messages.Joined("No Calendar.");
-    if (!errors.empty()) {
-        Fail(ShownName(db) + ": loading the calendars failed: " + errors);
+    return messages.Joined("No Calendar.");
+}
+
+LoadedProject::LoadedProject(const std::string& db)
+    : m_db(db), m_database(OpenProjectDatabase(db)), m_set(m_database.get()) {
+    const std::string failure = LoadFailure([this] { m_set.LoadCalendars(); });
+    if (!failure.empty()) {
+        Fail(ShownName(m_db) + ": loading the calendars failed: " + failure);
     }
 }
 
@@ -125,4 +160,11 @@ int ResolveCalendar(CCalendar& set, const std::string& spec, const std::string& 
              Echoed(spec) + "\"; give the id instead (workcal list shows them)");
     }
     return id;
+}
+
+void LoadedProject::NotingSet::saveCalendars() {
+    CFacilityCalendar::saveCalendars();
+    // A save that failed ends the command with an error (the caller's transaction is rolled
+    // back), so what is noted here matters only once the command has succeeded.
+    NoteChangeStored();
 }

@@ -72,10 +72,9 @@ int Run(const Arguments& args) {
     }
     options.ExpectPositional({"DB", "CALENDAR"});
     const std::string db = options.Positional()[0];
-    auto database = OpenExisting(db);
-    CFacilityCalendar set(database.get());
-    LoadCalendars(*database, set, db);
-    const int id = ResolveCalendar(set, options.Positional()[1], db);
+    LoadedProject project(db);
+    CFacilityCalendar& set = project.Set();
+    const int id = project.Calendar(options.Positional()[1]);
     if (format == "json") {
         PrintJson(set, id);
         return 0;

@@ -6,6 +6,7 @@
 #include "platform/DateConstants.h"
 #include "platform/IsoTime.h"
 #include "platform/dao/DatabaseName.h"
+#include "service/CalendarNames.h"
 
 std::string WeekdayName(int day) {
     return Utf8FromCString(CString(kWeekdayNames[day - 1]));
@@ -65,76 +66,33 @@ std::string DateRangeText() {
 
 std::string JsonString(const std::string& s) {
     std::string out = "\"";
-    for (size_t i = 0; i < s.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(s[i]);
-        // The C1 controls U+0080..U+009F are C2 80..C2 9F in UTF-8.
-        const bool c1 = byte == 0xc2 && i + 1 < s.size() &&
-                        (static_cast<unsigned char>(s[i + 1]) & 0xe0) == 0x80;
+    for (size_t i = 0; i < s.size();) {
+        char32_t c = 0;
+        const size_t length = Utf8SequenceAt(s, i, &c);
         if (s[i] == '"' || s[i] == '\\') {
             out += '\\';
             out += s[i];
-        } else if (byte < 0x20 || byte == 0x7f || c1) {
-            // JSON allows no raw control character below U+0020 in a string; DEL and the C1
-            // controls are escaped as well, so that no output of ours carries terminal controls.
+        } else if (length != 0 && IsHiddenCharacter(c)) {
+            // JSON allows no raw control character below U+0020 in a string; DEL, the C1
+            // controls, the bidirectional controls and the invisible characters are escaped as
+            // well, so that no output of ours carries terminal controls or hides text.
             char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x",
-                          c1 ? static_cast<unsigned char>(s[++i]) : byte);
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
             out += escape;
         } else {
-            out += s[i];
+            out.append(s, i, length == 0 ? 1 : length);
         }
+        i += length == 0 ? 1 : length;
     }
     return out + "\"";
 }
-
-namespace {
-
-// The length of the UTF-8 sequence at text[pos] and its code point; 0 for a byte that begins
-// no well-formed sequence (a stray continuation byte, an overlong form, a surrogate, beyond
-// U+10FFFF, or cut short).
-size_t Utf8Sequence(const std::string& text, size_t pos, char32_t* codePoint) {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[pos + i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) {
-        *codePoint = lead;
-        return 1;
-    }
-    size_t length = 0;
-    char32_t value = 0;
-    char32_t least = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, value = lead & 0x1Fu, least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, value = lead & 0x0Fu, least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, value = lead & 0x07u, least = 0x10000;
-    } else {
-        return 0;
-    }
-    if (pos + length > text.size()) {
-        return 0;
-    }
-    for (size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0u) != 0x80u) {
-            return 0;
-        }
-        value = (value << 6) | (byte(i) & 0x3Fu);
-    }
-    if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-        return 0;
-    }
-    *codePoint = value;
-    return length;
-}
-
-}  // namespace
 
 std::string TerminalText(const std::string& utf8) {
     std::string out;
     out.reserve(utf8.size());
     for (size_t pos = 0; pos < utf8.size();) {
         char32_t c = 0;
-        const size_t length = Utf8Sequence(utf8, pos, &c);
+        const size_t length = Utf8SequenceAt(utf8, pos, &c);
         char escape[8];
         if (length == 0) {
             std::snprintf(escape, sizeof escape, "\\x%02x",
@@ -146,7 +104,7 @@ std::string TerminalText(const std::string& utf8) {
         if (c < 0x20 || c == 0x7F) {
             std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned>(c));
             out += escape;
-        } else if (c >= 0x80 && c <= 0x9F) {
+        } else if (IsHiddenCharacter(c)) {  // C1, bidirectional controls, invisible ones
             std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
             out += escape;
         } else {

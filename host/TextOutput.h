@@ -20,12 +20,14 @@ std::string ShiftsText(const Array<COleDateTime>& starts, const Array<COleDateTi
 // "the years 100 to 9999": the dates a command accepts, for its messages.
 std::string DateRangeText();
 
-// `s` as a JSON string literal, quotes included.
+// `s` as a JSON string literal, quotes included; the characters TerminalText escapes are \u
+// escapes (a byte that is no UTF-8 stays as it is).
 std::string JsonString(const std::string& s);
 
 // UTF-8 text as it may reach a terminal: control characters (C0, DEL and C1, which can move the
-// cursor, recolour or retitle the terminal) and bytes that are no UTF-8 are written as escapes,
-// "\x1b" or "\u009b"; everything else stays as it is.
+// cursor, recolour or retitle the terminal), the characters that hide or reorder text
+// (IsHiddenCharacter: the bidirectional controls, U+200B, U+2060, U+FEFF) and bytes that are no
+// UTF-8 are written as escapes, "\x1b", "\u009b" or "\u202e"; everything else stays as it is.
 std::string TerminalText(const std::string& utf8);
 
 // An argument of the command line as a message repeats it: without a password (a database URI

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "host/Editing.h"
 #include "host/Options.h"
 #include "host/Session.h"
 #include "host/TextOutput.h"
@@ -124,8 +125,8 @@ int Run(const Arguments& args) {
     if (format != "text" && format != "csv" && format != "json") {
         UsageError("--format is text, csv or json, not \"" + Echoed(format) + "\"");
     }
-    const auto from = ParseIsoMoment(fromText);
-    const auto to = ParseIsoMoment(toText);
+    const auto from = ParseMomentArgument(fromText);
+    const auto to = ParseMomentArgument(toText);
     if (!from) {
         UsageError(NotAMoment("--from", fromText));
     }
@@ -135,10 +136,9 @@ int Run(const Arguments& args) {
     if (*to < *from) {
         UsageError("--to " + toText + " is before --from " + fromText);
     }
-    auto database = OpenExisting(db);
-    CFacilityCalendar set(database.get());
-    LoadCalendars(*database, set, db);
-    const int id = ResolveCalendar(set, options.Positional()[1], db);
+    LoadedProject project(db);
+    CFacilityCalendar& set = project.Set();
+    const int id = project.Calendar(options.Positional()[1]);
     const CSingleCalendar* calendar = set.FindCalendar(id);
     if (calendar == nullptr) {
         Fail(ShownName(db) + ": calendar " + std::to_string(id) + " is gone");

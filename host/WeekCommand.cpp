@@ -1,5 +1,6 @@
 // workcal week: set a calendar's weekly pattern, weekday by weekday.
 #include <iostream>
+#include <map>
 
 #include "host/Commands.h"
 #include "host/Editing.h"
@@ -11,34 +12,43 @@
 namespace {
 
 int Run(const Arguments& args) {
-    Options options(args, {"day"}, {});
+    Options options(args, {"day"}, {}, {"day"});
     options.ExpectPositional({"DB", "CALENDAR"});
     const std::string db = options.Positional()[0];
     const std::vector<std::string> specs = options.Values("day");
     if (specs.empty()) {
         UsageError("--day is required (like --day mon-fri=08:00-12:00,13:00-17:00)");
     }
-    // Every --day is checked before anything changes.
+    // Every --day is checked before anything changes; a weekday given twice would have the shifts
+    // of whichever --day came last.
     std::vector<std::pair<std::vector<DataCalendar::WeekDay>, CMultiWorkShift>> changes;
+    std::map<DataCalendar::WeekDay, std::string> namedBy;
     for (const std::string& spec : specs) {
         const size_t eq = spec.find('=');
         if (eq == std::string::npos) {
             UsageError("--day \"" + Echoed(spec) + "\" is not DAY=SHIFTS (like mon=08:00-12:00)");
         }
-        changes.emplace_back(WeekdaysArgument(spec.substr(0, eq)),
-                             ShiftsArgument("--day " + spec.substr(0, eq), spec.substr(eq + 1)));
+        const std::string days = spec.substr(0, eq);
+        changes.emplace_back(WeekdaysArgument(days),
+                             ShiftsArgument("--day " + days, spec.substr(eq + 1)));
+        for (const DataCalendar::WeekDay day : changes.back().first) {
+            const auto [named, first] = namedBy.emplace(day, days);
+            if (!first) {
+                UsageError(WeekdayName(day) + " is given twice (--day " + Echoed(named->second) +
+                           " and --day " + Echoed(days) + "); give each weekday once");
+            }
+        }
     }
-    auto database = OpenExisting(db);
-    CFacilityCalendar set(database.get());
-    LoadCalendars(*database, set, db);
-    const int id = ResolveCalendar(set, options.Positional()[1], db);
+    LoadedProject project(db);
+    CFacilityCalendar& set = project.Set();
+    const int id = project.Calendar(options.Positional()[1]);
     for (const auto& [days, shifts] : changes) {
         for (const DataCalendar::WeekDay day : days) {
             ReplaceCalendarShifts(set, id, day, shifts);
         }
     }
     set.Calendar(id).SetModified(true);
-    SaveAtomically(*database, set, db);
+    SaveAtomically(project.Database(), set, db);
 
     std::cout << "Weekly pattern of " << CalendarText(set, id) << ":\n";
     Array<COleDateTime> starts;
@@ -59,6 +69,7 @@ const Command kWeekCommand = {
     "DAY is a weekday (mon, tue, ... or monday, ...) or a range of them (mon-fri). SHIFTS is a\n"
     "list of FROM-TO times of day in order, like 08:00-12:00,13:00-17:00 (24:00 ends the day;\n"
     "each shift starts after the one before ends), at most five, or off for none. They are\n"
-    "checked as the editor checks its five rows, with its messages.\n\n"
+    "checked as the editor checks its five rows, with its messages. A night shift is two:\n"
+    "22:00-24:00 on its day and 00:00-06:00 on the next. Each weekday is named once.\n\n"
     "  workcal week site.db Standard --day mon-fri=08:00-12:00,13:00-17:00 --day sat=off\n",
     Run};

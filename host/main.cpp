@@ -61,10 +61,18 @@ const Command* FindCommand(const std::string& name) {
 }
 
 // What was written to standard output has reached it, or else the run failed: output into a full
-// disk is no result. Says why, with the system's words.
+// disk is no result. Says why, with the system's words. But a command that stored its change
+// has done its work: it succeeds and says that only the confirmation was lost, so that a script
+// does not make the change again.
 int Finished(int code, const std::string& who) {
     std::string reason;
     if (!FlushOutput(stdout, &reason)) {
+        if (code == 0 && ChangeStored()) {
+            std::cerr << who
+                      << ": the change was saved, but its confirmation could not be written: "
+                      << reason << "\n";
+            return 0;
+        }
         std::cerr << who << ": cannot write the output: " << reason << "\n";
         return code == 0 ? kExitFailure : code;
     }

@@ -1,5 +1,6 @@
 #include "persistence/CalendarRecordsets.h"
 
+#include "model/WorkShift.h"
 #include "platform/MessageBox.h"
 
 IMPLEMENT_DYNAMIC(CCalendarSet, CDaoRecordset)
@@ -183,4 +184,18 @@ BOOL CCalendarExceptionSet::OpenForCalendar(CDaoDatabase* database, long calenda
     m_pDatabase = database;
     m_pCalendarID = calendarId;
     return Reopen(*this);
+}
+
+const COleDateTime& RoundTheClockEnd() {
+    static const COleDateTime end(1.0);
+    return end;
+}
+
+COleDateTime StoredExceptionEnd(const COleDateTime& start, const COleDateTime& end) {
+    const COleDateTime midnight = ParseMidnight();
+    return start == midnight && end == midnight ? RoundTheClockEnd() : end;
+}
+
+COleDateTime LoadedEnd(const COleDateTime& stored) {
+    return stored == RoundTheClockEnd() ? ParseMidnight() : stored;
 }

@@ -101,3 +101,13 @@ ShiftSlot SlotOf(ShiftRecordset& set, int i) {
                                 {&set.m_FromTime5, &set.m_ToTime5}};
     return slots[i];
 }
+
+// A shift that runs round the clock, 00:00 to 24:00, has two equal times of day, which an
+// exception slot would read as no shift. Its end is stored as 00:00 of the day after the zero
+// date (1899-12-31 00:00): a reader that takes the time of day of each value, as the library
+// always did, still reads the slot without error, and the load reads it as 24:00 again.
+const COleDateTime& RoundTheClockEnd();
+// The ToTime to store for a shift of an exception date.
+COleDateTime StoredExceptionEnd(const COleDateTime& start, const COleDateTime& end);
+// A stored ToTime as the end of a shift: RoundTheClockEnd means midnight, the end of the day.
+COleDateTime LoadedEnd(const COleDateTime& stored);

@@ -36,6 +36,31 @@ private:
     CDaoRecordset* m_recordsets[3];  // closed in this order
 };
 
+// Begins the read transaction of a load on an open database (`transaction` tells whether it
+// did); false, with the error shown, when it cannot.
+bool BeginRead(CDaoDatabase* database, bool* transaction) {
+    *transaction = false;
+    if (!database->IsOpen()) {
+        return true;
+    }
+    try {
+        database->BeginTrans(DaoTransaction::read);
+        *transaction = true;
+        return true;
+    } catch (CDaoException* e) {
+        ReportDaoException(e);
+        return false;
+    }
+}
+
+// The note on a calendar stored in `count` CalendarSummary rows.
+CFacilityCalendar::LoadNote DuplicateCalendarNote(int id, int count) {
+    return {true, id, L"CalendarSummary",
+            CStringFromUtf8(std::to_string(count)) +
+                L" rows for this calendar: it is read once for each, with the same shifts",
+            false};
+}
+
 const wchar_t* WeekdayName(long day) {
     static const wchar_t* const kNames[7] = {L"Sunday",   L"Monday", L"Tuesday", L"Wednesday",
                                              L"Thursday", L"Friday", L"Saturday"};
@@ -50,6 +75,20 @@ CString DateName(const COleDateTime& date, bool null) {
     CString text;
     text.Format(L"%04d-%02d-%02d", date.GetYear(), date.GetMonth(), date.GetDay());
     return text;
+}
+
+// Adds a shift from `start` to the end of the day to every date of a stored range, which
+// SetCalendarException cannot do when `start` is 00:00 (equal times mean a free date to it).
+// Steps through the range as SetCalendarException does, which gave each date its entry.
+void addRoundTheClock(CSingleCalendar& calendar, const COleDateTime& from, const COleDateTime& to,
+                      const COleDateTime& start) {
+    if (from.m_dt <= kOleDateLowerBound || to.m_dt >= kOleDateUpperBound) {
+        return;  // SetCalendarException gave these dates no entry either
+    }
+    const COleDateTimeSpan oneDay(1.0);
+    for (COleDateTime day = from; day <= to; day += oneDay) {
+        calendar.Exception(day).Add(start, ParseMidnight());
+    }
 }
 
 CString HalfSlotReason(int slot, bool hasFrom) {
@@ -87,7 +126,14 @@ CFacilityCalendar::CFacilityCalendar(const CFacilityCalendar& other)
       m_workingTimesSet(nullptr),
       m_exceptionSet(nullptr),
       m_snapshots(other.m_snapshots),
-      m_loadNotes(other.m_loadNotes) {
+      m_loadNotes(other.m_loadNotes),
+      m_loaded(other.m_loaded),
+      m_policy(other.m_policy),
+      m_lastSave(other.m_lastSave),
+      m_overwrite(other.m_overwrite),
+      m_unconfirmed(other.m_unconfirmed != nullptr
+                        ? std::make_unique<UnconfirmedSave>(*other.m_unconfirmed)
+                        : nullptr) {
     if (other.m_calendarSet != nullptr) {
         createRecordsets();
     }
@@ -101,6 +147,13 @@ CFacilityCalendar& CFacilityCalendar::operator=(const CFacilityCalendar& other) 
     m_database = other.m_database;
     m_snapshots = other.m_snapshots;
     m_loadNotes = other.m_loadNotes;
+    m_loaded = other.m_loaded;
+    m_policy = other.m_policy;
+    m_lastSave = other.m_lastSave;
+    m_overwrite = other.m_overwrite;
+    m_unconfirmed = other.m_unconfirmed != nullptr
+                        ? std::make_unique<UnconfirmedSave>(*other.m_unconfirmed)
+                        : nullptr;
     // The target keeps its own recordsets; one built without gets some when the source has.
     if (m_calendarSet == nullptr && other.m_calendarSet != nullptr) {
         createRecordsets();
@@ -137,19 +190,14 @@ void CFacilityCalendar::loadCalendars() {
     }
     // One read transaction, so that a save by another process is seen whole or not at all.
     bool transaction = false;
-    if (m_database->IsOpen()) {
-        try {
-            m_database->BeginTrans(DaoTransaction::read);
-            transaction = true;
-        } catch (CDaoException* e) {
-            ReportDaoException(e);
-            return;
-        }
+    if (!BeginRead(m_database, &transaction)) {
+        return;
     }
     LoadScope scope(m_database, transaction, m_calendarSet, m_exceptionSet, m_workingTimesSet);
     if (!m_calendarSet->OpenForCalendar(m_database, -1)) {
         return;
     }
+    m_loaded = true;
     if (m_calendarSet->IsEOF()) {
         AfxMessageBox(L"No Calendar.", MB_OK);
         scope.KeepCalendarRecordsetOpen();
@@ -158,42 +206,46 @@ void CFacilityCalendar::loadCalendars() {
     m_loadNotes.clear();
     std::map<int, std::pair<int, RowsDigest>> calendarRows;  // each id's CalendarSummary rows
     for (; !m_calendarSet->IsEOF(); m_calendarSet->MoveNext()) {
-        const long id = m_calendarSet->m_CalendarID;
-        const CString name = m_calendarSet->m_CalendarName;
-        if (m_calendarSet->IsFieldNull(&m_calendarSet->m_CalendarID)) {
-            // No calendar: loaded as calendar 0, the next save would add another row.
-            m_loadNotes.push_back(
-                {false, 0, L"CalendarSummary row \"" + name + L"\"", L"CalendarID is null", true});
-            continue;
-        }
-        auto& [count, digest] = calendarRows[static_cast<int>(id)];
-        ++count;
-        digest.Add(StoredRow(*m_calendarSet));
-        // A calendar stored twice is read twice, each time completely: the notes of the first
-        // reading go.
-        const int calendar = static_cast<int>(id);
-        std::erase_if(m_loadNotes, [&](const LoadNote& note) {
-            return note.hasCalendar && note.calendar == calendar;
-        });
-        CCalendar fresh;
-        RowsDigest rows = digest;
-        if (!readCalendar(id, name, fresh, &rows)) {
+        if (!loadCurrentRow(&calendarRows)) {
             break;  // this calendar stays as it was; the later ones are not read
-        }
-        adoptCalendar(calendar, name, fresh.Calendar(calendar));
-        m_snapshots[calendar] = {rows, MemoryDigest(*this, calendar)};
-        if (count > 1) {
-            m_loadNotes.push_back(
-                {true, calendar, L"CalendarSummary",
-                 CStringFromUtf8(std::to_string(count)) +
-                     L" rows for this calendar: it is read once for each, with the same shifts",
-                 false});
         }
     }
 }
 
+bool CFacilityCalendar::loadCurrentRow(std::map<int, std::pair<int, RowsDigest>>* calendarRows) {
+    const long id = m_calendarSet->m_CalendarID;
+    const CString name = m_calendarSet->m_CalendarName;
+    if (m_calendarSet->IsFieldNull(&m_calendarSet->m_CalendarID)) {
+        // No calendar: not loaded, and a save leaves the row alone.
+        m_loadNotes.push_back(
+            {false, 0, L"CalendarSummary row \"" + name + L"\"", L"CalendarID is null", true});
+        return true;
+    }
+    auto& [count, digest] = (*calendarRows)[static_cast<int>(id)];
+    ++count;
+    digest.Add(StoredRow(*m_calendarSet));
+    // A calendar stored twice is read twice, each time completely: the notes of the first
+    // reading go.
+    const int calendar = static_cast<int>(id);
+    std::erase_if(m_loadNotes, [&](const LoadNote& note) {
+        return note.hasCalendar && note.calendar == calendar;
+    });
+    CCalendar fresh;
+    RowsDigest rows = digest;
+    if (!readCalendar(id, name, fresh, &rows)) {
+        return false;
+    }
+    adoptCalendar(calendar, name, fresh.Calendar(calendar));
+    m_snapshots[calendar] = {rows, MemoryDigest(*this, calendar)};
+    m_overwrite.erase(calendar);
+    if (count > 1) {
+        m_loadNotes.push_back(DuplicateCalendarNote(calendar, count));
+    }
+    return true;
+}
+
 void CFacilityCalendar::noteSkipped(int id, const CString& row, const CString& reason) {
-    m_loadNotes.push_back({true, id, row, reason, true});
+    m_loadNotes.push_back({true, id, row, reason, true, true});
 }
 
 bool CFacilityCalendar::readCalendar(long id, const CString& name, CCalendar& into,
@@ -217,10 +269,11 @@ bool CFacilityCalendar::readCalendar(long id, const CString& name, CCalendar& in
             continue;  // a free day's row holds no shifts, whatever times it keeps
         }
         if (!known) {
-            noteSkipped(calendar,
-                        L"CalendarWorkingTimeSummary row for DayOfWeek " +
-                            CStringFromUtf8(std::to_string(week.m_DayOfWeek)),
-                        L"DayOfWeek is not 1 (Sunday) to 7 (Saturday)");
+            // A save leaves such a row alone.
+            m_loadNotes.push_back({true, calendar,
+                                   L"CalendarWorkingTimeSummary row for DayOfWeek " +
+                                       CStringFromUtf8(std::to_string(week.m_DayOfWeek)),
+                                   L"DayOfWeek is not 1 (Sunday) to 7 (Saturday)", true, false});
             continue;
         }
         const auto day = static_cast<DataCalendar::WeekDay>(week.m_DayOfWeek);
@@ -229,7 +282,7 @@ bool CFacilityCalendar::readCalendar(long id, const CString& name, CCalendar& in
             const bool from = !week.IsFieldNull(s.from);
             const bool to = !week.IsFieldNull(s.to);
             if (from && to) {
-                into.SetCalendarShift(calendar, day, *s.from, *s.to);
+                into.SetCalendarShift(calendar, day, *s.from, LoadedEnd(*s.to));
             } else if (from != to) {
                 noteSkipped(
                     calendar,
@@ -246,7 +299,7 @@ bool CFacilityCalendar::readCalendar(long id, const CString& name, CCalendar& in
                  CStringFromUtf8(std::to_string(rowsOfDay[day])) +
                      L" rows for one weekday: their shifts are loaded one after the other; a save "
                      L"writes them into the first row and leaves the others free",
-                 false});
+                 false, true});
         }
     }
 
@@ -276,7 +329,9 @@ bool CFacilityCalendar::readCalendar(long id, const CString& name, CCalendar& in
             const ShiftSlot s = SlotOf(exceptions, slot);
             const bool hasFrom = !exceptions.IsFieldNull(s.from);
             const bool hasTo = !exceptions.IsFieldNull(s.to);
-            if (hasFrom && hasTo) {
+            if (hasFrom && hasTo && *s.to == RoundTheClockEnd()) {
+                addRoundTheClock(into.Calendar(calendar), from, to, *s.from);
+            } else if (hasFrom && hasTo) {
                 into.SetCalendarException(calendar, from, to, *s.from, *s.to);
             } else if (hasFrom != hasTo) {
                 noteSkipped(calendar, row(), HalfSlotReason(slot, hasFrom));
@@ -299,4 +354,101 @@ void CFacilityCalendar::adoptCalendar(int id, const CString& name, CSingleCalend
     target.SetName(name);
     target.SetModified(false);
     target.SetUsed(used);  // the host's "in use" mark survives a reload
+}
+
+bool CFacilityCalendar::nextSaveWrites(int id) const {
+    // Every calendar of the set is written (unless someone else changed it meanwhile).
+    return FindCalendar(id) != nullptr;
+}
+
+std::vector<CFacilityCalendar::LoadNote> CFacilityCalendar::GetRowsTheNextSaveRemoves() const {
+    std::vector<LoadNote> removed;
+    for (const LoadNote& note : m_loadNotes) {
+        if (note.removedBySave && note.hasCalendar && nextSaveWrites(note.calendar)) {
+            removed.push_back(note);
+        }
+    }
+    return removed;
+}
+
+void CFacilityCalendar::OverwriteOnNextSave(const std::vector<int>& ids) {
+    m_overwrite.insert(ids.begin(), ids.end());
+}
+
+bool CFacilityCalendar::TakeStoredCalendars(const std::vector<int>& ids) {
+    if (!canUseDatabase()) {
+        return false;
+    }
+    if (m_database->IsOpen() && !m_database->IsConnected() &&
+        m_database->GetTransactionDepth() == 0) {
+        try {
+            m_database->Reconnect();
+        } catch (CDaoException* e) {
+            ReportDaoException(e);
+            return false;
+        }
+    }
+    bool transaction = false;
+    if (!BeginRead(m_database, &transaction)) {
+        return false;
+    }
+    LoadScope scope(m_database, transaction, m_calendarSet, m_exceptionSet, m_workingTimesSet);
+    // Everything is read before anything is replaced, so that a failure changes nothing.
+    struct Taken {
+        int id = 0;
+        bool stored = false;
+        CString name;
+        std::unique_ptr<CCalendar> fresh;
+        RowsDigest rows;
+    };
+    std::vector<Taken> taken;
+    const std::vector<LoadNote> notesBefore = m_loadNotes;
+    for (const int id : ids) {
+        std::erase_if(m_loadNotes, [&](const LoadNote& note) {
+            return note.hasCalendar && note.calendar == id;
+        });
+        if (!m_calendarSet->OpenForCalendar(m_database, id)) {
+            m_loadNotes = notesBefore;
+            return false;
+        }
+        Taken calendar;
+        calendar.id = id;
+        RowsDigest calendarRows;
+        int count = 0;
+        for (; !m_calendarSet->IsEOF(); m_calendarSet->MoveNext()) {
+            ++count;
+            calendarRows.Add(StoredRow(*m_calendarSet));
+            // A calendar stored twice is read once for each row, as the load does.
+            std::erase_if(m_loadNotes, [&](const LoadNote& note) {
+                return note.hasCalendar && note.calendar == id;
+            });
+            calendar.stored = true;
+            calendar.name = m_calendarSet->m_CalendarName;
+            calendar.fresh = std::make_unique<CCalendar>();
+            calendar.rows = calendarRows;
+            if (!readCalendar(id, calendar.name, *calendar.fresh, &calendar.rows)) {
+                m_loadNotes = notesBefore;
+                return false;
+            }
+        }
+        if (count > 1) {
+            m_loadNotes.push_back(DuplicateCalendarNote(id, count));
+        }
+        taken.push_back(std::move(calendar));
+    }
+    const int current = GetCurrentCalendar();
+    for (Taken& calendar : taken) {
+        m_overwrite.erase(calendar.id);
+        if (!calendar.stored) {
+            DeleteCalendar(calendar.id);  // someone else deleted it
+            m_snapshots.erase(calendar.id);
+            continue;
+        }
+        adoptCalendar(calendar.id, calendar.name, calendar.fresh->Calendar(calendar.id));
+        m_snapshots[calendar.id] = {calendar.rows, MemoryDigest(*this, calendar.id)};
+    }
+    if (FindCalendar(current) != nullptr) {
+        SetCurrentCalendar(current);
+    }
+    return true;
 }

@@ -10,14 +10,26 @@
 // last loaded or saved them; inside the save's transaction it reads what is stored now (one
 // query per table) and leaves alone every loaded calendar that someone else changed since:
 // unchanged in memory, it stays as the other writer stored it; changed in memory too, the save
-// says that these changes were not saved. Calendars it did not load are written as they are.
+// says that these changes were not saved. A calendar this set added after it loaded is new: rows
+// stored meanwhile under its id are someone else's, and count as a change of theirs as well.
+// Only a set that never loaded writes its calendars over whatever is stored.
+//
+// After a save, GetLastSaveOutcome says what it did (SaveOutcome.h). A COMMIT that the server
+// did not confirm is settled on a fresh connection (rows equal to what was sent count as this
+// save's), and a save that cannot tell says so rather than report the work lost or kept. A
+// save (and ConfirmLastSave, TakeStoredCalendars) first connects again when the database's
+// connection was lost before (CDaoDatabase::Reconnect), so that saving again is a retry.
 #pragma once
 
 #include <map>
+#include <memory>
+#include <optional>
+#include <set>
 #include <vector>
 
 #include "persistence/CalendarRecordsets.h"
 #include "persistence/CalendarSnapshot.h"
+#include "persistence/SaveOutcome.h"
 #include "platform/dao/DaoDatabase.h"
 #include "service/Calendar.h"
 
@@ -43,15 +55,54 @@ public:
         CString row;     // which row, in words
         CString reason;  // why it was skipped, or what a duplicate does
         bool skipped;    // skipped, or else a duplicate
+        // The next save that writes this calendar removes the row, or the part of it that the
+        // load could not use (GetRowsTheNextSaveRemoves).
+        bool removedBySave = false;
     };
     const std::vector<LoadNote>& GetLoadNotes() const { return m_loadNotes; }
+
+    // --- After a save (see SaveOutcome.h) ---
+
+    // What the last save did. A save run inside a transaction of the caller's reports `saved`
+    // when its writes went into that transaction; the caller's commit decides the rest.
+    const SaveOutcome& GetLastSaveOutcome() const { return m_lastSave; }
+
+    // How the next saves treat a failing write; SavePolicy::goOnAfterFailure unless set.
+    void SetSavePolicy(SavePolicy policy) { m_policy = policy; }
+    SavePolicy GetSavePolicy() const { return m_policy; }
+
+    // After an unknown outcome: finds out again whether that save was committed (waiting, at
+    // most the database's answer limit, for the write lock, which the unconfirmed transaction
+    // holds until it ends) and returns the outcome it settles on. A next save does the same
+    // first, so that it never repeats a committed save as if it were lost. Any other outcome is
+    // returned as it is.
+    const SaveOutcome& ConfirmLastSave();
+
+    // "Overwrite their changes": the next save writes these calendars of the set (their names
+    // included) over whatever is stored for their ids then, instead of refusing them as changed
+    // by someone else. Holds until a save that writes them is committed.
+    void OverwriteOnNextSave(const std::vector<int>& ids);
+
+    // "Take theirs": reads only these calendars from the database, in one read transaction, and
+    // replaces what the set holds for them (name, weekly pattern, exceptions); the edits of
+    // them are dropped, the other calendars and the current calendar stay. A calendar that is no
+    // longer stored leaves the set. False, with the error shown, when the tables could not be
+    // read; the set is unchanged then. The load notes of these calendars are renewed.
+    bool TakeStoredCalendars(const std::vector<int>& ids);
+
+    // The stored rows, or parts of rows, that the next save removes although nobody asked for
+    // it: what the last load noted as skipped or duplicate (GetLoadNotes) in the calendars the
+    // next save writes, which rewrites a calendar's rows from what the set holds. The reason
+    // says why the load could not use the row; a host can ask the user before it saves. (A
+    // calendar that someone else changed meanwhile is left alone by the save after all.)
+    std::vector<LoadNote> GetRowsTheNextSaveRemoves() const;
 
 private:
     // One calendar's stored rows as the save read them (each row's place in the recordset
     // opened on every row, and its text), or as the save leaves them.
     struct StoredCalendar {
         using Row = std::pair<long, RowDigest>;  // position (-1: added by this save), digest
-        std::vector<RowDigest> calendarRows;
+        std::vector<Row> calendarRows;
         std::vector<Row> weekRows[7];          // by weekday 1 (Sunday) to 7, in the order read
         std::vector<RowDigest> otherWeekRows;  // with a DayOfWeek outside 1 to 7
         std::vector<Row> exceptionRows;
@@ -59,7 +110,25 @@ private:
     };
     using StoredCalendars = std::map<int, StoredCalendar>;
 
+    // A save whose COMMIT was not confirmed: what it wrote, what was stored before it, and the
+    // set in memory as it saved it, to tell afterwards whether it was committed.
+    struct UnconfirmedSave {
+        std::map<int, RowsDigest> written;
+        std::map<int, RowsDigest> before;
+        std::map<int, RowDigest> memory;
+        SaveOutcome outcome;  // what the save reported, had it been committed
+    };
+    // What a failing save step tells the save as a whole.
+    struct StopSave {
+        DaoErrorKind kind;
+        CString text;
+    };
+    // One save attempt's bookkeeping.
+    struct SaveRun;
+
     bool canUseDatabase() const;
+    // The next save writes calendar `id` (a live calendar of the set).
+    bool nextSaveWrites(int id) const;
     // Makes the three recordsets, each on no database (OpenForCalendar supplies it).
     void createRecordsets();
     void closeRecordsets();
@@ -67,26 +136,50 @@ private:
     // one of the shift recordsets cannot be opened. `rows` receives the rows read.
     bool readCalendar(long id, const CString& name, CCalendar& into, RowsDigest* rows);
     void noteSkipped(int id, const CString& row, const CString& reason);
+    // Reads the calendar of the calendar recordset's current row into the set (see
+    // loadCalendars); `calendarRows` counts and digests each id's CalendarSummary rows. False
+    // when the calendar's shift rows could not be opened.
+    bool loadCurrentRow(std::map<int, std::pair<int, RowsDigest>>* calendarRows);
     // Gives calendar `id` of this set the content read into `fresh`.
     void adoptCalendar(int id, const CString& name, CSingleCalendar& fresh);
-    // Opens the three recordsets on every stored row and sorts them by calendar; false (the
-    // error shown) when a table cannot be read.
-    bool readStored(StoredCalendars* stored);
-    // Decides calendar by calendar and writes; `written` receives the calendars written, each
-    // with its rows as the save leaves them.
-    void saveAll(const StoredCalendars& stored, StoredCalendars* written);
+    // Opens the three recordsets on every stored row and sorts them by calendar; false, with the
+    // reason in `why` (not shown), when a table cannot be read.
+    bool readStored(StoredCalendars* stored, CString* why);
+    // What the save does with calendar `id`, whose rows are stored as `rows` now.
+    enum class Decision { write, leave, refuse };
+    Decision decide(int id, const StoredCalendar& rows);
+    // The save proper, in the write transaction it begins; its outcome.
+    SaveOutcome saveInTransaction();
+    // Under SavePolicy::allOrNothing, the outcome of a save refused for the calendars someone
+    // else changed too (each told in its message), when there are any.
+    std::optional<SaveOutcome> refusedUnderPolicy(const StoredCalendars& stored);
+    // Where a save whose COMMIT was not confirmed stands, from the rows stored now (read under
+    // the write lock): each calendar that is stored as that save wrote it gets that save's
+    // snapshot. Returns the state this tells for that save, and forgets it.
+    SaveState settleUnconfirmed(const StoredCalendars& stored);
+    // Reconnects a lost connection, takes the write lock waiting at most the answer limit, reads
+    // what is stored and settles the unconfirmed save; unknown when any of it fails.
+    SaveState settleUnconfirmedNow();
+    // Decides calendar by calendar and writes; `run` receives the calendars written, each with
+    // its rows as the save leaves them, and those refused or incomplete.
+    void saveAll(const StoredCalendars& stored, SaveRun* run);
     // saveAll with the writes sent together and no savepoints: true when it went through;
     // false, with the transaction rolled back, when a write failed.
-    bool saveTogether(const StoredCalendars& stored, StoredCalendars* written);
+    bool saveTogether(const StoredCalendars& stored, SaveRun* run);
     // Saves one calendar in its three steps, keeping `rows` up to date with each write; false
     // when the save must stop.
-    bool saveCalendar(int id, const CString& name, StoredCalendar* rows);
-    // Adds the calendar's row if it has none; false when that fails.
+    bool saveCalendar(int id, const CString& name, StoredCalendar* rows, SaveRun* run);
+    // Adds the calendar's row if it has none (rewrites its name when it is overwritten); false
+    // when that fails.
     bool saveCalendarRow(int id, const CString& name, StoredCalendar* rows);
-    // Writes the weekday rows; a failed write skips the remaining weekdays.
-    void saveWeeklyPattern(int id, StoredCalendar* rows);
-    // Replaces the stored exception ranges, all or none.
-    void saveExceptions(int id, const CString& name, StoredCalendar* rows);
+    // Writes the weekday rows; a failed write skips the remaining weekdays. False when one failed.
+    bool saveWeeklyPattern(int id, StoredCalendar* rows);
+    // Replaces the stored exception ranges, all or none. False when they were kept.
+    bool saveExceptions(int id, const CString& name, StoredCalendar* rows);
+    // Runs one write step: true when it went through; a failure is shown and answers false, or
+    // ends the save (StopSave, SaveAborted) when the policy or the failure's kind asks for it.
+    template <typename Step>
+    bool guarded(Step&& step);
 
     CDaoDatabase* m_database;
     CCalendarSet* m_calendarSet;
@@ -94,4 +187,10 @@ private:
     CCalendarExceptionSet* m_exceptionSet;
     std::map<int, CalendarSnapshot> m_snapshots;  // by id: as this set last loaded or saved it
     std::vector<LoadNote> m_loadNotes;            // of the last load
+    bool m_loaded = false;  // a load has read CalendarSummary: calendars without a
+                            // snapshot were not stored then
+    SavePolicy m_policy = SavePolicy::goOnAfterFailure;
+    SaveOutcome m_lastSave;
+    std::set<int> m_overwrite;                       // written over what is stored by the next save
+    std::unique_ptr<UnconfirmedSave> m_unconfirmed;  // a save not yet known to be committed
 };

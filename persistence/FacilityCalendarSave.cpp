@@ -1,27 +1,39 @@
 // CFacilityCalendar::saveCalendars: writes every calendar of the set into the three tables.
 //
 // Per calendar: its CalendarSummary row when it has none (an existing row's name is never
-// rewritten), one CalendarWorkingTimeSummary row per weekday with shifts (a free weekday's row,
-// if any, is rewritten as not working), and all its CalendarExceptionSummary rows replaced by
-// the exception ranges. The whole save is one transaction; if the engine ends it by itself, the
-// save stops at once and nothing of it stays.
+// rewritten, unless the host asked to overwrite the calendar), one CalendarWorkingTimeSummary row
+// per weekday with shifts (a free weekday's row, if any, is rewritten as not working), and all its
+// CalendarExceptionSummary rows replaced by the exception ranges. The whole save is one
+// transaction; if the engine ends it by itself, the save stops at once and nothing of it stays.
 //
 // The save reads before it writes: with the write lock held, one query per table reads every
 // stored row with its identity; then, calendar by calendar, it decides (someone else changed a
-// calendar this set loaded: leave it) and writes, each write addressing its row by the identity
-// read. No write waits for a read, so the writes could be sent without waiting for each.
+// calendar this set loaded, or stored one under the id of a calendar this set added: leave it)
+// and writes, each write addressing its row by the identity read. No write waits for a read, so
+// the writes could be sent without waiting for each.
 //
-// Each write is guarded: a failure is reported and the save goes on as the failing step allows.
-// Duplicate weekday rows (a database without our keys) are kept idempotent: the weekday's list
-// goes into the first row, the others are left free. A calendar's exception ranges are replaced
-// all or none.
+// Each write is guarded: a failure is reported and the save goes on as the failing step allows
+// (or, under SavePolicy::allOrNothing, ends it). A failure whose cause is the database as a whole
+// (read-only, no room, a lock not had in time) ends the save at once with one sentence, since
+// every further write would fail the same way. Duplicate weekday rows (a database without our
+// keys) are kept idempotent: the weekday's list goes into the first row, the others are left
+// free. A calendar's exception ranges are replaced all or none.
+//
+// A COMMIT the server does not confirm is settled on a fresh connection
+// (FacilityCalendarUnconfirmed.cpp).
 #include <algorithm>
 #include <optional>
 #include <vector>
 
 #include "model/Array.h"
 #include "persistence/FacilityCalendar.h"
+#include "persistence/SaveSteps.h"
 #include "platform/MessageBox.h"
+
+using save_steps::Clause;
+using save_steps::kNotStored;
+using save_steps::NotSaved;
+using save_steps::WriteTransaction;
 
 namespace {
 
@@ -36,6 +48,8 @@ const wchar_t kAllExceptionRows[] =
     L"CalendarSummary ON CalendarExceptionSummary.CalendarID = CalendarSummary.CalendarID";
 
 const wchar_t kNotSaved[] = L"The calendars were not saved.";
+const wchar_t kEnded[] = L"the database ended the transaction";
+const wchar_t kMayBeStored[] = L"the server did not confirm the save; it may have been stored";
 
 // Collects the message boxes of a save and shows them when it is destroyed, after the commit
 // or the rollback.
@@ -61,91 +75,49 @@ private:
     std::optional<ScopedMessageBoxHandler> m_collecting;
 };
 
-// A transaction, or a savepoint inside one, that is rolled back unless it was committed.
-class WriteTransaction {
-public:
-    explicit WriteTransaction(CDaoDatabase* database) : m_database(database) {}
-    ~WriteTransaction() { Rollback(); }
-    WriteTransaction(const WriteTransaction&) = delete;
-    WriteTransaction& operator=(const WriteTransaction&) = delete;
-
-    void Begin() {
-        m_depth = m_database->GetTransactionDepth();
-        m_database->BeginTrans(DaoTransaction::write);
-        m_open = true;
-    }
-    bool IsOpen() const { return m_open; }
-    // Throws when the engine does not confirm; the transaction is rolled back then.
-    void Commit() {
-        m_open = false;
-        m_database->CommitTrans();
-    }
-    // Rolls back this level and whatever was opened inside it.
-    void Rollback() {
-        if (!m_open) {
-            return;
-        }
-        m_open = false;
-        while (m_database->GetTransactionDepth() > m_depth) {
-            m_database->Rollback();
-        }
-    }
-
-private:
-    CDaoDatabase* m_database;
-    int m_depth = 0;
-    bool m_open = false;
+// The engine ended the save's transaction (or lost the connection): nothing more can be
+// written. Its reason has been shown.
+struct SaveAborted {
+    DaoErrorKind kind;
+    CString text;
 };
-
-// The engine ended the save's transaction: nothing more can be written.
-struct SaveAborted {};
 
 // A step of the attempt that sends the writes together failed: the save is run again step by
 // step, which handles the failure as its step allows.
 struct StepByStep {};
 
-// Runs one guarded step: true when it went through; a failure is reported and answers false,
-// or ends the save when the engine ended the transaction with it.
-template <typename Step>
-bool Guarded(CDaoDatabase& database, Step&& step) {
-    try {
-        step();
-        return true;
-    } catch (CDaoException* e) {
-        if (database.IsCollectingWrites()) {
-            e->Delete();
-            throw StepByStep{};
-        }
-        ReportDaoException(e);
-        if (database.IsTransactionAborted()) {
-            throw SaveAborted{};
-        }
-        return false;
-    }
+// A database error as the save's outcome keeps it, the exception freed.
+struct Failure {
+    DaoErrorKind kind;
+    CString text;
+};
+Failure TakeFailure(CDaoException* e) {
+    const DaoErrorKind kind = e->m_pErrorInfo->m_kind;
+    return {kind, TakeDaoExceptionText(e)};
 }
 
-// The result of opening a recordset, which may have ended the transaction as it failed.
-bool Opened(CDaoDatabase& database, BOOL ok) {
-    if (!ok && database.IsTransactionAborted()) {
-        throw SaveAborted{};
+// The cause of a failure of the whole database, in a few words.
+CString WholeDatabaseReason(const Failure& failure) {
+    if (failure.kind == DaoErrorKind::readOnly) {
+        return L"the database is read-only";
     }
-    return ok != FALSE;
+    return Clause(failure.text);
 }
 
-// Opens `set` on every row of its query `sql`; an error is shown and answers false.
-BOOL OpenAll(CDaoRecordset& set, CDaoDatabase* database, const wchar_t* sql) {
+// Opens `set` on every row of its query `sql` (null: its own); false, with the reason in `why`.
+bool OpenAll(CDaoRecordset& set, CDaoDatabase* database, const wchar_t* sql, CString* why) {
     if (!database->IsOpen()) {
-        AfxMessageBox(L"Database file is not opend yet!", MB_OK, 0);
-        return FALSE;
+        *why = L"Database file is not opend yet!";
+        return false;
     }
     set.m_pDatabase = database;
     try {
         set.Open(AFX_DAO_USE_DEFAULT_TYPE, sql, 0);
     } catch (CDaoException* e) {
-        ReportDaoException(e);
-        return FALSE;
+        *why = TakeDaoExceptionText(e);
+        return false;
     }
-    return TRUE;
+    return true;
 }
 
 // Fills the five shift slots from the list; slots beyond it become null.
@@ -180,89 +152,214 @@ CString Quoted(const CString& name) {
     return L"\"" + name + L"\"";
 }
 
+CString ConflictText(const CString& name) {
+    return L"Calendar " + Quoted(name) +
+           L" was changed by someone else; your changes to it were not saved";
+}
+
+std::vector<int> Sorted(const std::set<int>& ids) {
+    return {ids.begin(), ids.end()};
+}
+
 }  // namespace
+
+struct CFacilityCalendar::SaveRun {
+    StoredCalendars written;  // each calendar written, with its rows as the save leaves them
+    std::set<int> refused;
+    std::set<int> incomplete;
+    void Clear() {
+        written.clear();
+        refused.clear();
+        incomplete.clear();
+    }
+};
 
 void CFacilityCalendar::saveCalendars() {
     if (!canUseDatabase()) {
         return;
     }
     DeferredMessages messages;  // destroyed last: shown after the commit or rollback
-    WriteTransaction transaction(m_database);
-    if (m_database->IsOpen()) {
+    m_lastSave = saveInTransaction();
+}
+
+SaveOutcome CFacilityCalendar::saveInTransaction() {
+    // A connection lost earlier is made again: a save after one is the user's retry.
+    if (m_database->IsOpen() && !m_database->IsConnected() &&
+        m_database->GetTransactionDepth() == 0) {
         try {
-            transaction.Begin();
+            m_database->Reconnect();
         } catch (CDaoException* e) {
-            ReportDaoException(e);  // the write lock could not be had, say
+            const Failure failure = TakeFailure(e);
+            AfxMessageBox(failure.text, MB_OK);
             AfxMessageBox(kNotSaved, MB_OK);
-            return;
+            return NotSaved(failure.kind, failure.text);
         }
     }
-    StoredCalendars written;
+    WriteTransaction transaction(m_database);
+    const auto begin = [&](SaveOutcome* failed) {
+        try {
+            transaction.Begin();
+            return true;
+        } catch (CDaoException* e) {
+            const Failure failure = TakeFailure(e);  // the write lock could not be had, say
+            AfxMessageBox(failure.text, MB_OK);
+            AfxMessageBox(kNotSaved, MB_OK);
+            *failed = NotSaved(failure.kind, failure.text);
+            return false;
+        }
+    };
+    SaveOutcome failed;
+    if (m_database->IsOpen() && !begin(&failed)) {
+        return failed;
+    }
+    // The tables could not be read: told, and nothing written.
+    const auto unreadable = [&](const CString& why) {
+        closeRecordsets();
+        AfxMessageBox(why, MB_OK);
+        if (transaction.IsOpen() && m_database->IsTransactionAborted()) {
+            AfxMessageBox(CString(L"The calendars were not saved: ") + kEnded + L".", MB_OK);
+            return NotSaved(DaoErrorKind::connectionLost, why);
+        }
+        if (transaction.IsOpen()) {
+            AfxMessageBox(kNotSaved, MB_OK);
+        }
+        return NotSaved(DaoErrorKind::statement, why);
+    };
+    SaveRun run;
+    StoredCalendars stored;
     try {
-        StoredCalendars stored;
-        if (!readStored(&stored)) {
-            closeRecordsets();
-            if (transaction.IsOpen()) {
-                AfxMessageBox(kNotSaved, MB_OK);  // the tables could not be read
-            }
-            return;
+        CString why;
+        if (!readStored(&stored, &why)) {
+            return unreadable(why);
+        }
+        if (m_unconfirmed != nullptr) {
+            settleUnconfirmed(stored);  // under the write lock: that save's outcome is final now
+        }
+        std::optional<SaveOutcome> refused = refusedUnderPolicy(stored);
+        if (refused) {
+            return *refused;
         }
         bool sentTogether = false;
         if (transaction.IsOpen() && m_database->CanSendWritesTogether()) {
-            sentTogether = saveTogether(stored, &written);
+            sentTogether = saveTogether(stored, &run);
             if (!sentTogether) {
                 // A write sent together did not go through: again, step by step, from what is
                 // stored, so that each failure is handled as its step allows.
                 closeRecordsets();
                 transaction.Rollback();
-                try {
-                    transaction.Begin();
-                } catch (CDaoException* e) {
-                    ReportDaoException(e);
-                    AfxMessageBox(kNotSaved, MB_OK);
-                    return;
+                if (!begin(&failed)) {
+                    return failed;
                 }
-                if (!readStored(&stored)) {
-                    closeRecordsets();
-                    AfxMessageBox(kNotSaved, MB_OK);
-                    return;
+                if (!readStored(&stored, &why)) {
+                    return unreadable(why);
+                }
+                refused = refusedUnderPolicy(stored);  // a row may have changed meanwhile
+                if (refused) {
+                    return *refused;
                 }
             }
         }
         if (!sentTogether) {
-            saveAll(stored, &written);
+            saveAll(stored, &run);
         }
-    } catch (SaveAborted&) {
+    } catch (SaveAborted& aborted) {
         closeRecordsets();
         transaction.Rollback();
-        AfxMessageBox(L"The calendars were not saved: the database ended the transaction.", MB_OK);
-        return;
+        AfxMessageBox(CString(L"The calendars were not saved: ") + kEnded + L".", MB_OK);
+        return NotSaved(aborted.kind, aborted.text);
+    } catch (StopSave& stop) {
+        closeRecordsets();
+        transaction.Rollback();
+        const CString reason = WholeDatabaseReason({stop.kind, stop.text});
+        AfxMessageBox(L"The calendars were not saved: " + reason + L".", MB_OK);
+        return NotSaved(stop.kind, reason);
     } catch (...) {
         closeRecordsets();
         throw;  // the transaction is rolled back on the way out
     }
     closeRecordsets();
     if (!transaction.IsOpen()) {
-        return;
+        return NotSaved(DaoErrorKind::statement, L"Database file is not opend yet!");
     }
+    SaveOutcome outcome;
+    outcome.state =
+        run.refused.empty() && run.incomplete.empty() ? SaveState::saved : SaveState::partlySaved;
+    outcome.refused = Sorted(run.refused);
+    outcome.incomplete = Sorted(run.incomplete);
     try {
         transaction.Commit();
     } catch (CDaoException* e) {
-        ReportDaoException(e);
-        AfxMessageBox(kNotSaved, MB_OK);
-        return;
+        const Failure failure = TakeFailure(e);
+        if (failure.kind != DaoErrorKind::commitUnconfirmed) {
+            AfxMessageBox(failure.text, MB_OK);
+            AfxMessageBox(kNotSaved, MB_OK);
+            return NotSaved(failure.kind, failure.text);
+        }
+        m_unconfirmed = std::make_unique<UnconfirmedSave>();
+        for (const auto& [id, rows] : run.written) {
+            m_unconfirmed->written[id] = rows.Digest();
+            const auto before = stored.find(id);
+            m_unconfirmed->before[id] =
+                before != stored.end() ? before->second.Digest() : RowsDigest();
+            m_unconfirmed->memory[id] = MemoryDigest(*this, id);
+        }
+        m_unconfirmed->outcome = outcome;
+        switch (settleUnconfirmedNow()) {
+            case SaveState::saved:
+                return outcome;  // committed after all: nothing was lost
+            case SaveState::notSaved:
+                AfxMessageBox(CString(L"The calendars were not saved: ") + kNotStored + L".",
+                              MB_OK);
+                return NotSaved(DaoErrorKind::commitUnconfirmed, kNotStored);
+            default: {
+                AfxMessageBox(L"The server did not confirm the save; it may have been stored.",
+                              MB_OK);
+                SaveOutcome unknown = outcome;
+                unknown.state = SaveState::unknown;
+                unknown.cause = DaoErrorKind::commitUnconfirmed;
+                unknown.reason = kMayBeStored;
+                return unknown;
+            }
+        }
     }
     // What is stored now is what the next save compares with.
-    for (const auto& [id, rows] : written) {
+    for (const auto& [id, rows] : run.written) {
         m_snapshots[id] = {rows.Digest(), MemoryDigest(*this, id)};
+        m_overwrite.erase(id);
     }
+    return outcome;
 }
 
-bool CFacilityCalendar::saveTogether(const StoredCalendars& stored, StoredCalendars* written) {
+std::optional<SaveOutcome> CFacilityCalendar::refusedUnderPolicy(const StoredCalendars& stored) {
+    if (m_policy != SavePolicy::allOrNothing) {
+        return std::nullopt;
+    }
+    // A calendar someone else changed too: nothing is written.
+    SaveOutcome refused = NotSaved(DaoErrorKind::statement, CString());
+    Array<int> ids;
+    Array<CString> names;
+    GetCalendarIds(ids, names);
+    for (int a = 0; a < ids.GetCount(); ++a) {
+        const auto found = stored.find(ids[a]);
+        if (decide(ids[a], found != stored.end() ? found->second : StoredCalendar()) ==
+            Decision::refuse) {
+            const CString text = ConflictText(names[a]);
+            AfxMessageBox(text, MB_OK);
+            refused.refused.push_back(ids[a]);
+            refused.reason += (refused.reason.IsEmpty() ? L"" : L"; ") + text;
+        }
+    }
+    if (refused.refused.empty()) {
+        return std::nullopt;
+    }
+    closeRecordsets();
+    return refused;
+}
+
+bool CFacilityCalendar::saveTogether(const StoredCalendars& stored, SaveRun* run) {
     // Its messages (a calendar someone else changed) are shown only if the attempt stands.
     std::vector<std::pair<CString, UINT>> texts;
-    bool sent = false;
-    CString lost;  // why the connection failed
+    std::optional<Failure> failure;
     {
         ScopedMessageBoxHandler collecting([&](const CString& text, UINT type) {
             texts.push_back({text, type});
@@ -270,36 +367,40 @@ bool CFacilityCalendar::saveTogether(const StoredCalendars& stored, StoredCalend
         });
         m_database->BeginWriteBatch();
         try {
-            saveAll(stored, written);
-            sent = m_database->SendWriteBatch();
+            saveAll(stored, run);
+            m_database->SendWriteBatch();
         } catch (StepByStep&) {
             m_database->DropWriteBatch();
+            failure = Failure{DaoErrorKind::statement, CString()};
         } catch (CDaoException* e) {
             m_database->DropWriteBatch();
-            lost = TakeDaoExceptionText(e);
+            failure = TakeFailure(e);
         } catch (...) {
             m_database->DropWriteBatch();
             throw;
         }
     }
-    if (!lost.IsEmpty()) {
-        AfxMessageBox(lost, MB_OK);
-        throw SaveAborted{};  // the transaction went with the connection
+    if (!failure) {
+        for (const auto& [text, type] : texts) {
+            AfxMessageBox(text, type);
+        }
+        return true;
     }
-    if (!sent) {
-        written->clear();
-        return false;
+    if (failure->kind == DaoErrorKind::connectionLost) {
+        AfxMessageBox(failure->text, MB_OK);
+        throw SaveAborted{failure->kind, failure->text};  // the transaction went with it
     }
-    for (const auto& [text, type] : texts) {
-        AfxMessageBox(text, type);
+    if (IsDatabaseWide(failure->kind)) {
+        throw StopSave{failure->kind, failure->text};  // step by step would fail the same way
     }
-    return true;
+    run->Clear();
+    return false;
 }
 
 RowsDigest CFacilityCalendar::StoredCalendar::Digest() const {
     RowsDigest digest;
-    for (const RowDigest& row : calendarRows) {
-        digest.Add(row);
+    for (const Row& row : calendarRows) {
+        digest.Add(row.second);
     }
     for (const std::vector<Row>& day : weekRows) {
         for (const Row& row : day) {
@@ -315,20 +416,21 @@ RowsDigest CFacilityCalendar::StoredCalendar::Digest() const {
     return digest;
 }
 
-bool CFacilityCalendar::readStored(StoredCalendars* stored) {
+bool CFacilityCalendar::readStored(StoredCalendars* stored, CString* why) {
     stored->clear();
     CCalendarSet& calendars = *m_calendarSet;
-    if (!Opened(*m_database, calendars.OpenForCalendar(m_database, -1))) {
+    calendars.m_pCalendarID = -1;
+    if (!OpenAll(calendars, m_database, nullptr, why)) {
         return false;
     }
-    for (; !calendars.IsEOF(); calendars.MoveNext()) {
+    for (long position = 0; !calendars.IsEOF(); calendars.MoveNext(), ++position) {
         if (!calendars.IsFieldNull(&calendars.m_CalendarID)) {
             (*stored)[static_cast<int>(calendars.m_CalendarID)].calendarRows.push_back(
-                StoredRow(calendars));
+                {position, StoredRow(calendars)});
         }
     }
     CCalendarWorkingTimesSet& week = *m_workingTimesSet;
-    if (!Opened(*m_database, OpenAll(week, m_database, kAllWeekRows))) {
+    if (!OpenAll(week, m_database, kAllWeekRows, why)) {
         return false;
     }
     for (long position = 0; !week.IsEOF(); week.MoveNext(), ++position) {
@@ -340,7 +442,7 @@ bool CFacilityCalendar::readStored(StoredCalendars* stored) {
         }
     }
     CCalendarExceptionSet& exceptions = *m_exceptionSet;
-    if (!Opened(*m_database, OpenAll(exceptions, m_database, kAllExceptionRows))) {
+    if (!OpenAll(exceptions, m_database, kAllExceptionRows, why)) {
         return false;
     }
     for (long position = 0; !exceptions.IsEOF(); exceptions.MoveNext(), ++position) {
@@ -350,7 +452,25 @@ bool CFacilityCalendar::readStored(StoredCalendars* stored) {
     return true;
 }
 
-void CFacilityCalendar::saveAll(const StoredCalendars& stored, StoredCalendars* written) {
+CFacilityCalendar::Decision CFacilityCalendar::decide(int id, const StoredCalendar& rows) {
+    if (m_overwrite.count(id) != 0) {
+        return Decision::write;
+    }
+    const auto snapshot = m_snapshots.find(id);
+    if (snapshot == m_snapshots.end()) {
+        // A calendar this set added after it loaded was not stored then: rows under its id now
+        // are someone else's.
+        return m_loaded && rows.Digest() != RowsDigest() ? Decision::refuse : Decision::write;
+    }
+    if (snapshot->second.stored == rows.Digest()) {
+        return Decision::write;
+    }
+    // Someone else saved this calendar since this set read it: theirs stays, and is worth a
+    // word only when this set changed it too.
+    return MemoryDigest(*this, id) == snapshot->second.memory ? Decision::leave : Decision::refuse;
+}
+
+void CFacilityCalendar::saveAll(const StoredCalendars& stored, SaveRun* run) {
     Array<int> ids;
     Array<CString> names;
     GetCalendarIds(ids, names);
@@ -358,49 +478,96 @@ void CFacilityCalendar::saveAll(const StoredCalendars& stored, StoredCalendars* 
         const int id = ids[a];
         const auto found = stored.find(id);
         StoredCalendar rows = found != stored.end() ? found->second : StoredCalendar();
-        const auto snapshot = m_snapshots.find(id);
-        if (snapshot != m_snapshots.end() && snapshot->second.stored != rows.Digest()) {
-            // Someone else saved this calendar since this set read it: theirs stays.
-            if (!(MemoryDigest(*this, id) == snapshot->second.memory)) {
-                AfxMessageBox(L"Calendar " + Quoted(names[a]) +
-                                  L" was changed by someone else; your changes to it were not "
-                                  L"saved",
-                              MB_OK);
-            }
+        const Decision decision = decide(id, rows);
+        if (decision == Decision::leave) {
             continue;
         }
-        const bool goOn = saveCalendar(id, names[a], &rows);
-        (*written)[id] = std::move(rows);
+        if (decision == Decision::refuse) {
+            AfxMessageBox(ConflictText(names[a]), MB_OK);
+            run->refused.insert(id);
+            continue;
+        }
+        const bool goOn = saveCalendar(id, names[a], &rows, run);
+        run->written[id] = std::move(rows);
         if (!goOn) {
+            for (int later = a + 1; later < ids.GetCount(); ++later) {
+                run->incomplete.insert(ids[later]);  // not saved either
+            }
             return;
         }
     }
 }
 
-bool CFacilityCalendar::saveCalendar(int id, const CString& name, StoredCalendar* rows) {
-    if (!saveCalendarRow(id, name, rows)) {
+template <typename Step>
+bool CFacilityCalendar::guarded(Step&& step) {
+    try {
+        step();
+        return true;
+    } catch (CDaoException* e) {
+        if (m_database->IsCollectingWrites()) {
+            e->Delete();
+            throw StepByStep{};
+        }
+        Failure failure = TakeFailure(e);
+        if (IsDatabaseWide(failure.kind) && failure.kind != DaoErrorKind::connectionLost) {
+            throw StopSave{failure.kind, failure.text};  // every further write would fail so
+        }
+        if (failure.kind == DaoErrorKind::connectionLost || m_database->IsTransactionAborted()) {
+            AfxMessageBox(failure.text, MB_OK);
+            throw SaveAborted{failure.kind, failure.text};
+        }
+        if (m_policy == SavePolicy::allOrNothing) {
+            throw StopSave{failure.kind, failure.text};
+        }
+        AfxMessageBox(failure.text, MB_OK);
         return false;
     }
-    saveWeeklyPattern(id, rows);
-    saveExceptions(id, name, rows);
+}
+
+bool CFacilityCalendar::saveCalendar(int id, const CString& name, StoredCalendar* rows,
+                                     SaveRun* run) {
+    if (!saveCalendarRow(id, name, rows)) {
+        run->incomplete.insert(id);
+        return false;
+    }
+    const bool week = saveWeeklyPattern(id, rows);
+    const bool exceptions = saveExceptions(id, name, rows);
+    if (!week || !exceptions) {
+        run->incomplete.insert(id);
+    }
     return true;
 }
 
 bool CFacilityCalendar::saveCalendarRow(int id, const CString& name, StoredCalendar* rows) {
-    if (!rows->calendarRows.empty()) {
-        return true;  // a stored name is never rewritten
-    }
     CCalendarSet& calendars = *m_calendarSet;
-    return Guarded(*m_database, [&] {
+    if (!rows->calendarRows.empty()) {
+        if (m_overwrite.count(id) == 0) {
+            return true;  // a stored name is never rewritten
+        }
+        // Overwritten: the name goes with the rest, so that nothing of theirs mixes with ours.
+        const RowDigest named = CalendarRow(name);
+        return guarded([&] {
+            for (StoredCalendar::Row& row : rows->calendarRows) {
+                if (row.first >= 0 && !(row.second == named)) {
+                    calendars.SetAbsolutePosition(row.first);
+                    calendars.Edit();
+                    calendars.m_CalendarName = name;
+                    calendars.Update();
+                    row.second = named;
+                }
+            }
+        });
+    }
+    return guarded([&] {
         calendars.AddNew();
         calendars.m_CalendarID = id;
         calendars.m_CalendarName = name;
         calendars.Update();
-        rows->calendarRows.push_back(CalendarRow(name));
+        rows->calendarRows.push_back({-1, CalendarRow(name)});
     });
 }
 
-void CFacilityCalendar::saveWeeklyPattern(int id, StoredCalendar* rows) {
+bool CFacilityCalendar::saveWeeklyPattern(int id, StoredCalendar* rows) {
     Array<COleDateTime> starts;
     Array<COleDateTime> ends;
     const Array<COleDateTime> none;
@@ -408,7 +575,7 @@ void CFacilityCalendar::saveWeeklyPattern(int id, StoredCalendar* rows) {
     for (int day = 1; day <= 7; ++day) {
         GetCalendarShifts(id, static_cast<DataCalendar::WeekDay>(day), starts, ends);
         std::vector<StoredCalendar::Row>& dayRows = rows->weekRows[day - 1];
-        const bool written = Guarded(*m_database, [&] {
+        const bool written = guarded([&] {
             size_t freeFrom = 0;  // the rows from here on are left free
             if (starts.GetCount() > 0) {
                 if (dayRows.empty()) {
@@ -436,12 +603,13 @@ void CFacilityCalendar::saveWeeklyPattern(int id, StoredCalendar* rows) {
             }
         });
         if (!written) {
-            break;  // the remaining weekdays are skipped; the exceptions are still saved
+            return false;  // the remaining weekdays are skipped; the exceptions are still saved
         }
     }
+    return true;
 }
 
-void CFacilityCalendar::saveExceptions(int id, const CString& name, StoredCalendar* rows) {
+bool CFacilityCalendar::saveExceptions(int id, const CString& name, StoredCalendar* rows) {
     Array<COleDateTime> fromDates;
     Array<COleDateTime> toDates;
     GetCalendarExceptionDates(id, fromDates, toDates);
@@ -453,44 +621,45 @@ void CFacilityCalendar::saveExceptions(int id, const CString& name, StoredCalend
     // together need none: any failure among them sends the save step by step).
     WriteTransaction ranges(m_database);
     const bool together = m_database->IsCollectingWrites();
-    const bool done =
-        Guarded(*m_database,
-                [&] {
-                    if (!together) {
-                        ranges.Begin();
-                    }
-                }) &&
-        Guarded(*m_database,
-                [&] {
-                    for (const StoredCalendar::Row& row : rows->exceptionRows) {
-                        exceptions.SetAbsolutePosition(row.first);
-                        exceptions.Delete();
-                    }
-                    for (int d = 0; d < fromDates.GetCount(); ++d) {
-                        bool working = false;
-                        GetCalendarExceptionTimes(id, working, fromDates[d], starts, ends);
-                        exceptions.AddNew();
-                        exceptions.m_CalendarID = id;
-                        exceptions.m_FromDate = fromDates[d];
-                        exceptions.m_ToDate = toDates[d];
-                        exceptions.m_Working = working ? TRUE : FALSE;
-                        WriteSlots(exceptions, starts, ends);
-                        exceptions.Update();
-                        replaced.push_back(
-                            {-1, ExceptionRow(fromDates[d], toDates[d], working, starts, ends)});
-                    }
-                }) &&
-        Guarded(*m_database, [&] {
-            if (!together) {
-                ranges.Commit();
-            }
-        });
+    const bool done = guarded([&] {
+                          if (!together) {
+                              ranges.Begin();
+                          }
+                      }) &&
+                      guarded([&] {
+                          for (const StoredCalendar::Row& row : rows->exceptionRows) {
+                              exceptions.SetAbsolutePosition(row.first);
+                              exceptions.Delete();
+                          }
+                          for (int d = 0; d < fromDates.GetCount(); ++d) {
+                              bool working = false;
+                              GetCalendarExceptionTimes(id, working, fromDates[d], starts, ends);
+                              for (int i = 0; i < ends.GetCount(); ++i) {
+                                  ends[i] = StoredExceptionEnd(starts[i], ends[i]);
+                              }
+                              exceptions.AddNew();
+                              exceptions.m_CalendarID = id;
+                              exceptions.m_FromDate = fromDates[d];
+                              exceptions.m_ToDate = toDates[d];
+                              exceptions.m_Working = working ? TRUE : FALSE;
+                              WriteSlots(exceptions, starts, ends);
+                              exceptions.Update();
+                              replaced.push_back({-1, ExceptionRow(fromDates[d], toDates[d],
+                                                                   working, starts, ends)});
+                          }
+                      }) &&
+                      guarded([&] {
+                          if (!together) {
+                              ranges.Commit();
+                          }
+                      });
     if (done) {
         rows->exceptionRows = std::move(replaced);
-        return;
+        return true;
     }
     ranges.Rollback();
     AfxMessageBox(L"The exceptions of calendar " + Quoted(name) +
                       L" were not saved; its stored exceptions are kept.",
                   MB_OK);
+    return false;
 }

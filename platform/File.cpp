@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -71,15 +72,15 @@ bool RemoveFile(const std::string& path, std::string* reason) {
     return ::unlink(path.c_str()) == 0 || Failed(reason, errno);
 }
 
-bool ReadFile(const std::string& path, std::string* contents, std::string* reason) {
+bool ReadFileStart(const std::string& path, size_t count, std::string* start, std::string* reason) {
     Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) {
         return Failed(reason, errno);
     }
     std::string read;
     char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
+    while (read.size() < count) {
+        const ssize_t n = ::read(file.get(), buffer, std::min(sizeof buffer, count - read.size()));
         if (n == 0) {
             break;
         }
@@ -91,8 +92,12 @@ bool ReadFile(const std::string& path, std::string* contents, std::string* reaso
         }
         read.append(buffer, static_cast<size_t>(n));
     }
-    *contents = std::move(read);
+    *start = std::move(read);
     return true;
+}
+
+bool ReadFile(const std::string& path, std::string* contents, std::string* reason) {
+    return ReadFileStart(path, std::string::npos, contents, reason);
 }
 
 bool WriteFile(const std::string& path, const std::string& contents, std::string* reason) {

@@ -17,6 +17,9 @@ bool IsSameFile(const std::string& a, const std::string& b);
 bool RemoveFile(const std::string& path, std::string* reason = nullptr);
 // The whole contents of the file at `path`.
 bool ReadFile(const std::string& path, std::string* contents, std::string* reason = nullptr);
+// The first `count` bytes of the file at `path` (all of it when it is shorter).
+bool ReadFileStart(const std::string& path, size_t count, std::string* start,
+                   std::string* reason = nullptr);
 // Makes the file at `path` hold `contents`, creating it or replacing what it held. Every byte
 // is written and the file closed before it reports success.
 bool WriteFile(const std::string& path, const std::string& contents, std::string* reason = nullptr);

@@ -80,5 +80,9 @@ private:
 
 // UTF-8 at every boundary to the outside. Invalid input bytes become U+FFFD.
 CString CStringFromUtf8(std::string_view utf8);
+// The length of the well-formed UTF-8 sequence at text[pos] (pos < text.size()) and its code
+// point; 0 for a byte that begins none (a stray continuation byte, an overlong form, a
+// surrogate, beyond U+10FFFF, or cut short), which CStringFromUtf8 turns into U+FFFD.
+size_t Utf8SequenceAt(std::string_view text, size_t pos, char32_t* codePoint);
 std::string Utf8FromCString(const CString& text);
 std::string Utf8FromWide(std::wstring_view text);

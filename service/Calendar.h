@@ -76,8 +76,8 @@ public:
 
     CCalendar();
     CCalendar(const CCalendar& other);
-    // Assigns the calendars, m_date, m_currentItem, m_updated, m_focus and m_font; the target
-    // keeps its current calendar and its time boxes.
+    // Assigns the calendars, m_date, m_currentItem, m_updated, m_focus, m_font and the
+    // navigation years; the target keeps its current calendar and its time boxes.
     void operator=(const CCalendar& other);
     virtual ~CCalendar();
 
@@ -210,8 +210,20 @@ public:
     // Shows the month of `date` (ignored unless valid).
     void SetDate(COleDateTime date);
     COleDateTime GetCurrentDate() const { return m_date; }
-    // Moves the shown month by n months within 1990..2029, showing the first of the month.
+    // Moves the shown month by n months within the navigation years, showing the first of the
+    // month; a month outside them is not shown.
     void IncrementDate(int months);
+    // The navigation years: those the month is stepped in (IncrementDate) and that the editor's
+    // year list and month scroll bar offer, `years` years from `firstYear`; 1990..2029 unless
+    // the host sets others. Ignored unless `years` is at least 1 and all lie in 100..9999.
+    static constexpr int kDefaultFirstNavigationYear = 1990;
+    static constexpr int kDefaultNavigationYears = 40;
+    void SetNavigationYears(int firstYear, int years);
+    int GetFirstNavigationYear() const { return m_firstNavigationYear; }
+    int GetNavigationYearCount() const { return m_navigationYears; }
+    bool IsNavigationYear(int year) const {
+        return year >= m_firstNavigationYear && year - m_firstNavigationYear < m_navigationYears;
+    }
     void UpdateCells() { update_cells(); }
     bool IsCellValid(int cell);
     bool IsDayValid(int day) const { return day >= 0 && day <= 6; }
@@ -282,7 +294,9 @@ private:
     bool m_updated;         // the host has taken over the latest changes
     LOGFONTW m_font;        // the font of the grid texts
     WorkShiftBox m_workShiftBoxes[kWorkShiftBoxes];  // the editor's five From/To rows
-    Hash<int, CSingleCalendar> m_calendars;          // all calendars by id
+    int m_firstNavigationYear = kDefaultFirstNavigationYear;
+    int m_navigationYears = kDefaultNavigationYears;
+    Hash<int, CSingleCalendar> m_calendars;  // all calendars by id
     // The scheduling queries' index of each calendar, built on demand; never copied.
     std::unique_ptr<CWorkingTimeIndexes> m_workingTime;
 

@@ -36,6 +36,8 @@ CCalendar::CCalendar(const CCalendar& other)
       m_focus(other.m_focus),
       m_updated(other.m_updated),
       m_font(other.m_font),
+      m_firstNavigationYear(other.m_firstNavigationYear),
+      m_navigationYears(other.m_navigationYears),
       m_calendars(other.m_calendars),
       m_workingTime(std::make_unique<CWorkingTimeIndexes>()) {
     for (int i = 0; i < kWorkShiftBoxes; ++i) {
@@ -51,6 +53,8 @@ void CCalendar::operator=(const CCalendar& other) {
     m_updated = other.m_updated;
     m_focus = other.m_focus;
     m_font = other.m_font;
+    m_firstNavigationYear = other.m_firstNavigationYear;
+    m_navigationYears = other.m_navigationYears;
 }
 
 CCalendar::~CCalendar() = default;

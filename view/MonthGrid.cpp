@@ -6,6 +6,10 @@
 
 static_assert(CSingleCalendar::kGridCells == MonthGrid::kCells);
 static_assert(CSingleCalendar::kWeekdays == MonthGrid::kColumns);
+// The navigation years a set starts with are the geometry's.
+static_assert(CCalendar::kDefaultFirstNavigationYear == MonthGrid::kFirstYear);
+static_assert(CCalendar::kDefaultFirstNavigationYear + CCalendar::kDefaultNavigationYears - 1 ==
+              MonthGrid::kLastYear);
 
 void CCalendar::clear_cells() {
     CSingleCalendar* calendar = currentCalendarOrNull();
@@ -65,10 +69,20 @@ void CCalendar::IncrementDate(int months) {
         month -= 12;
         year += 1;
     }
-    if (!MonthGrid::IsNavigableYear(year)) {
+    if (!IsNavigationYear(year)) {
         return;
     }
     SetDate(COleDateTime(year, month + 1, 1, 0, 0, 0));
+}
+
+void CCalendar::SetNavigationYears(int firstYear, int years) {
+    constexpr int kFirst = 100;  // the years a date can have
+    constexpr int kLast = 9999;
+    if (years < 1 || firstYear < kFirst || firstYear > kLast || years > kLast - firstYear + 1) {
+        return;
+    }
+    m_firstNavigationYear = firstYear;
+    m_navigationYears = years;
 }
 
 bool CCalendar::IsCellValid(int cell) {

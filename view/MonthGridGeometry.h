@@ -25,7 +25,8 @@ constexpr double kHeaderBandHeight = 0.07;
 constexpr double kGridBandStart = kHeaderBandHeight;
 constexpr double kGridBandHeight = 0.93;  // start + height is exactly 1
 
-// The years the editor navigates in: its year list, the month scroll bar and IncrementDate.
+// The years the editor navigates in (its year list, the month scroll bar and IncrementDate)
+// unless the host sets others (CCalendar::SetNavigationYears).
 constexpr int kFirstYear = 1990;
 constexpr int kLastYear = 2029;
 constexpr bool IsNavigableYear(int year) {

@@ -33,6 +33,7 @@ void CDaoDatabase::Open(const CString& name) {
         m_engine = dao::OpenSqlite(text, false, m_busyTimeoutMs);
     }
     m_name = RedactDatabaseName(name);
+    m_openedAs = name;
 }
 
 void CDaoDatabase::Create(const CString& name) {
@@ -45,6 +46,7 @@ void CDaoDatabase::Create(const CString& name) {
     }
     m_engine = dao::OpenSqlite(text, true, m_busyTimeoutMs);
     m_name = name;
+    m_openedAs = name;
 }
 
 void CDaoDatabase::Close() {
@@ -54,6 +56,30 @@ void CDaoDatabase::Close() {
     }
     m_engine.reset();
     m_name = CString();
+    m_openedAs = CString();
+}
+
+int CDaoDatabase::GetAnswerLimit() const {
+    return m_engine != nullptr ? m_engine->answerLimitMs() : 0;
+}
+
+bool CDaoDatabase::IsConnected() const {
+    return m_engine != nullptr && m_engine->connected();
+}
+
+void CDaoDatabase::Reconnect() {
+    requireOpen();
+    if (m_engine->connected()) {
+        return;
+    }
+    const std::string text = Utf8FromCString(m_openedAs);
+    std::unique_ptr<dao::Engine> engine =
+        IsPostgresUri(text) ? dao::OpenPostgres(NormalizedPostgresUri(text), m_busyTimeoutMs)
+                            : dao::OpenSqlite(text, false, m_busyTimeoutMs);
+    // The transaction went with the old connection.
+    m_savepoints.clear();
+    DropWriteBatch();
+    m_engine = std::move(engine);
 }
 
 bool CDaoDatabase::IsPostgres() const {
@@ -154,13 +180,12 @@ void CDaoDatabase::BeginWriteBatch() {
     m_collecting = true;
 }
 
-bool CDaoDatabase::SendWriteBatch() {
+void CDaoDatabase::SendWriteBatch() {
     requireOpen();
     m_collecting = false;
     std::vector<dao::RowWrite> writes = std::move(m_batch);
     m_batch.clear();
-    std::string error;
-    return m_engine->runWrites(writes, m_hook, &error);
+    m_engine->runWrites(writes, m_hook);
 }
 
 void CDaoDatabase::DropWriteBatch() {
@@ -246,27 +271,24 @@ void DatabaseAccess::Collect(CDaoDatabase& database, RowWrite write) {
     database.m_batch.push_back(std::move(write));
 }
 
-bool Engine::runWrites(const std::vector<RowWrite>& writes, const StatementCheck& check,
-                       std::string* error) {
+void Engine::runWrites(const std::vector<RowWrite>& writes, const StatementCheck& check) {
+    if (check) {
+        for (const RowWrite& w : writes) {
+            check(w.sql);
+        }
+    }
     for (const RowWrite& w : writes) {
         std::vector<Value> params = w.values;
         params.insert(params.end(), w.identity.begin(), w.identity.end());
         long long changes = 0;
-        try {
-            if (check) {
-                check(w.sql);
-            }
-            run(w.sql, params, &changes);
-        } catch (CDaoException* e) {
-            *error = Utf8FromCString(TakeDaoExceptionText(e));
-            return false;
-        }
+        run(w.sql, params, &changes);
         if (changes != 1) {
-            *error = "The record was changed or deleted by another user since it was read.";
-            return false;
+            ThrowDaoException("workcal",
+                              "The record was changed or deleted by another user since it was "
+                              "read.",
+                              0, DaoErrorKind::rowChanged);
         }
     }
-    return true;
 }
 
 }  // namespace dao

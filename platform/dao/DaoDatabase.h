@@ -55,6 +55,18 @@ public:
     // timeout (10 s unless the URI names one) before it closes the connection. Applies to the
     // open connection and to later ones.
     void SetBusyTimeout(int milliseconds);
+    int GetBusyTimeout() const { return m_busyTimeoutMs; }
+    // The longest one statement waits for the server's answer before the connection is given
+    // up: the busy timeout plus, on PostgreSQL, the connection timeout. 0 when not open.
+    int GetAnswerLimit() const;
+
+    // False once the connection was lost or given up (a server that stopped answering or ended
+    // the connection): every statement fails then until Reconnect.
+    bool IsConnected() const;
+    // Connects again with the name the database was opened with, when the connection was lost;
+    // does nothing while it is usable. The busy timeout and the statement hook stay. Throws
+    // CDaoException* when no connection can be made; the database stays as it was then.
+    void Reconnect();
 
     void BeginTrans(DaoTransaction kind = DaoTransaction::write);
     // Throws, after rolling back, when the engine does not confirm the commit.
@@ -83,10 +95,10 @@ public:
     bool CanSendWritesTogether() const;
     void BeginWriteBatch();
     bool IsCollectingWrites() const { return m_collecting; }
-    // Sends what was collected: true when every write went through; false when one failed or
-    // found its row changed, after which the transaction must be rolled back. Throws
-    // CDaoException* when the connection failed (the transaction is lost then).
-    bool SendWriteBatch();
+    // Sends what was collected. Throws CDaoException* when a write failed or found its row
+    // changed (DaoErrorKind::rowChanged), or the connection failed; the transaction must be
+    // rolled back then.
+    void SendWriteBatch();
     // Forgets what was collected, sending nothing.
     void DropWriteBatch();
 
@@ -102,6 +114,7 @@ private:
 
     std::unique_ptr<dao::Engine> m_engine;
     CString m_name;
+    CString m_openedAs;  // the name as given, password and all: only for Reconnect
     int m_busyTimeoutMs = kDefaultBusyTimeoutMs;
     std::vector<std::string> m_savepoints;  // "" for the outermost transaction
     StatementHook m_hook;

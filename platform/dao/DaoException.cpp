@@ -4,15 +4,21 @@
 
 IMPLEMENT_DYNAMIC(CDaoException, CObject)
 
-CDaoException::CDaoException(const CString& source, const CString& description, long code)
-    : m_pErrorInfo(new CDaoErrorInfo{code, source, description}), m_scode(code) {}
+bool IsDatabaseWide(DaoErrorKind kind) {
+    return kind != DaoErrorKind::statement && kind != DaoErrorKind::rowChanged;
+}
+
+CDaoException::CDaoException(const CString& source, const CString& description, long code,
+                             DaoErrorKind kind)
+    : m_pErrorInfo(new CDaoErrorInfo{code, source, description, kind}), m_scode(code) {}
 
 CDaoException::~CDaoException() {
     delete m_pErrorInfo;
 }
 
-void ThrowDaoException(const char* source, const std::string& description, long code) {
-    throw new CDaoException(CStringFromUtf8(source), CStringFromUtf8(description), code);
+void ThrowDaoException(const char* source, const std::string& description, long code,
+                       DaoErrorKind kind) {
+    throw new CDaoException(CStringFromUtf8(source), CStringFromUtf8(description), code, kind);
 }
 
 void ReportDaoException(CDaoException* e) {

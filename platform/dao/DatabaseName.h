@@ -5,7 +5,13 @@
 // one: not SQLite's special names (":memory:", "file:" URIs), not other schemes, and not libpq's
 // key=value connection strings, which are easily mistaken for a path and are shown nowhere.
 // A URI may hold a password (after the user name, or as a "password" parameter); it is never
-// shown, and neither is any text libpq writes about a URI it rejects.
+// shown, and neither is any text libpq writes about a URI it rejects. The user information is
+// read as libpq reads it: up to the first "@" before any "/", so a password may hold a "?".
+//
+// Text meant as a URI or a connection string that libpq cannot read is no file name either,
+// since it may hold a password: "postgresql:" without "//", and (unless it is written as a path,
+// "./NAME", "../NAME" or "/...") anything that holds "password=" or a user:secret@ part (a ":"
+// with an "@" after it). Such text is shown with its secrets masked.
 #pragma once
 
 #include <string>
@@ -24,7 +30,8 @@ bool IsConnectionString(const std::string& name);
 std::string DatabaseNameProblem(const std::string& name);
 
 // A database name fit to show: a PostgreSQL URI loses its password (and any parameter that may
-// carry one), a connection string becomes a description.
+// carry one), a connection string becomes a description, text that looks like one of them has
+// its secrets masked ("postgresql:/alice:***@host/db", "host=x password=***").
 CString RedactDatabaseName(const CString& name);
 std::string RedactDatabaseName(const std::string& name);
 

@@ -89,8 +89,8 @@ struct RowWrite {
     std::string sql;              // the statement for this row alone: values, then identity
 };
 
-// Called with the SQL of each statement just before it is sent; it may throw CDaoException* to
-// make that statement fail.
+// Called with the SQL of each statement before it is sent (for writes sent together: of each of
+// them before any is sent); it may throw CDaoException* to make that statement fail.
 using StatementCheck = std::function<void(const std::string& sql)>;
 
 // One open connection. Every call throws CDaoException* with the engine's text on failure, and
@@ -115,16 +115,23 @@ public:
 
     virtual void setBusyTimeout(int milliseconds) = 0;
 
+    // The longest the engine waits for one answer before it gives the connection up: the busy
+    // timeout, plus (on a server) the connection timeout.
+    virtual int answerLimitMs() const = 0;
+
+    // False once the engine has lost or given up its connection: every call fails then.
+    virtual bool connected() const { return true; }
+
     // True when runWrites sends writes without waiting for the answer to each.
     virtual bool sendsWritesTogether() const { return false; }
 
     // Runs the writes in an open transaction, each expected to change exactly its one row; an
     // engine may join writes of the same shape into one statement. `check` sees every statement
-    // sent. Answers true when all went through; false when one failed or changed no row, with
-    // the reason in `error`: the transaction cannot be used then and must be rolled back. Throws
-    // CDaoException* when the connection failed.
-    virtual bool runWrites(const std::vector<RowWrite>& writes, const StatementCheck& check,
-                           std::string* error);
+    // before any is sent; what it throws propagates, nothing sent. Returns when every write went
+    // through. Otherwise it throws one CDaoException*: the first failure, with its kind
+    // (DaoErrorKind::rowChanged for a write that changed no row, connectionLost when the
+    // connection failed); the transaction cannot be used then and must be rolled back.
+    virtual void runWrites(const std::vector<RowWrite>& writes, const StatementCheck& check);
 };
 
 std::unique_ptr<Engine> OpenSqlite(const std::string& path, bool create, int busyTimeoutMs);

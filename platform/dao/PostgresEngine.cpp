@@ -28,6 +28,39 @@ std::string Trimmed(const char* text) {
     return s.empty() ? "unknown PostgreSQL error" : s;
 }
 
+// What the server's SQLSTATE says about the work in progress.
+DaoErrorKind KindOf(const PGresult* result) {
+    const char* state = result != nullptr ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    if (state == nullptr) {
+        return DaoErrorKind::connectionLost;  // no answer of the server's own
+    }
+    const std::string code = state;
+    const std::string group = code.substr(0, 2);
+    if (code == "55P03") {  // lock_not_available
+        return DaoErrorKind::locked;
+    }
+    if (code == "25006") {  // read_only_sql_transaction
+        return DaoErrorKind::readOnly;
+    }
+    if (code == "42501") {  // insufficient_privilege
+        return DaoErrorKind::notPermitted;
+    }
+    if (code == "53100") {  // disk_full
+        return DaoErrorKind::full;
+    }
+    if (group == "58" || code == "XX001" || code == "XX002") {  // system error, data corrupted
+        return DaoErrorKind::damaged;
+    }
+    if (group == "08" || code.rfind("57P", 0) == 0) {  // connection exception, shutdown
+        return DaoErrorKind::connectionLost;
+    }
+    return DaoErrorKind::statement;
+}
+
+[[noreturn]] void ThrowPostgres(const std::string& text, DaoErrorKind kind) {
+    ThrowDaoException("PostgreSQL", text, 0, kind);
+}
+
 // Our words for libpq's complaint about a URI, which quotes the URI and so must not be shown.
 std::string RejectedUriText(const std::string& libpqText) {
     const auto says = [&](const char* words) { return libpqText.find(words) != std::string::npos; };
@@ -117,6 +150,12 @@ private:
     PGresult* m_result;
 };
 
+// The key of a project's write lock (see PostgresSql::beginStatements).
+const char kProjectLockKey[] =
+    "CAST(CAST('x' || left(md5('workcal:' || COALESCE((SELECT n.nspname FROM pg_catalog.pg_class c "
+    "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace WHERE c.oid = "
+    "to_regclass('calendarsummary')), current_schema(), '')), 16) AS bit(64)) AS bigint)";
+
 class PostgresSql final : public SqlDialect {
 public:
     std::string placeholder(int index) const override { return "$" + std::to_string(index); }
@@ -134,11 +173,14 @@ public:
         return " WHERE ctid = CAST(" + placeholder(firstPlaceholder) + " AS tid) AND xmin = CAST(" +
                placeholder(firstPlaceholder + 1) + " AS xid) RETURNING ctid, xmin";
     }
-    // One transaction-level advisory lock for every workcal writer ("workcal" in ASCII); a
-    // reader sees one snapshot.
+    // The writers of one project take one transaction-level advisory lock, keyed by the
+    // project: the first 16 hexadecimal digits of the MD5 of "workcal:" followed by the name of
+    // the schema that holds CalendarSummary (the current schema while there is none), read as a
+    // signed 64-bit number. Projects in other schemas of the same server do not wait for each
+    // other. A reader sees one snapshot.
     std::vector<std::string> beginStatements(bool write) const override {
         if (write) {
-            return {"BEGIN", "SELECT pg_advisory_xact_lock(131075276350561)"};
+            return {"BEGIN", std::string("SELECT pg_advisory_xact_lock(") + kProjectLockKey + ")"};
         }
         return {"BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY"};
     }
@@ -415,7 +457,7 @@ public:
                     "The connection to the PostgreSQL server failed (the server's message is "
                     "not shown, as it holds the password).";
             }
-            ThrowDaoException("PostgreSQL", text);
+            ThrowPostgres(text, DaoErrorKind::connectionLost);
         }
         // Notices (such as what a DROP ... CASCADE took along) are not errors: keep them quiet.
         PQsetNoticeProcessor(
@@ -491,59 +533,66 @@ public:
         return PQstatus(m_conn) == CONNECTION_OK && PQtransactionStatus(m_conn) == PQTRANS_INTRANS;
     }
 
+    // A COMMIT whose answer does not come, or comes as the end of the connection, may have been
+    // carried out all the same: that is told apart from a server's refusal.
     void commit() override {
         requireConnection();
-        PgResult result(exchange(PQsendQuery(m_conn, "COMMIT")));
-        checked(result.get());
+        if (PQsendQuery(m_conn, "COMMIT") == 0) {
+            ThrowPostgres(Trimmed(PQerrorMessage(m_conn)), DaoErrorKind::connectionLost);
+        }
+        bool timedOut = false;
+        PgResult result(AwaitResult(m_conn, m_answerLimitMs, &timedOut));
+        if (timedOut) {
+            PQfinish(m_conn);
+            m_conn = nullptr;
+            ThrowPostgres(UnconfirmedCommitText(m_answerLimitMs), DaoErrorKind::commitUnconfirmed);
+        }
+        const ExecStatusType status =
+            result.get() != nullptr ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+        if (status != PGRES_COMMAND_OK) {
+            const std::string text =
+                Trimmed(result.get() != nullptr ? PQresultErrorMessage(result.get())
+                                                : PQerrorMessage(m_conn));
+            if (PQstatus(m_conn) != CONNECTION_OK) {
+                ThrowPostgres(text, DaoErrorKind::commitUnconfirmed);
+            }
+            ThrowPostgres(text, KindOf(result.get()));
+        }
         // A transaction that failed earlier ends in ROLLBACK though COMMIT was asked for.
         if (std::string(PQcmdStatus(result.get())) != "COMMIT") {
-            ThrowDaoException("PostgreSQL",
-                              "The transaction was rolled back by the server instead of "
-                              "committed.");
+            ThrowPostgres("The transaction was rolled back by the server instead of committed.",
+                          DaoErrorKind::statement);
         }
     }
 
     bool sendsWritesTogether() const override { return true; }
 
     // The statements go out in one pipeline, with one sync at the end: the server runs them in
-    // order and, after a failure, skips the rest. Every answer is awaited within the answer limit.
-    bool runWrites(const std::vector<RowWrite>& writes, const StatementCheck& check,
-                   std::string* error) override {
+    // order and, after a failure, skips the rest. Every answer is awaited within the answer limit,
+    // and the first failure is thrown once the pipeline is done with.
+    void runWrites(const std::vector<RowWrite>& writes, const StatementCheck& check) override {
         requireConnection();
-        std::vector<Outgoing> statements;
-        try {
-            statements = Statements(writes);
-        } catch (CDaoException* e) {
-            *error = Utf8FromCString(TakeDaoExceptionText(e));
-            return false;
+        const std::vector<Outgoing> statements = Statements(writes);
+        if (check) {
+            for (const Outgoing& statement : statements) {
+                check(statement.sql);
+            }
         }
         if (PQenterPipelineMode(m_conn) != 1) {
-            ThrowDaoException("PostgreSQL", Trimmed(PQerrorMessage(m_conn)));
+            ThrowPostgres(Trimmed(PQerrorMessage(m_conn)), DaoErrorKind::connectionLost);
         }
         struct Answer {
             const Outgoing* statement;  // null: the preparation of `prepared`
             std::string prepared;
         };
         std::vector<Answer> answers;
-        bool failed = false;
-        std::exception_ptr thrown;
+        bool allSent = true;
         for (const Outgoing& statement : statements) {
-            try {
-                if (check) {
-                    check(statement.sql);
-                }
-            } catch (CDaoException* e) {
-                *error = Utf8FromCString(TakeDaoExceptionText(e));
-                failed = true;
-                break;
-            } catch (...) {
-                thrown = std::current_exception();
-                break;
-            }
             auto found = m_statements.find(statement.sql);
             if (found == m_statements.end()) {
                 std::string name = "workcal_" + std::to_string(m_statements.size() + 1);
                 if (PQsendPrepare(m_conn, name.c_str(), statement.sql.c_str(), 0, nullptr) == 0) {
+                    allSent = false;
                     break;
                 }
                 answers.push_back({nullptr, statement.sql});
@@ -558,9 +607,24 @@ public:
             if (PQsendQueryPrepared(m_conn, found->second.c_str(),
                                     static_cast<int>(pointers.size()), pointers.data(), nullptr,
                                     nullptr, 0) == 0) {
+                allSent = false;
                 break;
             }
             answers.push_back({&statement, {}});
+        }
+        // The first failure: its text and kind.
+        std::string failure;
+        DaoErrorKind failureKind = DaoErrorKind::statement;
+        bool failed = false;
+        const auto fail = [&](std::string text, DaoErrorKind kind) {
+            if (!failed) {
+                failed = true;
+                failure = std::move(text);
+                failureKind = kind;
+            }
+        };
+        if (!allSent) {
+            fail(Trimmed(PQerrorMessage(m_conn)), DaoErrorKind::statement);
         }
         bool timedOut = false;
         bool connected =
@@ -577,22 +641,24 @@ public:
             const ExecStatusType status = PQresultStatus(result.get());
             const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
             if (!ok && answer.statement == nullptr) {
-                m_statements.erase(answer.prepared);  // it was not prepared after all
+                // Not prepared after all (it failed, or the pipeline skipped it): the step-by-step
+                // retry must prepare it again rather than call a name the server does not know.
+                m_statements.erase(answer.prepared);
             }
-            if (!ok && !failed) {
-                failed = true;
-                *error = IsLockTimeout(result.get())
-                             ? LockTimeoutText(m_busyTimeoutMs)
-                             : Trimmed(status == PGRES_PIPELINE_ABORTED
-                                           ? "The statement was skipped after a failure."
-                                           : PQresultErrorMessage(result.get()));
+            if (!ok) {
+                if (status == PGRES_PIPELINE_ABORTED) {
+                    fail("The statement was skipped after a failure.", DaoErrorKind::statement);
+                } else if (IsLockTimeout(result.get())) {
+                    fail(LockTimeoutText(m_busyTimeoutMs), DaoErrorKind::locked);
+                } else {
+                    fail(Trimmed(PQresultErrorMessage(result.get())), KindOf(result.get()));
+                }
             }
-            if (ok && answer.statement != nullptr && !failed) {
+            if (ok && answer.statement != nullptr) {
                 const char* tuples = PQcmdTuples(result.get());
                 const long long changes = tuples != nullptr ? std::strtoll(tuples, nullptr, 10) : 0;
                 if (changes != answer.statement->expectedChanges) {
-                    failed = true;
-                    *error = kRowChanged;
+                    fail(kRowChanged, DaoErrorKind::rowChanged);
                 }
             }
             PgResult end(AwaitNextResult(m_conn, m_answerLimitMs, &timedOut));  // null
@@ -607,15 +673,21 @@ public:
         if (timedOut) {
             PQfinish(m_conn);
             m_conn = nullptr;
-            ThrowDaoException("PostgreSQL", NoAnswerText(m_answerLimitMs));
+            ThrowPostgres(NoAnswerText(m_answerLimitMs), DaoErrorKind::connectionLost);
         }
         if (!connected || PQstatus(m_conn) != CONNECTION_OK) {
-            ThrowDaoException("PostgreSQL", failed ? *error : Trimmed(PQerrorMessage(m_conn)));
+            ThrowPostgres(failed ? failure : Trimmed(PQerrorMessage(m_conn)),
+                          DaoErrorKind::connectionLost);
         }
-        if (thrown) {
-            std::rethrow_exception(thrown);
+        if (failed) {
+            ThrowPostgres(failure, failureKind);
         }
-        return !failed;
+    }
+
+    int answerLimitMs() const override { return m_answerLimitMs; }
+
+    bool connected() const override {
+        return m_conn != nullptr && PQstatus(m_conn) == CONNECTION_OK;
     }
 
     void setBusyTimeout(int milliseconds) override {
@@ -645,11 +717,14 @@ private:
         const ExecStatusType status =
             result != nullptr ? PQresultStatus(result) : PGRES_FATAL_ERROR;
         if (IsLockTimeout(result)) {
-            ThrowDaoException("PostgreSQL", LockTimeoutText(m_busyTimeoutMs));
+            ThrowPostgres(LockTimeoutText(m_busyTimeoutMs), DaoErrorKind::locked);
         }
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-            ThrowDaoException("PostgreSQL", Trimmed(result != nullptr ? PQresultErrorMessage(result)
-                                                                      : PQerrorMessage(m_conn)));
+            const DaoErrorKind kind =
+                PQstatus(m_conn) != CONNECTION_OK ? DaoErrorKind::connectionLost : KindOf(result);
+            ThrowPostgres(
+                Trimmed(result != nullptr ? PQresultErrorMessage(result) : PQerrorMessage(m_conn)),
+                kind);
         }
     }
 
@@ -657,7 +732,7 @@ private:
     // answer is awaited for at most the answer limit.
     void startWaitingWithLimits() {
         if (PQsetnonblocking(m_conn, 1) != 0) {
-            ThrowDaoException("PostgreSQL", Trimmed(PQerrorMessage(m_conn)));
+            ThrowPostgres(Trimmed(PQerrorMessage(m_conn)), DaoErrorKind::connectionLost);
         }
         m_connectTimeoutSeconds = ConnectTimeoutSeconds(m_conn);
         m_answerLimitMs = AnswerLimitMs(m_busyTimeoutMs, m_connectTimeoutSeconds);
@@ -687,16 +762,15 @@ private:
             PQclear(result);
             PQfinish(m_conn);
             m_conn = nullptr;
-            ThrowDaoException("PostgreSQL", NoAnswerText(m_answerLimitMs));
+            ThrowPostgres(NoAnswerText(m_answerLimitMs), DaoErrorKind::connectionLost);
         }
         return result;
     }
 
     void requireConnection() const {
         if (m_conn == nullptr) {
-            ThrowDaoException("PostgreSQL",
-                              "The connection was closed after the server did not answer in "
-                              "time.");
+            ThrowPostgres("The connection was closed after the server did not answer in time.",
+                          DaoErrorKind::connectionLost);
         }
     }
 

@@ -140,11 +140,24 @@ PGresult* AwaitNextResult(PGconn* conn, int limitMs, bool* timedOut) {
     return PQgetResult(conn);
 }
 
-std::string NoAnswerText(int limitMs) {
+namespace {
+
+std::string Seconds(int limitMs) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%g", limitMs / 1000.0);
-    return std::string("The server did not answer within ") + seconds +
+    return seconds;
+}
+
+}  // namespace
+
+std::string NoAnswerText(int limitMs) {
+    return "The server did not answer within " + Seconds(limitMs) +
            " s; the connection was closed and nothing of its open transaction is kept.";
+}
+
+std::string UnconfirmedCommitText(int limitMs) {
+    return "The server did not answer COMMIT within " + Seconds(limitMs) +
+           " s; the connection was closed, and the transaction may have been committed.";
 }
 
 }  // namespace dao

@@ -45,5 +45,7 @@ PGresult* AwaitNextResult(PGconn* conn, int limitMs, bool* timedOut);
 
 // The text for a statement whose answer did not come in time.
 std::string NoAnswerText(int limitMs);
+// The text for a COMMIT whose answer did not come in time.
+std::string UnconfirmedCommitText(int limitMs);
 
 }  // namespace dao

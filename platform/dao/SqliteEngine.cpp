@@ -11,6 +11,34 @@
 namespace dao {
 namespace {
 
+// What an SQLite result code says about the work in progress.
+DaoErrorKind KindOf(int code) {
+    switch (code & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return DaoErrorKind::locked;
+        case SQLITE_READONLY:
+            return DaoErrorKind::readOnly;
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            return DaoErrorKind::notPermitted;
+        case SQLITE_FULL:
+            return DaoErrorKind::full;
+        case SQLITE_IOERR:
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_CANTOPEN:
+            return DaoErrorKind::damaged;
+        default:
+            return DaoErrorKind::statement;
+    }
+}
+
+// Throws the engine's error `code` with its text.
+[[noreturn]] void ThrowSqlite(const std::string& text, int code) {
+    ThrowDaoException("SQLite", text, code, KindOf(code));
+}
+
 class SqliteSql final : public SqlDialect {
 public:
     std::string placeholder(int index) const override { return "?" + std::to_string(index); }
@@ -66,7 +94,7 @@ public:
         if (rc != SQLITE_OK) {
             const std::string text = m_db != nullptr ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
             sqlite3_close(m_db);
-            ThrowDaoException("SQLite", text + " ('" + path + "')", rc);
+            ThrowSqlite(text + " ('" + path + "')", rc);
         }
         sqlite3_extended_result_codes(m_db, 1);
         // A project database may come from someone else: its schema may not be written as
@@ -75,7 +103,7 @@ public:
         sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
         sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
         sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
-        sqlite3_busy_timeout(m_db, busyTimeoutMs);
+        setBusyTimeout(busyTimeoutMs);
         try {
             // Reading the schema tells at once whether the file is a database at all.
             run("SELECT count(*) FROM sqlite_master", {}, nullptr);
@@ -113,7 +141,7 @@ public:
             const int code = sqlite3_extended_errcode(m_db);
             sqlite3_reset(stmt);
             sqlite3_clear_bindings(stmt);
-            ThrowDaoException("SQLite", text, code);
+            ThrowSqlite(text, code);
         }
         if (changes != nullptr) {
             *changes = sqlite3_changes64(m_db);
@@ -127,7 +155,13 @@ public:
 
     void commit() override { run("COMMIT", {}, nullptr); }
 
-    void setBusyTimeout(int milliseconds) override { sqlite3_busy_timeout(m_db, milliseconds); }
+    void setBusyTimeout(int milliseconds) override {
+        m_busyTimeoutMs = milliseconds;
+        sqlite3_busy_timeout(m_db, milliseconds);
+    }
+
+    // A local file answers at once; only a lock is waited for.
+    int answerLimitMs() const override { return m_busyTimeoutMs > 0 ? m_busyTimeoutMs : 0; }
 
 private:
     struct Prepared {
@@ -144,7 +178,7 @@ private:
         const int rc = sqlite3_prepare_v3(m_db, sql.c_str(), static_cast<int>(sql.size()),
                                           SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
         if (rc != SQLITE_OK) {
-            ThrowDaoException("SQLite", sqlite3_errmsg(m_db), sqlite3_extended_errcode(m_db));
+            ThrowSqlite(sqlite3_errmsg(m_db), sqlite3_extended_errcode(m_db));
         }
         Prepared prepared{stmt, {}};
         for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
@@ -178,7 +212,7 @@ private:
             }
         }
         if (rc != SQLITE_OK) {
-            ThrowDaoException("SQLite", sqlite3_errmsg(m_db), rc);
+            ThrowSqlite(sqlite3_errmsg(m_db), rc);
         }
     }
 
@@ -213,6 +247,7 @@ private:
     }
 
     sqlite3* m_db = nullptr;
+    int m_busyTimeoutMs = 0;
     std::unordered_map<std::string, Prepared> m_statements;
 };
 

@@ -8,9 +8,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 
 #include <algorithm>
 
@@ -48,6 +52,29 @@ QString WithoutMnemonic(const QString& text) {
     return shown;
 }
 
+// A static's text. A mnemonic is drawn as the platform draws it, its character underlined
+// ("&1" shows an underlined 1); the toolkit's label shows one only for a label with a buddy of
+// its own, which would take the key away from the dialog manager.
+class TextLabel : public FramedWindowHost<QLabel> {
+public:
+    using FramedWindowHost<QLabel>::FramedWindowHost;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        const QString text = property(kTextProperty).toString();
+        if (WithoutMnemonic(text) == text) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        drawFrame(&painter);
+        const int flags = static_cast<int>(alignment()) | Qt::TextShowMnemonic |
+                          (wordWrap() ? Qt::TextWordWrap : 0);
+        style()->drawItemText(&painter, contentsRect(), flags, palette(), isEnabled(), text,
+                              foregroundRole());
+    }
+};
+
 void SendScroll(QWidget* bar, UINT code, int position) {
     if (CWnd* parent = CWnd::FromHandle(bar->parentWidget())) {
         parent->SendMessage(WM_VSCROLL, MAKEWPARAM(code, static_cast<unsigned>(position)),
@@ -58,6 +85,27 @@ void SendScroll(QWidget* bar, UINT code, int position) {
 class ComboWidget : public WindowHost<QComboBox> {
 public:
     using WindowHost<QComboBox>::WindowHost;
+
+protected:
+    // With the focus, the shown item is drawn highlighted, as the platform marks a focused
+    // drop-down list.
+    void paintEvent(QPaintEvent* event) override {
+        if (!hasFocus()) {
+            QComboBox::paintEvent(event);
+            return;
+        }
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                    QStyle::SC_ComboBoxEditField, this);
+        painter.fillRect(field.adjusted(1, 1, -1, -1), palette().brush(QPalette::Highlight));
+        painter.setPen(palette().color(QPalette::HighlightedText));
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    }
+
+public:
     void showPopup() override {
         NotifyParent(this, CBN_DROPDOWN);
         QComboBox::showPopup();
@@ -218,7 +266,7 @@ WindowHostBase* CreateControlWidget(const DialogItem& item, int order, QWidget* 
     switch (item.kind) {
         case DialogItemKind::Static:
         case DialogItemKind::CenteredStatic: {
-            auto* label = Framed(new FramedWindowHost<QLabel>(parent), item.style);
+            auto* label = Framed(new TextLabel(parent), item.style);
             label->setText(WithoutMnemonic(text));
             label->setWordWrap(true);
             label->setAlignment(
@@ -320,6 +368,7 @@ WindowHostBase* CreateControlWidget(const DialogItem& item, int order, QWidget* 
     host->state.order = order;
     host->state.kind = static_cast<int>(item.kind);
     host->state.style = item.style;
+    host->state.buddy = item.buddy;
     if (item.kind == DialogItemKind::GroupBox) {
         widget->lower();  // frames lie under the controls they frame
     }

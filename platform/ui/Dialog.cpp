@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QFont>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <algorithm>
@@ -125,6 +126,8 @@ bool CDialog::createWindow(UINT templateId, CWnd* parent, bool modal) {
     }
     auto* window = new WindowHost<QWidget>(owner, Qt::Dialog);
     window->state.style = t->style;
+    // The focused control always shows its focus mark, as on the platform, also after a click.
+    window->setAttribute(Qt::WA_KeyboardFocusChange);
     window->setWindowTitle(QString::fromStdWString(t->caption.StdString()));
     const QFont font = DialogFont(*t);
     window->setFont(font);
@@ -151,7 +154,18 @@ bool CDialog::createWindow(UINT templateId, CWnd* parent, bool modal) {
 
 void CDialog::focusFirstTabStop() {
     if (CWnd* first = GetNextDlgTabItem(nullptr)) {
-        first->SetFocus();
+        GotoDlgCtrl(first);
+    }
+}
+
+void CDialog::GotoDlgCtrl(CWnd* control) {
+    if (control == nullptr || control->m_hWnd == nullptr) {
+        return;
+    }
+    control->SetFocus();
+    if (auto* edit = qobject_cast<QLineEdit*>(control->m_hWnd);
+        edit != nullptr && edit->hasFocus()) {
+        edit->selectAll();
     }
 }
 
@@ -311,9 +325,107 @@ UINT CDialog::GetDefID() const {
     return IDOK;
 }
 
+namespace {
+
+CDialog* DialogOf(QWidget* widget) {
+    return widget != nullptr ? dynamic_cast<CDialog*>(CWnd::FromHandle(widget->window())) : nullptr;
+}
+
+bool IsPushButton(const WindowHostBase* h) {
+    return h != nullptr && (h->state.kind == static_cast<int>(DialogItemKind::PushButton) ||
+                            h->state.kind == static_cast<int>(DialogItemKind::DefPushButton));
+}
+
+// The mnemonic of a control's text: the character after a single "&", upper case; none for a
+// text without one ("&&" shows an ampersand).
+QChar Mnemonic(const CString& text) {
+    const QString q = QString::fromStdWString(text.StdString());
+    for (int i = 0; i + 1 < q.size(); ++i) {
+        if (q[i] == QLatin1Char('&')) {
+            if (q[i + 1] != QLatin1Char('&')) {
+                return q[i + 1].toUpper();
+            }
+            ++i;
+        }
+    }
+    return QChar();
+}
+
+// The character a key press types, upper case, for mnemonics: letters and digits by their key
+// (Alt may leave the text empty), anything else by its text.
+QChar KeyCharacter(const QKeyEvent* key) {
+    const int k = key->key();
+    if ((k >= Qt::Key_0 && k <= Qt::Key_9) || (k >= Qt::Key_A && k <= Qt::Key_Z)) {
+        return QChar(k);
+    }
+    const QString text = key->text();
+    return !text.isEmpty() && text[0].isPrint() ? text[0].toUpper() : QChar();
+}
+
+}  // namespace
+
 bool CDialog::PreTranslateDialogKey(QWidget* widget, QEvent* event) {
-    auto* dialog = dynamic_cast<CDialog*>(CWnd::FromHandle(widget->window()));
+    CDialog* dialog = DialogOf(widget);
     return dialog != nullptr && dialog->handleKey(widget, event);
+}
+
+bool CDialog::IsDialogShortcut(QWidget* widget, QEvent* event) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    return DialogOf(widget) != nullptr && (key->modifiers() & Qt::AltModifier) != 0 &&
+           !KeyCharacter(key).isNull();
+}
+
+void CDialog::FocusArrived(QWidget* widget) {
+    if (CDialog* dialog = DialogOf(widget); dialog != nullptr && dialog->m_hWnd != nullptr) {
+        dialog->showDefaultFrame(ControlOf(dialog->m_hWnd, widget));
+    }
+}
+
+void CDialog::showDefaultFrame(WindowHostBase* focused) {
+    const int framed = IsPushButton(focused) ? focused->state.id : static_cast<int>(GetDefID());
+    for (WindowHostBase* h : Controls(m_hWnd)) {
+        if (auto* button = qobject_cast<QPushButton*>(h->Widget())) {
+            button->setDefault(h->state.id == framed);
+        }
+    }
+}
+
+bool CDialog::pressMnemonic(WindowHostBase* focused, QChar key) {
+    const std::vector<WindowHostBase*> controls = Controls(m_hWnd);
+    const auto self = std::find(controls.begin(), controls.end(), focused);
+    const size_t start =
+        self != controls.end() ? static_cast<size_t>(self - controls.begin()) + 1 : 0;
+    for (size_t n = 0; n < controls.size(); ++n) {
+        WindowHostBase* h = controls[(start + n) % controls.size()];
+        QWidget* w = h->Widget();
+        if (!w->isEnabled() || w->isHidden() || Mnemonic(WidgetText(w)) != key) {
+            continue;
+        }
+        switch (static_cast<DialogItemKind>(h->state.kind)) {
+            case DialogItemKind::PushButton:
+            case DialogItemKind::DefPushButton:
+            case DialogItemKind::AutoRadioButton:
+            case DialogItemKind::AutoCheckBox:
+                // As a click: the button takes the focus, then it is pressed.
+                h->state.owner->SetFocus();
+                static_cast<QAbstractButton*>(w)->click();
+                return true;
+            case DialogItemKind::Static:
+            case DialogItemKind::CenteredStatic:
+            case DialogItemKind::GroupBox: {
+                CWnd* target = h->state.buddy != 0 ? GetDlgItem(h->state.buddy)
+                                                   : GetNextDlgTabItem(h->state.owner);
+                // A disabled or hidden buddy cannot take the focus: the key does nothing.
+                if (target != nullptr && target->IsWindowEnabled() && target->IsWindowVisible()) {
+                    GotoDlgCtrl(target);
+                }
+                return true;
+            }
+            default:
+                break;  // edit boxes, lists and scroll bars have no mnemonic
+        }
+    }
+    return false;
 }
 
 bool CDialog::handleKey(QWidget* focus, QEvent* event) {
@@ -338,9 +450,7 @@ bool CDialog::handleKey(QWidget* focus, QEvent* event) {
                 return false;
             }
             const bool back = key->key() == Qt::Key_Backtab || modifiers == Qt::ShiftModifier;
-            if (CWnd* next = GetNextDlgTabItem(focused, back ? TRUE : FALSE)) {
-                next->SetFocus();
-            }
+            GotoDlgCtrl(GetNextDlgTabItem(focused, back ? TRUE : FALSE));
             return true;
         }
         case Qt::Key_Return:
@@ -348,11 +458,7 @@ bool CDialog::handleKey(QWidget* focus, QEvent* event) {
             if (modifiers != Qt::NoModifier) {
                 return false;
             }
-            const bool pushButton =
-                control != nullptr &&
-                (control->state.kind == static_cast<int>(DialogItemKind::PushButton) ||
-                 control->state.kind == static_cast<int>(DialogItemKind::DefPushButton));
-            press(pushButton ? static_cast<UINT>(control->state.id) : GetDefID());
+            press(IsPushButton(control) ? static_cast<UINT>(control->state.id) : GetDefID());
             return true;
         }
         case Qt::Key_Escape:
@@ -366,7 +472,20 @@ bool CDialog::handleKey(QWidget* focus, QEvent* event) {
             target->SendMessage(WM_COMMANDHELP, 0, 0);
             return true;
         }
-        default:
-            return false;
+        default: {
+            // Alone, a character is a mnemonic only where the focused control does not take it.
+            const bool typing = control != nullptr &&
+                                (control->state.kind == static_cast<int>(DialogItemKind::Edit) ||
+                                 control->state.kind == static_cast<int>(DialogItemKind::ComboBox));
+            const bool alt =
+                modifiers == Qt::AltModifier || modifiers == (Qt::AltModifier | Qt::ShiftModifier);
+            const bool plain = (modifiers & ~Qt::ShiftModifier) == Qt::NoModifier && !typing;
+            const QChar c = KeyCharacter(key);
+            if (c.isNull() || !(alt || plain)) {
+                return false;
+            }
+            // Alt with a character no control has is still the dialog's (the platform beeps).
+            return pressMnemonic(control, c) || alt;
+        }
     }
 }

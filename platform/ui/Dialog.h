@@ -3,10 +3,21 @@
 //   - Tab and Shift+Tab move the focus to the next and previous tab stop in template order
 //     (enabled and visible controls with WS_TABSTOP, wrapping around);
 //   - Enter presses the focused push button, or else the default push button (IDOK when the
-//     template has none); Esc presses Cancel (IDCANCEL); closing the window is Cancel too;
+//     template has none), never a disabled one; Esc sends IDCANCEL: nothing while the Cancel
+//     button is disabled, and the command still when the template has no Cancel button; closing
+//     the window is Cancel too;
+//   - a mnemonic (the character after "&" in a control's text) with Alt, or alone while the
+//     focus is on a control that takes no typed characters (anything but an edit box or a list),
+//     acts on the first enabled, visible control after the focus (wrapping around) whose text
+//     has it: a button is clicked (it takes the focus first), a label or group box moves the
+//     focus to its buddy, or else to the next tab stop after it;
 //   - F1 sends WM_COMMANDHELP to the innermost modal dialog.
 // The dialog sees these keys before the focused control does, so they work while a control that
-// passes no key on has the focus.
+// passes no key on has the focus. Focus that the dialog moves by Tab, Shift+Tab, a mnemonic or
+// when it opens selects the whole text of an edit box, so that typing replaces it (a click or
+// SetFocus selects nothing). The focused control is drawn with its focus mark, and the default
+// button's frame follows the focus: a focused push button is drawn as the default (Enter presses
+// it), and the default button is drawn so again once the focus is on any other control.
 //
 // DoModal lays the template out, runs OnInitDialog (which exchanges data with DoDataExchange:
 // DDX_Control binds member controls to their ids), puts the focus on the first tab stop when
@@ -24,8 +35,10 @@
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Wnd.h"
 
+class QChar;
 class QEvent;
 class QEventLoop;
+class WindowHostBase;
 
 // The direction and the dialog of a data exchange.
 class CDataExchange {
@@ -62,9 +75,16 @@ public:
     CWnd* GetNextDlgTabItem(CWnd* control, BOOL previous = FALSE) const;
     // The id of the default push button (IDOK without one).
     UINT GetDefID() const;
+    // Moves the focus to `control` as the dialog manager does: an edit box's text all selected.
+    void GotoDlgCtrl(CWnd* control);
 
     // The dialog manager's keys, for the windowing layer: true when the key was the dialog's.
     static bool PreTranslateDialogKey(QWidget* widget, QEvent* event);
+    // Whether the dialog manager takes a key before the toolkit's own shortcuts may (Alt with a
+    // character: the mnemonics are the dialog's).
+    static bool IsDialogShortcut(QWidget* widget, QEvent* event);
+    // For the windowing layer: the focus has come to `widget`; the default frame follows it.
+    static void FocusArrived(QWidget* widget);
 
 protected:
     virtual BOOL OnInitDialog();
@@ -80,6 +100,9 @@ protected:
 private:
     bool createWindow(UINT templateId, CWnd* parent, bool modal);
     bool handleKey(QWidget* focus, QEvent* event);
+    // Acts on the control whose mnemonic is `key` (upper case); false when none has it.
+    bool pressMnemonic(WindowHostBase* focused, QChar key);
+    void showDefaultFrame(WindowHostBase* focused);
     void focusFirstTabStop();
 
     int m_result = -1;

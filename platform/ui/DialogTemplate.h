@@ -1,8 +1,14 @@
 // Dialog templates as data: what a dialog resource holds. A template has an id, a caption, a
 // size in dialog units, a font, a style, and its controls in template order, which is also the
 // tab order. A control has an id (-1 for labels and frames), a kind, a text, a position and a
-// size in dialog units, its style bits, and, for a list, its initial items. A combo box's height
-// is its height with the list dropped down.
+// size in dialog units, its style bits, for a list its initial items, and for a label the id of
+// the control it labels (its buddy). A combo box's height is its height with the list dropped
+// down.
+//
+// A label's mnemonic ("&1") moves the focus to its buddy; a label without one moves it, as the
+// platform's dialog manager does, to the next tab stop after the label in template order. The
+// buddy lets a template keep its order (and so its tab order) while its labels come after the
+// controls they label.
 //
 // Dialog units follow the template's font: a horizontal unit is a quarter of the font's average
 // character width and a vertical unit an eighth of its height. For the 8-point "MS Sans Serif" of
@@ -38,6 +44,7 @@ struct DialogItem {
     int x, y, cx, cy;            // dialog units
     DWORD style;                 // WS_TABSTOP, WS_GROUP, WS_BORDER, SS_*, ES_*, CBS_*, ...
     std::vector<CString> items;  // a list's initial items
+    int buddy = 0;               // a label's: the id of the control it labels; 0 for none
 };
 
 struct DialogTemplate {

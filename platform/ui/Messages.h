@@ -134,6 +134,9 @@ constexpr DWORD SS_NOTIFY = 0x0100;
 constexpr DWORD SS_SUNKEN = 0x1000;
 // Edit styles.
 constexpr DWORD ES_AUTOHSCROLL = 0x0080;
+// Button styles: a push button drawn as the dialog's default (its frame) has BS_DEFPUSHBUTTON.
+constexpr DWORD BS_PUSHBUTTON = 0x0000;
+constexpr DWORD BS_DEFPUSHBUTTON = 0x0001;
 // Combo-box styles.
 constexpr DWORD CBS_DROPDOWNLIST = 0x0003;
 constexpr DWORD CBS_SORT = 0x0100;

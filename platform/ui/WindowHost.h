@@ -24,6 +24,7 @@ struct WindowState {
     int order = 0;                   // the place in its dialog's template (the tab order)
     int kind = -1;                   // the template's DialogItemKind, -1 for other windows
     DWORD style = 0;                 // the platform's style bits
+    int buddy = 0;                   // a label's buddy: the id of the control it labels
     std::map<int, UINT_PTR> timers;  // Qt timer id -> the platform's timer id
 };
 

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimerEvent>
 
 #include <exception>
@@ -165,8 +166,10 @@ bool Translate(WindowHostBase& host, QEvent* event, Translated& out) {
         case QEvent::FocusIn:
         case QEvent::FocusOut: {
             auto* e = static_cast<QFocusEvent*>(event);
-            // A drop-down list that opens or closes does not move the focus.
-            if (e->reason() == Qt::PopupFocusReason) {
+            // A drop-down list that opens or closes does not move the focus: the toolkit's focus
+            // events while its list is open (a popup window of its own) are not the platform's.
+            if (e->reason() == Qt::PopupFocusReason ||
+                QApplication::activePopupWidget() != nullptr) {
                 return false;
             }
             QWidget* self = host.Widget();
@@ -240,6 +243,13 @@ bool WindowDispatch::Event(WindowHostBase& host, QEvent* event) {
     if (event->type() == QEvent::KeyPress && CDialog::PreTranslateDialogKey(host.Widget(), event)) {
         return true;
     }
+    // The dialog's mnemonics come before the toolkit's shortcuts: the key then arrives as a key
+    // press, which the dialog manager takes.
+    if (event->type() == QEvent::ShortcutOverride &&
+        CDialog::IsDialogShortcut(host.Widget(), event)) {
+        event->accept();
+        return true;
+    }
     if (event->type() == QEvent::Close) {
         if (auto* dialog = dynamic_cast<CDialog*>(wnd)) {
             event->ignore();
@@ -254,6 +264,9 @@ bool WindowDispatch::Event(WindowHostBase& host, QEvent* event) {
     QPointer<QWidget> alive(host.Widget());
     bool defaulted = false;
     const LRESULT result = Call(wnd, m.message, m.wParam, m.lParam, event, &defaulted);
+    if (m.message == WM_SETFOCUS && alive && alive->hasFocus()) {
+        CDialog::FocusArrived(alive);
+    }
     if (defaulted) {
         return result != 0;
     }
@@ -434,6 +447,10 @@ DWORD CWnd::GetStyle() const {
     }
     if (m_hWnd->isVisible()) {
         style |= WS_VISIBLE;
+    }
+    // The default frame moves between a dialog's push buttons with the focus.
+    if (auto* button = qobject_cast<QPushButton*>(m_hWnd)) {
+        style = (style & ~BS_DEFPUSHBUTTON) | (button->isDefault() ? BS_DEFPUSHBUTTON : 0);
     }
     return style;
 }

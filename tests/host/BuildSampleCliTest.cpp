@@ -46,10 +46,8 @@ TEST_F(BuildSampleCli, AScriptBuildsTheSampleSetFromAnEmptyDatabase) {
     }
     Must({"except", db, "Standard", "--from", "2026-03-14", "--to", "2026-03-14", "--shifts",
           "09:00-13:00"});
-    // The editor's rows refuse a shift that starts where the one before ends, so the two
-    // shifts of 06:00-14:00 and 14:00-22:00 are typed as the one interval they make.
     const int two = CreatedId(Must({"new", db, "Two shifts"}));
-    Must({"week", db, "Two shifts", "--day", "mon-fri=06:00-22:00"});
+    Must({"week", db, "Two shifts", "--day", "mon-fri=06:00-14:00,14:30-22:30"});
     Must({"except", db, "Two shifts", "--from", "2026-12-24", "--to", "2026-12-26", "--off"});
     Must({"except", db, "Two shifts", "--from", "2026-11-28", "--to", "2026-11-28", "--shifts",
           "06:00-14:00"});
@@ -75,15 +73,8 @@ TEST_F(BuildSampleCli, AScriptBuildsTheSampleSetFromAnEmptyDatabase) {
                   Must({"times", m_dir.File("sample.db"), c.name, "--from", "2026-01-01", "--to",
                         "2027-01-01", "--format", "csv"}));
         std::string built = Must({"show", db, c.name});
-        std::string sample = Must({"show", m_dir.File("sample.db"), c.name});
+        const std::string sample = Must({"show", m_dir.File("sample.db"), c.name});
         built.replace(0, built.find(' ', 9), "Calendar " + std::string(c.sampleId));
-        if (c.name == "Two shifts") {
-            const std::string touching = "06:00-14:00, 14:00-22:00";
-            for (size_t at = sample.find(touching); at != std::string::npos;
-                 at = sample.find(touching)) {
-                sample.replace(at, touching.size(), "06:00-22:00");
-            }
-        }
         EXPECT_EQ(built, sample);
         EXPECT_TRUE(c.built < 1 || c.built > 100000) << c.built;
     }

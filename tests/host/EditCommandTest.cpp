@@ -1,6 +1,10 @@
-// workcal edit: its refusals before any window opens, and one run of the real program on a real
-// X server (Xvfb, Qt's xcb platform) driven with real X input through xdotool: a click on a
-// cell, typing into the time boxes, Tab, Apply and OK; then the database is read back.
+// workcal edit: its refusals before any window opens, and runs of the real program on a real X
+// server (Xvfb, Qt's xcb platform) driven with real X input through xdotool: clicks on a cell
+// and the buttons, typing into the time boxes, Tab and Enter, the year list; then the database
+// is read back. Every wait is for a state the test can see (a window shown, pixels of the screen,
+// which Xvfb keeps in a file, the process ended), with generous bounds; no wait is a fixed time.
+// Where CI installs Xvfb it sets WORKCAL_REQUIRE_DISPLAY=1: then a real-display case that cannot
+// start its X server fails instead of being skipped.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,13 +18,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <thread>
 
 #include "persistence/FacilityCalendar.h"
 #include "support/CalendarFixtures.h"
+#include "support/CalendarTablesFixture.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/TestDatabase.h"
 
@@ -192,10 +199,10 @@ bool XServerAnswers(int n) {
     return answers;
 }
 
-// An X server of its own for the test. Its display number is drawn at random from a high
-// range rather than taken as the first free one: a number that another test's server has just
-// given up can still have that server's sockets, which it removes as it goes, under the new
-// server's feet.
+// An X server of its own for the test, its screen kept in a file (Xvfb's -fbdir) so that the
+// test reads what it shows. Its display number is drawn at random from a high range rather than
+// taken as the first free one: a number that another test's server has just given up can still
+// have that server's sockets, which it removes as it goes, under the new server's feet.
 class XServer {
 public:
     XServer() {
@@ -216,6 +223,34 @@ public:
     // Empty when no server could start.
     const std::string& Display() const { return m_display; }
 
+    // The colour of screen pixel (x, y) as 0xRRGGBB, read from the screen file (an XWD image:
+    // a big-endian header, a colour map, then rows of 32-bit pixels, blue first); -1 when it
+    // cannot be read.
+    long Pixel(int x, int y) const {
+        std::ifstream in(m_screen.File("Xvfb_screen0"), std::ios::binary);
+        unsigned char header[100];
+        if (!in.read(reinterpret_cast<char*>(header), sizeof header)) {
+            return -1;
+        }
+        const auto field = [&](int i) {
+            const unsigned char* f = header + 4 * i;
+            return (static_cast<long>(f[0]) << 24) | (f[1] << 16) | (f[2] << 8) | f[3];
+        };
+        const long headerSize = field(0);
+        const long bitsPerPixel = field(11);
+        const long bytesPerLine = field(12);
+        const long colours = field(19);
+        if (bitsPerPixel != 32 || x < 0 || y < 0 || x >= field(4) || y >= field(5)) {
+            return -1;
+        }
+        unsigned char bgr[3];
+        in.seekg(headerSize + 12 * colours + y * bytesPerLine + 4L * x);
+        if (!in.read(reinterpret_cast<char*>(bgr), sizeof bgr)) {
+            return -1;
+        }
+        return (static_cast<long>(bgr[2]) << 16) | (bgr[1] << 8) | bgr[0];
+    }
+
 private:
     void Start(int n) {
         m_pid = ::fork();
@@ -225,11 +260,11 @@ private:
             }
             const std::string display = ":" + std::to_string(n);
             ::execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-                     "tcp", static_cast<char*>(nullptr));
+                     "tcp", "-fbdir", m_screen.Path().c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
         // Ready when it answers; gone when the number was taken after all, or Xvfb is missing.
-        for (int i = 0; i < 200 && m_pid > 0; ++i) {
+        for (int i = 0; i < 600 && m_pid > 0; ++i) {
             if (XServerAnswers(n)) {
                 m_display = ":" + std::to_string(n);
                 return;
@@ -250,15 +285,36 @@ private:
         }
     }
 
+    TempDir m_screen;  // Xvfb_screen0, the screen's pixels
     pid_t m_pid = -1;
     std::string m_display;
 };
+
+// Whether CI asked that every real-display case run (it installs Xvfb).
+bool DisplayRequired() {
+    const char* required = std::getenv("WORKCAL_REQUIRE_DISPLAY");
+    return required != nullptr && std::string(required) == "1";
+}
+
+// Waits until `condition` holds, checking every 50 ms, at most `seconds`.
+bool WaitFor(const std::function<bool()>& condition, int seconds = 60) {
+    for (int i = 0; i < seconds * 20; ++i) {
+        if (condition()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return condition();
+}
 
 // The editor on an X server of the test's own, and real X input through xdotool.
 class RealDisplay : public EditCommand {
 protected:
     void SetUp() override {
         if (m_x.Display().empty()) {
+            if (DisplayRequired()) {
+                FAIL() << "Xvfb could not start, and WORKCAL_REQUIRE_DISPLAY=1 asks for it";
+            }
             GTEST_SKIP() << "Xvfb could not start";
         }
         m_env = {{"DISPLAY", m_x.Display()}, {"QT_QPA_PLATFORM", "xcb"}, {"WAYLAND_DISPLAY", ""}};
@@ -269,7 +325,7 @@ protected:
             Finish(m_editor, 0);
         }
     }
-    // Starts workcal edit with `args` and waits for its window.
+    // Starts workcal edit with `args` and waits until its window is shown and painted.
     void StartEditor(const std::vector<std::string>& args) {
         // Under AddressSanitizer: the X keyboard library's strndup over key names that end at
         // the given length, not at a zero, is no fault; strict string checks would call it one.
@@ -283,77 +339,154 @@ protected:
             env["ASAN_OPTIONS"] = options;
         }
         m_editor = Start(WORKCAL_CLI_PATH, args, env, dir.Path());
-        for (int i = 0; i < 100 && m_window.empty(); ++i) {
-            // Visible: mapped, so that input sent to it reaches it.
-            const Outcome found =
-                Xdotool({"search", "--onlyvisible", "--name", "^Calendar Editor$"});
-            m_window = found.out.substr(0, found.out.find('\n'));
-            if (m_window.empty()) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // Visible: mapped, so that input sent to it reaches it.
+        m_window = VisibleWindow("^Calendar Editor$", 60);
+        ASSERT_FALSE(m_window.empty()) << Slurp(dir.Path() + "/.stderr");
+        const Outcome geometry = Xdotool({"getwindowgeometry", "--shell", m_window});
+        std::istringstream lines(geometry.out);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("X=", 0) == 0) {
+                m_left = std::stoi(line.substr(2));
+            } else if (line.rfind("Y=", 0) == 0) {
+                m_top = std::stoi(line.substr(2));
             }
         }
-        // Mapped is not yet painted and laid out under a slow build (the sanitizers).
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        ASSERT_FALSE(m_window.empty()) << Slurp(dir.Path() + "/.stderr");
+        // Painted: the dialog's face, and the From box of row 1 as a disabled box.
+        ASSERT_TRUE(WaitFor([&] {
+            return ClientPixel(10, 10) == kFace &&
+                   ClientPixel(kFromInside[0], kFromInside[1]) == kFace;
+        })) << "the editor was not drawn";
     }
-    // The editor's exit code and output once it ends.
+    // The id of the first visible window whose name matches `pattern`, waiting at most
+    // `seconds`; empty when none came.
+    std::string VisibleWindow(const std::string& pattern, int seconds) {
+        std::string window;
+        WaitFor(
+            [&] {
+                const Outcome found = Xdotool({"search", "--onlyvisible", "--name", pattern});
+                window = found.out.substr(0, found.out.find('\n'));
+                return !window.empty();
+            },
+            seconds);
+        return window;
+    }
+    long ClientPixel(int x, int y) const { return m_x.Pixel(m_left + x, m_top + y); }
+    // The time boxes are enabled (white inside) once the grid item under the cursor is
+    // selected: the editor's timer does it within a tick.
+    bool BoxesEnabled() const { return ClientPixel(kFromInside[0], kFromInside[1]) == kWhite; }
+    // The From box of row 1 shows no text: no dark pixel along its middle.
+    bool FromBoxEmpty() const {
+        for (int x = kFrom1[0] - 40; x < kFrom1[0] + 40; ++x) {
+            const long c = ClientPixel(x, kFrom1[1]);
+            if (c < 0 || ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 3 * 128) {
+                return false;
+            }
+        }
+        return true;
+    }
+    // The editor's exit code and output once it ends (a generous bound: it may be saving).
     Outcome EditorOutcome() {
-        const int code = Finish(m_editor, 20);
+        const int code = Finish(m_editor, 120);
         m_editor = -1;
         return {code, Slurp(dir.Path() + "/.stdout"), Slurp(dir.Path() + "/.stderr")};
     }
     Outcome Xdotool(const std::vector<std::string>& args) {
-        return RunProgram("xdotool", args, m_env, m_tools.Path(), 10);
+        return RunProgram("xdotool", args, m_env, m_tools.Path(), 30);
     }
-    // A click at the dialog's client pixel (x, y).
+    // A click at the dialog's client pixel (x, y). X keeps the order of input, and the editor
+    // takes it in that order: the next input needs no wait unless it depends on the timer.
     void Click(double x, double y) {
         EXPECT_EQ(Xdotool({"mousemove", "--window", m_window, std::to_string(static_cast<int>(x)),
                            std::to_string(static_cast<int>(y)), "click", "1"})
                       .code,
                   0);
-        Settle();
+    }
+    // A click on grid cell `cell` of the month shown.
+    void ClickCell(int cell) {
+        // The grid control at (32, 104), 282 x 244 with a one-pixel frame: a header band of
+        // 7 % of its height over six rows of seven cells.
+        const double column = 280.0 / 7;
+        const double header = 242 * 0.07;
+        const double row = (242 - header) / 6;
+        Click(33 + (cell % 7 + 0.5) * column, 105 + header + (cell / 7 + 0.5) * row);
     }
     // Types `text` into the focused box and leaves it with Tab (a box stores its time as it
     // loses the focus).
     void TypeAndTab(const std::string& text) {
-        EXPECT_EQ(Xdotool({"type", "--delay", "30", text}).code, 0);
+        Type(text);
         Key("Tab");
     }
-    void Key(const std::string& key) {
-        EXPECT_EQ(Xdotool({"key", key}).code, 0);
-        Settle();
+    void Type(const std::string& text) {
+        EXPECT_EQ(Xdotool({"type", "--delay", "30", text}).code, 0);
     }
-    static void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(150)); }
+    void Key(const std::string& key) { EXPECT_EQ(Xdotool({"key", key}).code, 0); }
+    // The shifts of the exception that `date` of calendar 1 has in the database, "none" without
+    // one, "non-working" for a free day.
+    std::string StoredException(const COleDateTime& date) {
+        CDaoDatabase db;
+        db.Open(CStringFromUtf8(Db()));
+        CFacilityCalendar set(&db);
+        MessageBoxRecorder messages;
+        set.LoadCalendars();
+        Array<COleDateTime> dates;
+        Array<COleDateTime> ends;
+        set.GetCalendarExceptionDates(1, dates, ends);
+        bool found = false;
+        for (int i = 0; i < dates.GetCount(); ++i) {
+            found = found || (dates[i] <= date && date <= ends[i]);
+        }
+        if (!found) {
+            return "none";
+        }
+        bool working = false;
+        Array<COleDateTime> from;
+        Array<COleDateTime> to;
+        set.GetCalendarExceptionTimes(1, working, date, from, to);
+        std::string shifts;
+        for (int i = 0; i < from.GetCount(); ++i) {
+            shifts += (shifts.empty() ? "" : " ") + HhMm(from[i]) + "-" + HhMm(to[i]);
+        }
+        return working ? shifts : "non-working";
+    }
 
     // Buttons of the laid-out editor, in its client pixels (their dialog units times 6/4 and
-    // 13/8): the middle of Clear, Apply, OK and the From box of row 1.
+    // 13/8): the middle of Clear, Apply, OK, the From box of row 1 and the year list; a point
+    // inside the From box right of any text it shows.
     static constexpr int kClear[2] = {556, 259};
     static constexpr int kApply[2] = {412, 259};
     static constexpr int kOk[2] = {249, 380};
-    static constexpr int kFrom1[2] = {461, 115};
+    static constexpr int kFrom1[2] = {427, 115};
+    static constexpr int kFromInside[2] = {468, 115};
+    static constexpr int kYearList[2] = {286, 86};
+    static constexpr long kFace = 0xEFEFEF;  // the dialog's face, and a disabled box inside
+    static constexpr long kWhite = 0xFFFFFF;
 
     XServer m_x;
     TempDir m_tools;
     std::map<std::string, std::string> m_env;
     pid_t m_editor = -1;
     std::string m_window;
+    int m_left = 0;
+    int m_top = 0;
 };
 
-TEST_F(RealDisplay, AClickOnACellTypedShiftsApplyAndOkAreSaved) {
-    // The editor shows the current month of the Standard calendar; the 15th lies in cell
-    // (weekday of the 1st) + 14.
+// The 15th of the month shown when the editor opens (today's month), and its grid cell.
+COleDateTime FifteenthOfThisMonth(int yearsAhead = 0) {
     const COleDateTime today = COleDateTime::GetCurrentTime();
-    const COleDateTime fifteenth(today.GetYear(), today.GetMonth(), 15, 0, 0, 0);
-    const int cell =
-        COleDateTime(today.GetYear(), today.GetMonth(), 1, 0, 0, 0).GetDayOfWeek() - 1 + 14;
+    return COleDateTime(today.GetYear() + yearsAhead, today.GetMonth(), 15, 0, 0, 0);
+}
+int CellOfFifteenth(const COleDateTime& fifteenth) {
+    return COleDateTime(fifteenth.GetYear(), fifteenth.GetMonth(), 1, 0, 0, 0).GetDayOfWeek() - 1 +
+           14;
+}
+
+TEST_F(RealDisplay, AClickOnACellTypedShiftsApplyAndOkAreSaved) {
+    const COleDateTime fifteenth = FifteenthOfThisMonth();
     ASSERT_NO_FATAL_FAILURE(StartEditor({"edit", Db(), "Standard"}));
-    // The grid control at (32, 104), 282 x 244 with a one-pixel frame: a header band of 7 % of
-    // its height over six rows of seven cells.
-    const double column = 280.0 / 7;
-    const double header = 242 * 0.07;
-    const double row = (242 - header) / 6;
-    Click(33 + (cell % 7 + 0.5) * column, 105 + header + (cell / 7 + 0.5) * row);
+    ClickCell(CellOfFifteenth(fifteenth));
+    ASSERT_TRUE(WaitFor([&] { return BoxesEnabled(); }));
     Click(kClear[0], kClear[1]);  // the rows showed the weekday's two shifts
+    ASSERT_TRUE(WaitFor([&] { return FromBoxEmpty(); }));
     Click(kFrom1[0], kFrom1[1]);
     TypeAndTab("7");  // Tab: into the To box of row 1
     TypeAndTab("3p");
@@ -362,20 +495,42 @@ TEST_F(RealDisplay, AClickOnACellTypedShiftsApplyAndOkAreSaved) {
     const Outcome r = EditorOutcome();
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "Saved the calendars to " + Db() + ".\n");
+    EXPECT_EQ(StoredException(fifteenth), "07:00-15:00");
+}
 
-    CDaoDatabase db;
-    db.Open(CStringFromUtf8(Db()));
-    CFacilityCalendar set(&db);
-    MessageBoxRecorder messages;
-    set.LoadCalendars();
-    bool working = false;
-    Array<COleDateTime> from;
-    Array<COleDateTime> to;
-    set.GetCalendarExceptionTimes(1, working, fifteenth, from, to);
-    ASSERT_EQ(from.GetCount(), 1) << "the 15th has the typed shift as its exception";
-    EXPECT_TRUE(working);
-    EXPECT_EQ(from[0].GetHour(), 7);
-    EXPECT_EQ(to[0].GetHour(), 15);
+TEST_F(RealDisplay, TimesTypedOverTheRowByTabAndOkByEnterAreSaved) {
+    const COleDateTime fifteenth = FifteenthOfThisMonth();
+    ASSERT_NO_FATAL_FAILURE(StartEditor({"edit", Db(), "Standard"}));
+    ClickCell(CellOfFifteenth(fifteenth));
+    ASSERT_TRUE(WaitFor([&] { return BoxesEnabled(); }));
+    // Tab selects the shown time of each box, so what is typed replaces it; Enter is OK.
+    Key("Tab");
+    Type("7");
+    Key("Tab");
+    Type("11.5");
+    Key("Return");
+    const Outcome r = EditorOutcome();
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "Saved the calendars to " + Db() + ".\n");
+    const std::string stored = StoredException(fifteenth);
+    // A weekday keeps its afternoon shift in row 2; a weekend day had none.
+    EXPECT_EQ(stored.substr(0, 11), "07:00-11:30") << stored;
+}
+
+TEST_F(RealDisplay, TheYearListReachesTwentyYearsAhead) {
+    const COleDateTime ahead = FifteenthOfThisMonth(20);
+    ASSERT_NO_FATAL_FAILURE(StartEditor({"edit", Db(), "Standard"}));
+    Click(kYearList[0], kYearList[1]);  // opens the list
+    Key("End");                         // its last year
+    Key("Return");
+    ClickCell(CellOfFifteenth(ahead));
+    ASSERT_TRUE(WaitFor([&] { return BoxesEnabled(); }));
+    Click(kClear[0], kClear[1]);
+    Click(kApply[0], kApply[1]);  // no shifts: a free day
+    Click(kOk[0], kOk[1]);
+    const Outcome r = EditorOutcome();
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(StoredException(ahead), "non-working");
 }
 
 TEST_F(RealDisplay, ASaveTheDatabaseRefusesIsShownAndEndsTheProgramWithOne) {
@@ -387,24 +542,50 @@ TEST_F(RealDisplay, ASaveTheDatabaseRefusesIsShownAndEndsTheProgramWithOne) {
             L"SELECT RAISE(ABORT, 'the planner is read-only today'); END");
     }
     ASSERT_NO_FATAL_FAILURE(StartEditor({"edit", Db()}));
-    // The first cell of the month shown made non-working: an exception row to write.
-    Click(33 + 20, 105 + 242 * 0.07 + 18);
+    // The 15th made non-working: an exception row to write.
+    ClickCell(CellOfFifteenth(FifteenthOfThisMonth()));
+    ASSERT_TRUE(WaitFor([&] { return BoxesEnabled(); }));
     Click(kClear[0], kClear[1]);
     Click(kApply[0], kApply[1]);
     Click(kOk[0], kOk[1]);
-    // The message boxes that show the database's error, each answered with Enter.
+    // The message boxes that show the database's error, each answered with Enter once it is
+    // shown, until the program ends.
     int status = 0;
     int answered = 0;
-    bool ended = false;
-    while (!(ended = ::waitpid(m_editor, &status, WNOHANG) == m_editor) && answered < 10) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto ended = [&] { return ::waitpid(m_editor, &status, WNOHANG) == m_editor; };
+    bool done = false;
+    while (!(done = ended()) && answered < 10) {
+        std::string box;
+        WaitFor(
+            [&] {
+                done = ended();
+                if (done) {
+                    return true;
+                }
+                const Outcome found = Xdotool({"search", "--onlyvisible", "--name", "^workcal$"});
+                box = found.out.substr(0, found.out.find('\n'));
+                return !box.empty();
+            },
+            60);
+        if (done || box.empty()) {
+            break;
+        }
         Key("Return");
         ++answered;
+        // Answered: the box goes (another may follow).
+        WaitFor([&] {
+            done = ended();
+            return done ||
+                   Xdotool({"search", "--onlyvisible", "--name", "^workcal$"}).out.find(box) ==
+                       std::string::npos;
+        });
+        if (done) {
+            break;
+        }
     }
-    const Outcome r = ended
-                          ? Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-                                    Slurp(dir.Path() + "/.stdout"), Slurp(dir.Path() + "/.stderr")}
-                          : EditorOutcome();
+    const Outcome r = done ? Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+                                     Slurp(dir.Path() + "/.stdout"), Slurp(dir.Path() + "/.stderr")}
+                           : EditorOutcome();
     m_editor = -1;
     EXPECT_GE(answered, 1);
     EXPECT_EQ(r.code, 1);
@@ -413,6 +594,25 @@ TEST_F(RealDisplay, ASaveTheDatabaseRefusesIsShownAndEndsTheProgramWithOne) {
         << r.err;
     EXPECT_NE(r.err.find("the planner is read-only today"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
+}
+
+// With WORKCAL_REQUIRE_DISPLAY=1 a real-display case whose X server cannot start fails; without
+// it, it is skipped. This program runs one such case again, where no Xvfb can be found.
+TEST(RealDisplayRequired, ACaseThatCannotStartItsXServerFailsWhenADisplayIsRequired) {
+    TempDir dir;
+    TempDir noPrograms;  // PATH: Xvfb is not there
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::vector<std::string> args = {"--gtest_filter=RealDisplay.ASaveTheDatabase*"};
+    const Outcome required = RunProgram(
+        self, args, {{"PATH", noPrograms.Path()}, {"WORKCAL_REQUIRE_DISPLAY", "1"}}, dir.Path());
+    EXPECT_NE(required.code, 0) << required.out;
+    EXPECT_NE(required.out.find("Xvfb could not start, and WORKCAL_REQUIRE_DISPLAY=1 asks for it"),
+              std::string::npos)
+        << required.out;
+    const Outcome optional = RunProgram(
+        self, args, {{"PATH", noPrograms.Path()}, {"WORKCAL_REQUIRE_DISPLAY", ""}}, dir.Path());
+    EXPECT_EQ(optional.code, 0) << optional.out;
+    EXPECT_NE(optional.out.find("[  SKIPPED ]"), std::string::npos) << optional.out;
 }
 
 }  // namespace

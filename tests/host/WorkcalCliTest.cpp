@@ -227,6 +227,14 @@ TEST_F(WorkcalCli, HoursFinishAndNextAnswerFromTheLibrary) {
          "2026-03-06T15:00:00\n"},
         {{"next", Db(), "Standard", "--at", "2026-03-07T10:00"}, "2026-03-09T08:00:00\n"},
         {{"next", Db(), "Standard", "--at", "2026-03-09T10:00"}, "2026-03-09T10:00:00\n"},
+        // The end of the range of dates is a moment to give; it counts to its last second.
+        {{"hours", Db(), "Standard", "--from", "9999-12-27", "--to", "9999-12-31T24:00"},
+         "40:00\n"},
+        {{"times", Db(), "Standard", "--from", "9999-12-31T16:00", "--to", "9999-12-31T24:00",
+          "--format", "csv"},
+         "start,end\n9999-12-31T16:00:00,9999-12-31T17:00:00\n"},
+        {{"finish", Db(), "Standard", "--start", "9999-12-31T24:00", "--work", "1h", "--backwards"},
+         "9999-12-31T16:00:00\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args[2] + " " + c.args[4]);
@@ -386,6 +394,14 @@ TEST_F(WorkcalCli, BadInputIsAClearErrorWithTheRightExitCode) {
         std::ofstream junk(m_dir.File("junk.db"));
         junk << "not a database at all, just text that is long enough to be read";
     }
+    std::ofstream(m_dir.File("one.db")) << "x";  // SQLite would take it for an empty database
+    std::filesystem::copy_file(Db(), m_dir.File("unreadable.db"));
+    {
+        CDaoDatabase unreadable;  // a calendar id that is no number: the load throws
+        unreadable.Open(CStringFromUtf8(m_dir.File("unreadable.db")));
+        unreadable.Execute(
+            L"INSERT INTO CalendarSummary (CalendarID, CalendarName) VALUES ('abc', 'Bad')");
+    }
     struct Case {
         std::vector<std::string> args;
         int code;
@@ -398,6 +414,14 @@ TEST_F(WorkcalCli, BadInputIsAClearErrorWithTheRightExitCode) {
          "no such database file"},
         {{"list", "damaged.db"}, 1, "lacks the table CalendarWorkingTimeSummary"},
         {{"list", "junk.db"}, 1, "file is not a database"},
+        {{"init", "junk.db"}, 1, "junk.db: cannot open the database: file is not a database"},
+        {{"init", "one.db"}, 1, "one.db: cannot open the database: file is not a database"},
+        {{"init", "one.db", "--sample"}, 1, "file is not a database"},
+        {{"list", "one.db"}, 1, "one.db: cannot open the database: file is not a database"},
+        {{"show", "unreadable.db", "1"},
+         1,
+         "unreadable.db: loading the calendars failed: Data type conversion error in column "
+         "CalendarID."},
         {{"show", Db(), "Nobody"}, 1, "no calendar has the id or name \"Nobody\""},
         {{"times", Db(), "1", "--from", "2026-02-30", "--to", "2026-03-01"},
          2,
@@ -442,6 +466,18 @@ TEST_F(WorkcalCli, BadInputIsAClearErrorWithTheRightExitCode) {
          2,
          "--work \"16\" is not a duration"},
         {{"finish", Db(), "1", "--start", "2026-03-02", "--work", "30m2h"}, 2, "is not a duration"},
+        {{"finish", Db(), "1", "--start", "2026-03-02", "--work", "1h2h"}, 2, "is not a duration"},
+        // An option given twice: the second would silently win.
+        {{"times", Db(), "1", "--from", "2026-03-02", "--to", "2026-03-04", "--from", "2026-03-03"},
+         2,
+         "--from is given more than once"},
+        {{"render", Db(), "1", "--month", "2026-03", "-o", "a.png", "--output", "b.png"},
+         2,
+         "--output (-o) is given more than once"},
+        {{"hours", Db(), "1", "--from=2026-03-02", "--to=2026-03-03", "--format=json",
+          "--format=text"},
+         2,
+         "--format is given more than once"},
         {{"finish", Db(), "1", "--work", "1h"}, 2, "--start is required"},
         {{"finish", Db(), "1", "--start", "9999-12-30", "--work", "100h"},
          1,
@@ -458,6 +494,7 @@ TEST_F(WorkcalCli, BadInputIsAClearErrorWithTheRightExitCode) {
         EXPECT_TRUE(r.out.empty()) << r.out;
     }
     EXPECT_FALSE(std::filesystem::exists(m_dir.File("missing.db")));  // only init creates
+    EXPECT_EQ(FileText(m_dir.File("one.db")), "x");
 }
 
 TEST_F(WorkcalCli, HelpAndVersion) {
@@ -631,6 +668,11 @@ TEST_F(WorkcalCli, InitOnAnExistingDatabase) {
     CDaoDatabase database;
     database.Open(CStringFromUtf8(Db()));
     EXPECT_TRUE(CalendarTablesExist(database));
+
+    std::ofstream(m_dir.File("empty.db")).close();  // an empty file is a new database
+    const Outcome empty = Do({"init", "empty.db"});
+    EXPECT_EQ(empty.code, 0) << empty.err;
+    EXPECT_EQ(empty.out, "Created the calendar tables in empty.db\n");
 }
 
 // show writes a shift's seconds when it has them.
@@ -666,6 +708,13 @@ TEST_F(WorkcalCli, NoFailureShowsThePassword) {
         "postgres://alice@127.0.0.1:1/db?password=S3cr3tPa55&sslmode=bogus",
         "host=127.0.0.1 port=1 password=S3cr3tPa55",
         "host=127.0.0.1 port=1 password='S3cr3tPa55'",
+        // A "?" in the password, which libpq takes as the password's.
+        "postgresql://qm:S3cr3t?Pa55@127.0.0.1:1/caldb",
+        // Meant as a URI or a connection string, but neither: no file name either.
+        "postgresql:/alice:S3cr3tPa55@127.0.0.1:1/db",
+        "host=127.0.0.1 port=1 password='S3cr3tPa55",
+        "hots=127.0.0.1 port=1 password=S3cr3tPa55",
+        "alice:S3cr3tPa55@127.0.0.1:1/db",
     };
     if (const char* server = PostgresTestUri()) {
         std::string uri = server;  // the test server, asked for a database it does not have
@@ -682,6 +731,14 @@ TEST_F(WorkcalCli, NoFailureShowsThePassword) {
         {"finish", "1", "--start", "2026-03-02", "--work", "8h"},
         {"next", "1", "--at", "2026-03-02"},
         {"render", "1", "--month", "2026-03", "-o", "x.png"},
+        {"new", "Site B"},
+        {"rename", "1", "Site B"},
+        {"delete", "1"},
+        {"week", "1", "--day", "mon=off"},
+        {"except", "1", "--from", "2026-03-02", "--to", "2026-03-02", "--off"},
+        {"default", "1", "--from", "2026-03-02", "--to", "2026-03-02"},
+        {"export", "1", "--from", "2026-03-02", "--to", "2026-03-03", "-o", "x.ics"},
+        {"edit", "1"},
     };
     for (const std::string& db : databases) {
         for (const std::vector<std::string>& command : commands) {
@@ -702,11 +759,18 @@ TEST_F(WorkcalCli, NoFailureShowsThePassword) {
              {"list", Db(), "postgresql://alice:S3cr3tPa55@host/db"},
              {"show", Db(), "postgresql://alice:S3cr3tPa55@host/db"},
              {"list", Db(), "--password=S3cr3tPa55"},
+             {"list", Db(), "postgresql://qm:S3cr3t?Pa55@host/db"},
+             {"show", Db(), "postgresql:/alice:S3cr3tPa55@host/db"},
+             {"show", Db(), "host=x password='S3cr3tPa55"},
          }) {
         SCOPED_TRACE(args[2]);
         const Outcome r = Do(args);
         EXPECT_NE(r.code, 0);
         EXPECT_EQ(r.err.find("S3cr3t"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("Pa55"), std::string::npos) << r.err;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir.Path())) {
+        EXPECT_EQ(entry.path().string().find("Pa55"), std::string::npos) << "no file is named so";
     }
 }
 
@@ -722,6 +786,8 @@ TEST_F(WorkcalCli, EveryCommandRefusesADatabaseArgumentThatIsNoFileOrUri) {
         {"File:x.db?mode=memory", "DB: a \"file:\" URI is not a file path"},
         {"sqlite://x.db", "DB: only postgresql:// and postgres:// URIs"},
         {"dbname=x", "DB: a key=value connection string is not taken"},
+        {"postgresql:/alice:pw@host/db", "DB: a postgresql:// URI needs the \"//\""},
+        {"host=127.0.0.1 password='pw", "DB: this looks like a connection string"},
     };
     for (const Case& c : cases) {
         for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
@@ -748,10 +814,13 @@ TEST_F(WorkcalCli, EveryCommandRefusesADatabaseArgumentThatIsNoFileOrUri) {
         }
     }
     EXPECT_EQ(made, std::vector<std::string>{}) << "nothing was created";
-    // A file name with an "=" is a file name.
-    ASSERT_EQ(Do({"init", "a=b.db", "--sample"}).code, 0);
-    EXPECT_TRUE(std::filesystem::exists(m_dir.File("a=b.db")));
-    EXPECT_EQ(Do({"list", "a=b.db"}).out.find("     1  Standard\n"), 0u);
+    // A file name with an "=" is a file name; one that looks like a password's is given as ./NAME.
+    for (const char* name : {"a=b.db", "./host=x password=y.db", "./alice:pw@host.db"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(Do({"init", name, "--sample"}).code, 0);
+        EXPECT_TRUE(std::filesystem::exists(m_dir.File(name)));
+        EXPECT_EQ(Do({"list", name}).out.find("     1  Standard\n"), 0u);
+    }
 }
 
 // A name can hold anything; the terminal gets its control characters escaped, so that a name
@@ -769,6 +838,9 @@ TEST_F(WorkcalCli, ControlCharactersInNamesReachTheTerminalEscaped) {
                            L"2J and DEL \x7f",
                            false);
         set.AddNewCalendar(4, L"Grüße, 日本", false);
+        // Stored by another program: what hides or reorders text is escaped like a control.
+        set.AddNewCalendar(5, L"A\u202eCBA \u2066x\u2069 \u200b\u2060\ufeff, \u200c\u200d kept",
+                           false);
         set.SaveCalendars();
     }
     const Outcome list = Do({"list", Db()});
@@ -777,7 +849,8 @@ TEST_F(WorkcalCli, ControlCharactersInNamesReachTheTerminalEscaped) {
               "     1  \\x1b[31mRed\\x1b[0m\n"
               "     2  Two\\x0alines\\x0d\\x09and a bell\\x07\n"
               "     3  C1 \\u009b2J and DEL \\x7f\n"
-              "     4  Grüße, 日本\n");
+              "     4  Grüße, 日本\n"
+              "     5  A\\u202eCBA \\u2066x\\u2069 \\u200b\\u2060\\ufeff, \u200c\u200d kept\n");
     const Outcome show = Do({"show", Db(), "1"});
     EXPECT_EQ(show.out.rfind("Calendar 1 \"\\x1b[31mRed\\x1b[0m\"\n", 0), 0u) << show.out;
     EXPECT_EQ(show.out.find('\x1b'), std::string::npos);
@@ -785,7 +858,8 @@ TEST_F(WorkcalCli, ControlCharactersInNamesReachTheTerminalEscaped) {
     EXPECT_EQ(json.code, 0) << json.err;
     for (const char* escaped :
          {"\\u001b[31mRed\\u001b[0m", "Two\\u000alines\\u000d\\u0009and a bell\\u0007",
-          "C1 \\u009b2J and DEL \\u007f", "Grüße, 日本"}) {
+          "C1 \\u009b2J and DEL \\u007f", "Grüße, 日本",
+          "A\\u202eCBA \\u2066x\\u2069 \\u200b\\u2060\\ufeff, \u200c\u200d kept"}) {
         EXPECT_NE(json.out.find(escaped), std::string::npos) << escaped << "\n" << json.out;
     }
     EXPECT_EQ(json.out.find('\x1b'), std::string::npos);

@@ -210,7 +210,10 @@ TEST(SqliteFaults, AFileLockedByAnotherWriterIsReported) {
     EXPECT_EQ(database.Count("CalendarWorkingTimeSummary"), 1);
 }
 
-// A file the user may read but not write: loading works, saving says why it cannot.
+const char kReadOnly[] = "The calendars were not saved: the database is read-only.";
+
+// A file the user may read but not write: loading works, saving says why it cannot, once for
+// the whole save (not once per calendar and step).
 TEST(SqliteFaults, AReadOnlyFileLoadsButDoesNotSave) {
     TempDir dir;
     const std::string path = dir.File("project.db");
@@ -218,7 +221,7 @@ TEST(SqliteFaults, AReadOnlyFileLoadsButDoesNotSave) {
         CDaoDatabase db;
         db.Create(CStringFromUtf8(path));
         ASSERT_TRUE(CreateCalendarTables(db));
-        db.Execute(L"INSERT INTO CalendarSummary VALUES (1, 'One')");
+        db.Execute(L"INSERT INTO CalendarSummary VALUES (1, 'One'), (2, 'Two'), (3, 'Three')");
     }
     ::chmod(dir.Path().c_str(), 0755);
     ::chmod(path.c_str(), 0444);
@@ -237,15 +240,20 @@ TEST(SqliteFaults, AReadOnlyFileLoadsButDoesNotSave) {
             db.Open(CStringFromUtf8(path));
             CFacilityCalendar set(&db);
             set.LoadCalendars();
-            failures += set.GetNumCalendars() == 1 ? 0 : 1;
-            set.SetCalendarShift(1, DataCalendar::WeekDay(2), At(8), At(12));
+            failures += set.GetNumCalendars() == 3 ? 0 : 1;
+            for (int id = 1; id <= 3; ++id) {
+                set.SetCalendarShift(id, DataCalendar::WeekDay(2), At(8), At(12));
+                set.SetCalendarException(id, COleDateTime(2026, 12, 24, 0, 0, 0),
+                                         COleDateTime(2026, 12, 24, 0, 0, 0), At(0), At(0));
+            }
             set.SaveCalendars();
             failures += messages.Count() == 1 ? 0 : 2;
-            failures +=
-                messages.Count() == 1 && messages.Texts()[0].find("readonly") != std::string::npos
-                    ? 0
-                    : 4;
+            failures += messages.Count() == 1 && messages.Texts()[0] == kReadOnly ? 0 : 4;
             failures += db.GetTransactionDepth() == 0 ? 0 : 8;
+            failures += set.GetLastSaveOutcome().state == SaveState::notSaved &&
+                                set.GetLastSaveOutcome().cause == DaoErrorKind::readOnly
+                            ? 0
+                            : 16;
             if (!root) {
                 EXPECT_EQ(failures, 0) << (messages.Count() ? messages.Texts()[0] : "no message");
                 return;
@@ -256,8 +264,32 @@ TEST(SqliteFaults, AReadOnlyFileLoadsButDoesNotSave) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1 load, 2 no message, 4 wrong text, 8 transaction left, "
-                                         "90 could not become nobody";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1 load, 2 not one message, 4 wrong text, 8 transaction "
+                                         "left, 16 wrong outcome, 90 could not become nobody";
+}
+
+// A session the server keeps read-only (a standby, or default_transaction_read_only): one
+// sentence for the whole save, the tables as they were.
+TEST(PostgresFaults, AReadOnlySessionSavesNothingAndSaysSoOnce) {
+    ASSERT_NE(PostgresTestUri(), nullptr) << "run the tests through ctest";
+    TestDatabase database(TestEngine::Postgres);
+    ASSERT_TRUE(CreateCalendarTables(database.Db()));
+    database.Exec("INSERT INTO CalendarSummary VALUES (1, 'One'), (2, 'Two'), (3, 'Three')");
+    CDaoDatabase& db = database.Db();
+    db.Execute(L"SET default_transaction_read_only = on");
+    CFacilityCalendar set(&db);
+    set.LoadCalendars();
+    for (int id = 1; id <= 3; ++id) {
+        set.SetCalendarShift(id, DataCalendar::WeekDay(2), At(8), At(12));
+    }
+    MessageBoxRecorder messages;
+    set.SaveCalendars();
+    EXPECT_EQ(messages.Texts(), (Strings{kReadOnly}));
+    EXPECT_EQ(set.GetLastSaveOutcome().state, SaveState::notSaved);
+    EXPECT_EQ(Utf8FromCString(set.GetLastSaveOutcome().reason), "the database is read-only");
+    EXPECT_EQ(db.GetTransactionDepth(), 0);
+    db.Execute(L"SET default_transaction_read_only = off");
+    EXPECT_EQ(database.Count("CalendarWorkingTimeSummary"), 0);
 }
 
 // A connection serves any number of saves: the statements of one save, its savepoints included,
@@ -280,6 +312,69 @@ TEST(PostgresFaults, RepeatedSavesPrepareNoFurtherStatements) {
         set.SaveCalendars();
     }
     EXPECT_EQ(prepared(), twice);
+}
+
+// A trigger refuses every exception row, so the writes sent together fail at calendar 1's, and
+// the server skips the rest of them, the preparation of calendar 3's CalendarSummary row among
+// them. The step-by-step retry must prepare that statement anew: calendar 3 is saved, and the
+// only messages are the trigger's and calendar 1's kept exceptions.
+TEST(PostgresFaults, AStatementThatTheFailedWritesLeftUnpreparedIsPreparedAgain) {
+    ASSERT_NE(PostgresTestUri(), nullptr) << "run the tests through ctest";
+    TestDatabase database(TestEngine::Postgres);
+    ASSERT_TRUE(CreateCalendarTables(database.Db()));
+    database.Exec("INSERT INTO CalendarSummary VALUES (1, 'One'), (2, 'Two')");
+    database.Exec(
+        "CREATE FUNCTION refuse_exceptions() RETURNS trigger LANGUAGE plpgsql AS "
+        "$$BEGIN RAISE EXCEPTION 'exceptions are refused'; END$$");
+    database.Exec(
+        "CREATE TRIGGER refused BEFORE INSERT ON CalendarExceptionSummary FOR EACH ROW "
+        "EXECUTE FUNCTION refuse_exceptions()");
+    CFacilityCalendar set(&database.Db());
+    set.LoadCalendars();
+    set.SetCalendarException(1, COleDateTime(2026, 12, 24, 0, 0, 0),
+                             COleDateTime(2026, 12, 24, 0, 0, 0), At(0), At(0));
+    set.AddNewCalendar(3, L"Three", false);
+    MessageBoxRecorder messages;
+    set.SaveCalendars();
+    ASSERT_EQ(messages.Count(), 2u);
+    EXPECT_NE(messages.Texts()[0].find("exceptions are refused"), std::string::npos)
+        << messages.Texts()[0];
+    EXPECT_EQ(messages.Texts()[1], kOneExceptionsKept);
+    EXPECT_EQ(database.Count("CalendarSummary"), 3);
+    EXPECT_EQ(set.GetLastSaveOutcome().state, SaveState::partlySaved);
+    EXPECT_EQ(set.GetLastSaveOutcome().incomplete, std::vector<int>{1});
+}
+
+// A lock that blocks the save's writes (another program holds the table without taking the
+// writers' lock) ends the save at its first timeout: it is not waited for again step by step.
+TEST(PostgresFaults, ALockTimeoutDuringTheWritesEndsTheSaveAtOnce) {
+    ASSERT_NE(PostgresTestUri(), nullptr) << "run the tests through ctest";
+    TestDatabase database(TestEngine::Postgres);
+    ASSERT_TRUE(CreateCalendarTables(database.Db()));
+    database.Exec("INSERT INTO CalendarSummary VALUES (1, 'One')");
+    CFacilityCalendar set(&database.Db());
+    set.LoadCalendars();
+    set.SetCalendarShift(1, DataCalendar::WeekDay(2), At(8), At(12));
+    database.Db().SetBusyTimeout(300);
+    auto other = database.Connect();
+    other->Execute(L"BEGIN");
+    other->Execute(L"LOCK TABLE CalendarWorkingTimeSummary IN EXCLUSIVE MODE");  // reads go on
+    int attempts = 0;
+    database.Db().SetStatementHook(
+        [&](const std::string& sql) { attempts += sql.rfind("BEGIN", 0) == 0 ? 1 : 0; });
+    MessageBoxRecorder messages;
+    set.SaveCalendars();
+    database.Db().SetStatementHook(nullptr);
+    EXPECT_EQ(attempts, 1);
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Texts()[0].rfind("The calendars were not saved: database is locked", 0), 0u)
+        << messages.Texts()[0];
+    EXPECT_EQ(set.GetLastSaveOutcome().state, SaveState::notSaved);
+    EXPECT_EQ(set.GetLastSaveOutcome().cause, DaoErrorKind::locked);
+    other->Execute(L"ROLLBACK");
+    database.Db().SetBusyTimeout(CDaoDatabase::kDefaultBusyTimeoutMs);
+    EXPECT_EQ(database.Count("CalendarWorkingTimeSummary"), 0);
+    EXPECT_EQ(database.Db().GetTransactionDepth(), 0);
 }
 
 // The server ends the connection in the middle of a save (an administrator, a restart): the
@@ -329,6 +424,16 @@ TEST(PostgresFaults, AConnectionEndedDuringASaveLosesNothing) {
                   .rows[0][0]
                   .text,
               "2026-01-01 00:00:00");
+    // Retry: the save connects again and stores the same set.
+    EXPECT_EQ(set.GetLastSaveOutcome().state, SaveState::notSaved);
+    EXPECT_TRUE(set.GetLastSaveOutcome().CanRetry());
+    database.Db().SetStatementHook(nullptr);
+    messages.Clear();
+    set.SaveCalendars();
+    EXPECT_EQ(messages.Texts(), Strings{});
+    EXPECT_EQ(set.GetLastSaveOutcome().state, SaveState::saved);
+    EXPECT_EQ(dao::Run(*check, "SELECT count(*) FROM CalendarWorkingTimeSummary").rows[0][0].text,
+              "1");
 }
 
 // The server stops answering (its process is stopped) while the save's writes are on their way:

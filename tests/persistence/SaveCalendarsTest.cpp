@@ -132,6 +132,52 @@ TEST_P(SaveCalendars, ExceptionRowsAreReplacedByTheRanges) {
     EXPECT_EQ(ExceptionRows(), expected);
 }
 
+// A day worked round the clock, 00:00-24:00, as an exception or in the weekly pattern, comes
+// back from a fresh load as that one shift. An exception slot keeps its end as 00:00 of the day
+// after the zero date (a slot of two equal times of day is a free date); the weekly pattern's
+// slot keeps 00:00-00:00, which every reader has always taken as 00:00-24:00 there. Any reader
+// that takes the time of day of each value reads both rows without error.
+TEST_P(SaveCalendars, ARoundTheClockDayComesBackAsOneShiftOfTwentyFourHours) {
+    CFacilityCalendar set(&Db());
+    set.AddNewCalendar(1, L"Always", false);
+    const COleDateTime date(2026, 3, 3, 0, 0, 0);
+    CMultiWorkShift day;
+    day.Add(At(0), ParseMidnight());
+    set.Calendar(1).Exception(date) = day;
+    set.Calendar(1).Exception(COleDateTime(2026, 3, 4, 0, 0, 0)).Add(At(22), ParseMidnight());
+    set.Calendar(1).GetDay(1).Shifts() = day;  // Monday
+    set.SaveCalendars();
+    EXPECT_EQ(m_messages.Count(), 0u);
+    EXPECT_EQ(ExceptionRows(), (TableRows{{"1", D("2026-03-03"), D("2026-03-03"), "1", T("00:00"),
+                                           "1899-12-31 00:00:00", N, N, N, N, N, N, N, N},
+                                          {"1", D("2026-03-04"), D("2026-03-04"), "1", T("22:00"),
+                                           T("00:00"), N, N, N, N, N, N, N, N}}));
+    EXPECT_EQ(WeekRows(),
+              (TableRows{{"1", "2", "1", T("00:00"), T("00:00"), N, N, N, N, N, N, N, N}}));
+
+    CFacilityCalendar fresh(&Db());
+    fresh.LoadCalendars();
+    Array<COleDateTime> starts;
+    Array<COleDateTime> ends;
+    bool working = false;
+    fresh.GetCalendarExceptionTimes(1, working, date, starts, ends);
+    EXPECT_TRUE(working);
+    ASSERT_EQ(starts.GetCount(), 1);
+    EXPECT_EQ(starts[0], At(0));
+    EXPECT_EQ(ends[0], ParseMidnight());  // 24:00, and no date part
+    EXPECT_EQ(ShiftsOf(fresh, 1, 2), (Strings{"00:00-00:00"}));
+    EXPECT_EQ(fresh.Calendar(1).GetDay(1).Shifts(), day);
+    List<COleDateTime> list;
+    fresh.GetCalendarTimeList(1, date, COleDateTime(2026, 3, 4, 0, 0, 0), list);
+    EXPECT_EQ(list.GetCount(), 2);  // one interval: the whole of 3 March
+
+    // Saved again unchanged, the rows stay as they are, with no word of a change by someone else.
+    fresh.SaveCalendars();
+    EXPECT_EQ(m_messages.Count(), 0u);
+    EXPECT_EQ(ExceptionRows().size(), 2u);
+    EXPECT_EQ(ExceptionRows()[0][5], "1899-12-31 00:00:00");
+}
+
 TEST_P(SaveCalendars, OnlyFiveShiftsOfADayAreStored) {
     CFacilityCalendar set(&Db());
     set.AddNewCalendar(1, L"Six", false);

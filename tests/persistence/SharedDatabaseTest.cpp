@@ -35,6 +35,20 @@ protected:
         fresh.LoadCalendars();
         return ShiftsOf(fresh, id, 2);
     }
+    // A program that writes without taking the writers' lock changes calendar `id`'s Monday
+    // to 06:00-12:00 as the save's first weekday update is about to be sent.
+    void ChangeMondayUnderTheWrites(int id) {
+        auto changed = std::make_shared<bool>(false);
+        Db().SetStatementHook([this, id, changed](const std::string& sql) {
+            if (!*changed && sql.rfind("UPDATE CalendarWorkingTimeSummary", 0) == 0) {
+                *changed = true;
+                m_otherDb->Execute(CStringFromUtf8(
+                    "UPDATE CalendarWorkingTimeSummary SET FromTime1 = '1899-12-30 06:00:00' "
+                    "WHERE CalendarID = " +
+                    std::to_string(id)));
+            }
+        });
+    }
     static std::string Conflict(const std::string& name) {
         return "Calendar \"" + name +
                "\" was changed by someone else; your changes to it were not saved";
@@ -106,20 +120,49 @@ TEST_P(SharedDatabase, ARowChangedWhileTheSaveRunsIsLeftAsTheOtherWriterStoredIt
     }
     SetMonday(*m_mine, 1, 9, 12);
     SetMonday(*m_mine, 2, 10, 12);
-    bool changed = false;
-    Db().SetStatementHook([&](const std::string& sql) {
-        if (!changed && sql.rfind("UPDATE CalendarWorkingTimeSummary", 0) == 0) {
-            changed = true;
-            m_otherDb->Execute(
-                L"UPDATE CalendarWorkingTimeSummary SET FromTime1 = '1899-12-30 06:00:00' "
-                L"WHERE CalendarID = 1");
-        }
-    });
+    ChangeMondayUnderTheWrites(1);
     m_mine->SaveCalendars();
     Db().SetStatementHook(nullptr);
     EXPECT_EQ(m_messages.Texts(), (Strings{Conflict("One")}));
     EXPECT_EQ(StoredMonday(1), (Strings{"06:00-12:00"}));
     EXPECT_EQ(StoredMonday(2), (Strings{"10:00-12:00"}));
+}
+
+// A conflict found when the writes are sent together, and another when a row changes under
+// them: the step-by-step attempt tells each conflict, once.
+TEST_P(SharedDatabase, EachConflictIsToldOnceWhenTheWritesSentTogetherFail) {
+    if (Database().IsSqlite()) {
+        GTEST_SKIP() << "no other writer gets in during a save on SQLite";
+    }
+    SetMonday(*m_theirs, 1, 10, 12);
+    m_theirs->SaveCalendars();
+    SetMonday(*m_mine, 1, 9, 12);
+    SetMonday(*m_mine, 2, 9, 12);
+    ChangeMondayUnderTheWrites(2);
+    m_mine->SaveCalendars();
+    Db().SetStatementHook(nullptr);
+    EXPECT_EQ(m_messages.Texts(), (Strings{Conflict("One"), Conflict("Two")}));
+    EXPECT_EQ(m_mine->GetLastSaveOutcome().refused, (std::vector<int>{1, 2}));
+    EXPECT_EQ(StoredMonday(1), (Strings{"10:00-12:00"}));
+    EXPECT_EQ(StoredMonday(2), (Strings{"06:00-12:00"}));
+}
+
+// All or nothing: a row that changes under the writes sent together refuses its calendar when
+// the save goes step by step, and nothing at all is stored.
+TEST_P(SharedDatabase, AllOrNothingStoresNothingWhenARowChangesUnderTheWrites) {
+    if (Database().IsSqlite()) {
+        GTEST_SKIP() << "no other writer gets in during a save on SQLite";
+    }
+    m_mine->SetSavePolicy(SavePolicy::allOrNothing);
+    SetMonday(*m_mine, 1, 9, 12);
+    SetMonday(*m_mine, 2, 9, 12);
+    ChangeMondayUnderTheWrites(2);
+    m_mine->SaveCalendars();
+    Db().SetStatementHook(nullptr);
+    EXPECT_EQ(m_messages.Texts(), (Strings{Conflict("Two")}));
+    EXPECT_EQ(m_mine->GetLastSaveOutcome().state, SaveState::notSaved);
+    EXPECT_EQ(StoredMonday(1), (Strings{"08:00-12:00"}));
+    EXPECT_EQ(StoredMonday(2), (Strings{"06:00-12:00"}));
 }
 
 WORKCAL_BOTH_ENGINES(SharedDatabase);

@@ -24,8 +24,15 @@ TEST(File, WritesReadsAndRemovesByUtf8Path) {
     ASSERT_TRUE(ReadFile(path, &read));
     EXPECT_EQ(read, "shorter");
 
+    std::string start;
+    ASSERT_TRUE(ReadFileStart(path, 5, &start));  // the first bytes of a longer file
+    EXPECT_EQ(start, "short");
+    ASSERT_TRUE(ReadFileStart(path, 100, &start));  // all of a shorter one
+    EXPECT_EQ(start, "shorter");
+
     ASSERT_TRUE(RemoveFile(path));
     EXPECT_FALSE(PathExists(path));
+    EXPECT_FALSE(ReadFileStart(path, 5, &start));
 }
 
 TEST(File, TellsAFolderFromAFile) {

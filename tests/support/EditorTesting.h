@@ -54,13 +54,17 @@ inline int RunModal(CDialog& dialog, std::function<void()> script) {
     return dialog.DoModal();
 }
 
-// Waits (handling events, the timers' included) until `condition` holds, at most two seconds.
+// Waits (handling events, the timers' included) until `condition` holds; the bound (ten
+// seconds) is generous, for a loaded machine: a wait that succeeds ends at once.
 inline bool WaitUntil(const std::function<bool()>& condition) {
-    return QTest::qWaitFor(condition, 2000);
+    return QTest::qWaitFor(condition, 10000);
 }
-// Lets the editor's 50 ms timer run a few times.
-inline void WaitForTicks(int ticks = 3) {
-    QTest::qWait(ticks * 50 + 30);
+// Waits until the editor's 50 ms timer has run once more, seen by its effect: the timer
+// repaints the grid of a set whose latest change it has not taken over, and marks it taken
+// (after it refreshed the time boxes, in the same tick).
+inline bool WaitForEditorTick(CCalendar& set) {
+    set.MarkCalendarUpdated(false);
+    return WaitUntil([&] { return !set.IsCalendarUpdateNeeded(); });
 }
 
 inline QWidget* Item(CWnd& dialog, int id) {
@@ -130,6 +134,34 @@ inline void TypeInto(CWnd& box, const QString& text) {
     QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClicks(edit, text);
     QTest::keyClick(edit, Qt::Key_Tab);
+}
+
+// Counts the paints a widget gets while it lives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) : m_widget(widget) { widget->installEventFilter(this); }
+    ~PaintCounter() override { m_widget->removeEventFilter(this); }
+    int Count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_widget && event->type() == QEvent::Paint) {
+            ++m_count;
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_widget;
+    int m_count = 0;
+};
+
+// A key pressed and released where the focus is, as a user types it.
+inline void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+}
+inline void TypeText(const char* text) {
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(text));
 }
 
 // Clicks grid item `item` (a cell or 42 + weekday header); `keys` held during the click.

@@ -27,7 +27,11 @@ enum ProbeId : int {
     kCheck = 130,
     kScroll = 140,
     kLegend = 160,
+    kGo = 106,  // a push button with a mnemonic ("&Go"), no tab stop
 };
+
+// A dialog without a Cancel button: the canvas, one edit box and OK.
+constexpr UINT kNoCancelTemplate = 30003;
 
 inline void RegisterProbeTemplate() {
     using K = DialogItemKind;
@@ -91,7 +95,22 @@ inline void RegisterProbeTemplate() {
             {kScroll, K::VerticalScrollBar, L"", 209, 64, 9, 150, SBS_VERT, {}},
             {kLegend, K::Static, L"", 254, 183, 19, 14, WS_BORDER | SS_SUNKEN | WS_GROUP, {}},
             {-1, K::Static, L"&1", 243, 64, 11, 13, WS_GROUP, {}},
+            {kGo, K::PushButton, L"&Go", 302, 154, 41, 11, 0, {}},
+            // Labelled "Second" with S; it labels the second edit box.
+            {-1, K::Static, L"&Second", 330, 51, 40, 10, WS_GROUP, {}, kEdit2},
         }});
+    RegisterDialogTemplate(
+        DialogTemplate{kNoCancelTemplate,
+                       L"No Cancel",
+                       200,
+                       100,
+                       8,
+                       L"MS Sans Serif",
+                       WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+                       {
+                           {kEdit1, K::Edit, L"", 10, 10, 62, 14, WS_BORDER | WS_TABSTOP, {}},
+                           {IDOK, K::DefPushButton, L"OK", 10, 60, 50, 16, WS_TABSTOP, {}},
+                       }});
 }
 
 inline std::string Name(CWnd* wnd) {
@@ -115,6 +134,10 @@ protected:
     void OnKillFocus(CWnd* newWnd) {
         Log("kill " + Name(this) + " to " + Name(newWnd));
         CEdit::OnKillFocus(newWnd);
+    }
+    void OnDestroy() {
+        Log("destroy " + Name(this));
+        CEdit::OnDestroy();
     }
     DECLARE_MESSAGE_MAP()
 };
@@ -142,8 +165,9 @@ protected:
 
 class CProbeDialog : public CDialog {
 public:
-    explicit CProbeDialog(CCalendar* calendar = nullptr, CWnd* parent = nullptr)
-        : CDialog(kProbeTemplate, parent), m_calendar(calendar) {}
+    explicit CProbeDialog(CCalendar* calendar = nullptr, CWnd* parent = nullptr,
+                          UINT templateId = kProbeTemplate)
+        : CDialog(templateId, parent), m_calendar(calendar) {}
 
     CCalendarCanvas m_canvas;
     CLegendCanvas m_legend;
@@ -194,6 +218,7 @@ protected:
         CDialog::OnCancel();
     }
     void OnApply() { Log("clicked 104"); }
+    void OnGo() { Log("clicked 106"); }
     void OnThrow() { throw new CDaoException(L"SQLite", L"database is locked"); }
     void OnRadio1() { Log("clicked 120"); }
     void OnRadio2() { Log("clicked 121"); }

@@ -12,6 +12,7 @@
 #include "platform/ui/PaintDC.h"
 #include "support/CalendarFixtures.h"
 #include "support/CalendarTestAccess.h"
+#include "support/ControlPixels.h"
 #include "support/GridPoints.h"
 #include "support/Images.h"
 #include "support/ProbeDialog.h"
@@ -236,29 +237,6 @@ TEST_F(GridControl, WithoutACalendarAClickTakesTheFocusAndChangesNothing) {
     EXPECT_EQ(SelectedCells(), std::set<int>{});
 }
 
-// Compares the control's client pixels in a grab of the whole dialog with a reference drawing.
-// On a screen with a device pixel ratio r the grid keeps its 96-dpi pixels and each becomes an
-// r x r block of the same colour (no smoothing).
-PixelDiff Compare(const QImage& shot, CWnd& control, CDC& reference) {
-    PixelDiff diff;
-    const int ratio = static_cast<int>(shot.devicePixelRatio());
-    const CSize size = reference.GetDeviceSize();
-    for (int y = 0; y < size.cy; ++y) {
-        for (int x = 0; x < size.cx; ++x) {
-            const QPoint p = InWindow(control, CPoint(x, y)) * ratio;
-            const COLORREF theirs = DevicePixel(reference, x, y);
-            for (int i = 0; i < ratio * ratio; ++i) {
-                const QRgb c = shot.pixel(p + QPoint(i % ratio, i / ratio));
-                const COLORREF ours = RGB(qRed(c), qGreen(c), qBlue(c));
-                if (ours != theirs && diff.count++ == 0) {
-                    diff = PixelDiff{1, x, y, ours, theirs};
-                }
-            }
-        }
-    }
-    return diff;
-}
-
 TEST_F(GridControl, AScreenshotShowsExactlyWhatDrawRendersForTheMonth) {
     Press(canvas(), cellPoint[8]);
     MoveTo(canvas(), cellPoint[12]);
@@ -268,27 +246,15 @@ TEST_F(GridControl, AScreenshotShowsExactlyWhatDrawRendersForTheMonth) {
     TempDir dir;  // each run its own: the runs at two pixel ratios go side by side
     ASSERT_TRUE(shot.save(QString::fromStdString(dir.File("grid_dialog.png"))));
 
-    CRect client;
-    canvas().GetClientRect(&client);
     CDC grid;
-    ASSERT_TRUE(grid.CreateImage(client.Width(), client.Height()));
-    grid.SetMapMode(MM_HIMETRIC);
-    CRect logical(client);
-    grid.DPtoLP(&logical);
-    CBrush face(GetSysColor(COLOR_BTNFACE));
-    grid.FillRect(&logical, &face);
-    set.Draw(&grid, logical);
-    const PixelDiff gridDiff = Compare(shot, canvas(), grid);
+    ASSERT_TRUE(DrawGridOf(set, canvas(), grid));
+    const PixelDiff gridDiff = CompareControlPixels(shot, canvas(), grid);
     EXPECT_EQ(gridDiff.count, 0) << "first at " << gridDiff.x << "," << gridDiff.y << std::hex
                                  << ": " << gridDiff.ours << " instead of " << gridDiff.theirs;
 
-    CWnd& legendControl = dialog.m_legend;
-    legendControl.GetClientRect(&client);
     CDC legend;
-    ASSERT_TRUE(legend.CreateImage(client.Width(), client.Height()));
-    legend.FillSolidRect(&client, GetSysColor(COLOR_BTNFACE));
-    set.DrawLegend(&legend, client, DataCalendar::LegendException);
-    EXPECT_EQ(Compare(shot, legendControl, legend).count, 0);
+    ASSERT_TRUE(DrawLegendOf(set, dialog.m_legend, DataCalendar::LegendException, legend));
+    EXPECT_EQ(CompareControlPixels(shot, dialog.m_legend, legend).count, 0);
 }
 
 }  // namespace

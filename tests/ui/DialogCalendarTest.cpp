@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QLineEdit>
 
 #include "dialogs/Module.h"
+#include "platform/Clock.h"
 #include "support/CalendarFixtures.h"
 #include "support/CalendarTablesFixture.h"
 #include "support/CalendarTestAccess.h"
@@ -175,7 +177,7 @@ TEST_F(EditorDialog, TheTimerLeavesTheTextsAloneWhileABoxHasTheFocusAndClearRewr
         QTest::mouseClick(from.m_hWnd, Qt::LeftButton, {}, QPoint(5, 5));
         QTest::keyClicks(from.m_hWnd, "9");
         set.SetToBoxTime(0, At(15));
-        WaitForTicks();
+        ASSERT_TRUE(WaitForEditorTick(set));
         EXPECT_EQ(TextOf(Editor::To(d, 0)), "12:00:00 PM") << "a box has the focus";
         EXPECT_EQ(CWnd::GetFocus(), &from);
         d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_BUTTON_CLEAR, BN_CLICKED),
@@ -190,19 +192,22 @@ TEST_F(EditorDialog, ApplyMakesAnExceptionOfTypedShiftsAndTheGridIsRepaintedWith
     Run([&](CDialogCalendar& d) {
         ClickGrid(canvas(), 9);  // Tuesday the 10th
         ASSERT_TRUE(WaitUntil([&] { return BoxesEnabled(); }));
-        WaitForTicks(1);
         const QImage before = canvas().m_hWnd->grab().toImage();
         ClickItem(d, IDC_BUTTON_CLEAR);
         TypeInto(Editor::From(d, 0), "7");
         TypeInto(Editor::To(d, 0), "3p");
-        ClickItem(d, IDC_BUTTON_APPLY);
-        EXPECT_TRUE(WaitUntil([&] { return !set.IsCalendarUpdateNeeded(); }));
-        WaitForTicks(1);
+        {
+            PaintCounter paints(canvas().m_hWnd);
+            ClickItem(d, IDC_BUTTON_APPLY);
+            EXPECT_TRUE(WaitUntil([&] { return !set.IsCalendarUpdateNeeded(); }));
+            EXPECT_TRUE(WaitUntil([&] { return paints.Count() > 0; })) << "the timer repaints";
+        }
         const QImage applied = canvas().m_hWnd->grab().toImage();
         EXPECT_NE(applied, before) << "the exception is drawn";
+        PaintCounter paints(canvas().m_hWnd);
         ClickItem(d, IDC_BUTTON_DEFAULT);  // the 10th back to its weekday
         EXPECT_TRUE(WaitUntil([&] { return !set.IsCalendarUpdateNeeded(); }));
-        WaitForTicks(1);
+        EXPECT_TRUE(WaitUntil([&] { return paints.Count() > 0; }));
         EXPECT_NE(canvas().m_hWnd->grab().toImage(), applied) << "and drawn away again";
         ClickItem(d, IDCANCEL);
     });
@@ -386,6 +391,159 @@ TEST_F(EditorDialog, TabVisitsTheGridTheBoxesRowByRowAndTheButtonsButNoListOrNew
     });
 }
 
+// The shifts of the exception of `day` (March 2026) of calendar 3, or "none".
+std::string ExceptionOn(CCalendar& set, int day) {
+    bool working = false;
+    Array<COleDateTime> from;
+    Array<COleDateTime> to;
+    set.GetCalendarExceptionTimes(3, working, Day(2026, 3, day), from, to);
+    Array<COleDateTime> dates;
+    Array<COleDateTime> ends;
+    set.GetCalendarExceptionDates(3, dates, ends);
+    bool found = false;
+    for (int i = 0; i < dates.GetCount(); ++i) {
+        found = found || (dates[i] <= Day(2026, 3, day) && Day(2026, 3, day) <= ends[i]);
+    }
+    if (!found) {
+        return "none";
+    }
+    std::string shifts;
+    for (int i = 0; i < from.GetCount(); ++i) {
+        shifts += (shifts.empty() ? "" : " ") + HhMm(from[i]) + "-" + HhMm(to[i]);
+    }
+    return shifts;
+}
+
+TEST_F(EditorDialog, TabSelectsTheBoxesTextsSoThatTypedTimesReplaceThemAndEnterSavesThem) {
+    const int result = Run([&](CDialogCalendar&) {
+        ClickGrid(canvas(), 10);  // Wednesday the 11th: 8:00 AM-12:00 PM, 1:00 PM-5:00 PM
+        ASSERT_TRUE(WaitUntil([&] { return BoxesEnabled(); }));
+        PressKey(Qt::Key_Tab);
+        TypeText("7");
+        PressKey(Qt::Key_Tab);
+        TypeText("11.5");
+        PressKey(Qt::Key_Return);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(messages.Count(), 0u);
+    EXPECT_EQ(ExceptionOn(set, 11), "07:00-11:30 13:00-17:00");
+}
+
+// OK pressed three ways right after a time was typed into a box: each counts the typed time.
+struct OkCase {
+    const char* name;
+    const char* typed;
+    std::function<void(CDialogCalendar&)> pressOk;
+    const char* stored;     // the exception of the 10th afterwards
+    const char* boxShowed;  // what the box showed when the message box came, "" for none
+};
+
+void PrintTo(const OkCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OkAfterTyping : public EditorDialog, public testing::WithParamInterface<OkCase> {};
+
+TEST_P(OkAfterTyping, StoresTheTypedTimeAsIfTheBoxHadLostTheFocus) {
+    const OkCase& c = GetParam();
+    std::string boxShowed;
+    const int result = Run([&](CDialogCalendar& d) {
+        ClickGrid(canvas(), 9);  // Tuesday the 10th
+        ASSERT_TRUE(WaitUntil([&] { return BoxesEnabled(); }));
+        CTimeEdit& from = Editor::From(d, 0);
+        Click(from, CPoint(5, 5));
+        qobject_cast<QLineEdit*>(from.m_hWnd)->selectAll();
+        TypeText(c.typed);
+        ScopedMessageBoxHandler shown([&](const CString&, UINT) {
+            boxShowed = TextOf(from);
+            return IDOK;
+        });
+        c.pressOk(d);
+    });
+    EXPECT_EQ(result, IDOK) << "OK saves and closes";
+    EXPECT_EQ(ExceptionOn(set, 10), c.stored);
+    EXPECT_EQ(boxShowed, c.boxShowed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, OkAfterTyping,
+    testing::Values(
+        OkCase{"Enter", "9", [](CDialogCalendar&) { PressKey(Qt::Key_Return); },
+               "09:00-12:00 13:00-17:00", ""},
+        OkCase{"Click", "9", [](CDialogCalendar& d) { ClickOk(d); }, "09:00-12:00 13:00-17:00", ""},
+        OkCase{"SpaceOnTheFocusedButton", "9",
+               [](CDialogCalendar& d) {
+                   d.GetDlgItem(IDOK)->SetFocus();
+                   PressKey(Qt::Key_Space);
+               },
+               "09:00-12:00 13:00-17:00", ""},
+        // Apply refuses the rows (the word is shown in the box, as on leaving it), and OK still
+        // saves: the 10th keeps its weekday.
+        OkCase{"EnterAfterNoTime", "x", [](CDialogCalendar&) { PressKey(Qt::Key_Return); }, "none",
+               "Invalid Time"}),
+    [](const testing::TestParamInfo<OkCase>& info) { return std::string(info.param.name); });
+
+TEST_F(EditorDialog, AltAndARowsNumberPutTheFocusInThatRowsFromBoxWithItsTextSelected) {
+    Run([&](CDialogCalendar& d) {
+        PressKey(Qt::Key_1, Qt::AltModifier);
+        EXPECT_EQ(CWnd::GetFocus(), &canvas()) << "the boxes are disabled";
+        ClickGrid(canvas(), 10);
+        ASSERT_TRUE(WaitUntil([&] { return BoxesEnabled(); }));
+        const Qt::Key digits[] = {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5};
+        for (int row : {1, 4, 0, 2, 3}) {
+            SCOPED_TRACE(row);
+            PressKey(digits[row], Qt::AltModifier);
+            EXPECT_EQ(CWnd::GetFocus(), &Editor::From(d, row));
+        }
+        PressKey(Qt::Key_2, Qt::AltModifier);
+        TypeText("2p");
+        PressKey(Qt::Key_Tab);
+        EXPECT_EQ(TextOf(Editor::From(d, 1)), "2:00:00 PM") << "the text was replaced";
+        ClickItem(d, IDCANCEL);
+    });
+}
+
+TEST_F(EditorDialog, TheGridShowsTheFocusOnItsCursorWhenTabReachesIt) {
+    Run([&](CDialogCalendar& d) {
+        ClickGrid(canvas(),
+                  10);  // the cursor's item, selected: framed while the grid has the focus
+        d.GetDlgItem(IDCANCEL)->SetFocus();
+        const QImage unfocused = canvas().m_hWnd->grab().toImage();
+        PressKey(Qt::Key_Tab);
+        ASSERT_EQ(CWnd::GetFocus(), &canvas());
+        EXPECT_NE(canvas().m_hWnd->grab().toImage(), unfocused) << "the cursor's frame is drawn";
+        ClickItem(d, IDCANCEL);
+    });
+}
+
+TEST_F(EditorDialog, TheHostsNavigationYearsFillTheYearListAndTheScrollBar) {
+    set.SetNavigationYears(1990, 60);
+    set.SetDate(Day(2029, 12, 1));
+    Run([&](CDialogCalendar& d) {
+        CComboBox& years = Editor::Years(d);
+        EXPECT_EQ(years.GetCount(), 60);
+        EXPECT_EQ(Items(years).back(), "2049");
+        CCalScroll& scroll = Editor::Scroll(d);
+        int low = 0;
+        int high = 0;
+        scroll.GetScrollRange(&low, &high);
+        EXPECT_EQ(high - low, 720);
+        ClickScrollPart(scroll, QStyle::SC_ScrollBarAddLine);
+        EXPECT_EQ(Shown(set), "1/2030");
+        EXPECT_EQ(scroll.GetScrollPos(), 481);
+        EXPECT_EQ(Selected(years), "2030");
+        d.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 720),
+                      reinterpret_cast<LPARAM>(scroll.m_hWnd));
+        EXPECT_EQ(Shown(set), "12/2049");
+        ClickScrollPart(scroll, QStyle::SC_ScrollBarAddLine);
+        EXPECT_EQ(Shown(set), "12/2049") << "the last month";
+        Choose(years, IndexOf(years, "2040"));
+        EXPECT_EQ(Shown(set), "12/2040");
+        EXPECT_EQ(scroll.GetScrollPos(), 12 * (2040 - 1990) + 12);
+        ClickItem(d, IDCANCEL);
+    });
+}
+
 // --- The month scroll bar ---
 
 struct ScrollCase {
@@ -451,5 +609,71 @@ TEST_F(EditorDialog, TheScrollBarsArrowsAndThumbMoveTheMonthUnderRealClicks) {
         ClickItem(d, IDCANCEL);
     });
 }
+
+// From 12a and To 12a, applied to a day and to a weekday, and OK: a fresh load of the database
+// gives each one shift of 24 hours, which the editor shows again as a row that its Apply takes.
+class EditorRoundTheClock : public CalendarTables {
+protected:
+    int Edit(const std::function<void(CDialogCalendar&)>& script) {
+        ScopedLocalTime clock(2026, 3, 10);
+        CFacilityCalendar set(&Db());
+        CDialogCalendar editor(&set, nullptr);
+        set.SetCurrentCalendar(1);
+        return RunModal(editor, [&] { script(editor); });
+    }
+    void Expect24Hours(CFacilityCalendar& fresh) {
+        Array<COleDateTime> starts;
+        Array<COleDateTime> ends;
+        bool working = false;
+        fresh.GetCalendarExceptionTimes(1, working, Day(2026, 3, 10), starts, ends);
+        ASSERT_EQ(starts.GetCount(), 1);
+        EXPECT_EQ(starts[0], At(0));
+        EXPECT_EQ(ends[0], ParseMidnight());
+        fresh.GetCalendarShifts(1, DataCalendar::WeekDay(2), starts, ends);
+        ASSERT_EQ(starts.GetCount(), 1);
+        EXPECT_EQ(starts[0], At(0));
+        EXPECT_EQ(ends[0], ParseMidnight());
+    }
+};
+
+TEST_P(EditorRoundTheClock, TwelveAToTwelveAIsStoredAsADayOfTwentyFourHours) {
+    AddCalendar(1, "Standard");
+    AddWeekday(1, 3, true, {"08:00-12:00"});
+    const int result = Edit([&](CDialogCalendar& d) {
+        for (const int item : {9, 42 + 1}) {  // Tuesday 10 March; the Monday header
+            ClickGrid(Editor::Canvas(d), item);
+            ASSERT_TRUE(WaitUntil([&] { return Editor::From(d, 0).IsWindowEnabled(); }));
+            ClickItem(d, IDC_BUTTON_CLEAR);
+            TypeInto(Editor::From(d, 0), "12a");
+            TypeInto(Editor::To(d, 0), "12a");
+            ClickItem(d, IDC_BUTTON_APPLY);
+        }
+        ClickOk(d);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(m_messages.Texts(), Strings{});
+    {
+        CFacilityCalendar fresh(&Db());
+        fresh.LoadCalendars();
+        Expect24Hours(fresh);
+    }
+    // Opened again: the day shows its one row, and Apply and OK keep it as it is.
+    Edit([&](CDialogCalendar& d) {
+        ClickGrid(Editor::Canvas(d), 9);
+        // The timer writes the day's row into the boxes.
+        ASSERT_TRUE(WaitUntil([&] { return TextOf(Editor::To(d, 0)) == "12:00:00 AM"; }));
+        EXPECT_EQ(TextOf(Editor::From(d, 0)), "12:00:00 AM");
+        EXPECT_EQ(TextOf(Editor::To(d, 0)), "12:00:00 AM");
+        EXPECT_EQ(TextOf(Editor::From(d, 1)), "");
+        ClickItem(d, IDC_BUTTON_APPLY);
+        ClickOk(d);
+    });
+    EXPECT_EQ(m_messages.Texts(), Strings{});
+    CFacilityCalendar fresh(&Db());
+    fresh.LoadCalendars();
+    Expect24Hours(fresh);
+}
+
+WORKCAL_BOTH_ENGINES(EditorRoundTheClock);
 
 }  // namespace

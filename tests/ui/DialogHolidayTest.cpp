@@ -50,13 +50,20 @@ protected:
         return states;
     }
 
+    // Waits until the dialog's timer has run once more, seen by its effect: it enables the
+    // "is" buttons at every tick.
+    bool Tick() {
+        dialog.GetDlgItem(IDC_RADIO_DAY_IS)->EnableWindow(FALSE);
+        return WaitUntil([&] { return Enabled(IDC_RADIO_DAY_IS); });
+    }
+
     CDialogHoliday dialog{nullptr};
 };
 
 TEST_F(HolidayDialog, OpensWithRowAAndItsIsWhileBothIsNotButtonsAreDisabled) {
     EXPECT_EQ(RunModal(dialog,
                        [&] {
-                           WaitForTicks(2);
+                           ASSERT_TRUE(Tick());
                            EXPECT_EQ(Radios(), (std::vector<bool>{true, false, false, false}));
                            EXPECT_FALSE(Checked(IDC_CHECK_AND));
                            EXPECT_TRUE(RowA(true));
@@ -94,13 +101,13 @@ TEST_F(HolidayDialog, AndEnablesBothRowsAndIsNotOfRowAGoesWithIsOfRowB) {
 TEST_F(HolidayDialog, TheMonthAndWeekdayChoicesChangeNoOtherControl) {
     RunModal(dialog, [&] {
         ClickItem(dialog, IDC_CHECK_AND);
-        WaitForTicks(2);
+        ASSERT_TRUE(Tick());
         const std::map<int, bool> before = EveryState();
         const std::vector<bool> radios = Radios();
         for (int id : {IDC_RADIO_CHOSEN_MONTH, IDC_RADIO_EVERY_MONTH, IDC_RADIO_EVERY_WEEKDAY,
                        IDC_RADIO_THE_WEEKDAY}) {
             ClickItem(dialog, id);
-            WaitForTicks(2);
+            ASSERT_TRUE(Tick());
             EXPECT_EQ(EveryState(), before) << id;
             EXPECT_EQ(Radios(), radios) << id;
         }

@@ -130,6 +130,32 @@ TEST_F(NewCalendarDialog, RefusesAnEmptyOrUsedNameAndStaysOpenWithTheText) {
     EXPECT_EQ(Utf8FromCString(set.Calendar(set.GetCurrentCalendar()).GetName()), "zulu  ");
 }
 
+// A name too long for the tables, or one a person cannot read truly, is refused at OK with the
+// reason, not at the save; the joiners are names' own.
+TEST_F(NewCalendarDialog, RefusesANameTooLongOrHoldingWhatCannotBeSeenAndSaysWhy) {
+    Run([&](CDialogNewCal& d) {
+        for (const CString& name : {CString(L'x', 256), CString(L"A\u202eCBA")}) {
+            Access::Name(d).SetWindowText(name);  // as pasted: typing inserts no U+202E
+            ClickOk(d);
+            EXPECT_EQ(ModalDialogs().back(), &d) << "still open";
+        }
+        Access::Name(d).SetWindowText(L"Karte \u0915\u094d\u200d");
+        ClickOk(d);
+    });
+    ASSERT_EQ(messages.Texts().size(), 2u);
+    EXPECT_EQ(messages.Texts()[0],
+              "The name has 256 characters: names have at most 255 characters.");
+    EXPECT_EQ(messages.Texts()[1].rfind(
+                  "Character 2 of the name, U+202E, is a bidirectional control: names may hold no "
+                  "control characters",
+                  0),
+              0u)
+        << messages.Texts()[1];
+    EXPECT_EQ(set.GetNumCalendars(), 4);
+    EXPECT_EQ(set.Calendar(set.GetCurrentCalendar()).GetName(),
+              CString(L"Karte \u0915\u094d\u200d"));
+}
+
 TEST_F(NewCalendarDialog, WhenNoGuidCanBeMadeTenTimesItSaysSoAndCreatesNothing) {
     ScopedGuidSource failing([](GUID*) { return E_FAIL; });
     Run([&](CDialogNewCal& d) {
@@ -156,6 +182,17 @@ TEST_F(NewCalendarDialog, TabGoesFromOkToCancelTheNameAndTheListAndTheLayoutFoll
                   (std::vector<int>{54, 23, 267, 24}));
         EXPECT_EQ(d.m_hWnd->width(), 432);
         EXPECT_EQ(d.m_hWnd->height(), 127);
+        ClickItem(d, IDCANCEL);
+    });
+}
+
+TEST_F(NewCalendarDialog, TabIntoTheNameSelectsItSoThatTypingReplacesTheProposal) {
+    Run([&](CDialogNewCal& d) {
+        PressKey(Qt::Key_Tab);  // from OK to Cancel
+        PressKey(Qt::Key_Tab);
+        ASSERT_EQ(CWnd::GetFocus(), &Access::Name(d));
+        TypeText("Late");
+        EXPECT_EQ(TextOf(Access::Name(d)), "Late");
         ClickItem(d, IDCANCEL);
     });
 }

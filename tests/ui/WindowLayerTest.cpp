@@ -10,7 +10,10 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <set>
+
 #include "platform/ui/PaintDC.h"
+#include "support/EditorTesting.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/ProbeDialog.h"
 
@@ -188,6 +191,178 @@ TEST_F(WindowLayer, EnterPressesTheFocusedButtonOrElseTheDefaultOne) {
     }
 }
 
+TEST_F(WindowLayer, NeitherEnterNorEscPressesADisabledButton) {
+    dialog.GetDlgItem(IDOK)->EnableWindow(FALSE);
+    dialog.GetDlgItem(IDCANCEL)->EnableWindow(FALSE);
+    dialog.m_edit1.SetFocus();
+    MessageLog().clear();
+    QTest::keyClick(dialog.m_edit1.m_hWnd, Qt::Key_Return);
+    EXPECT_EQ(MessageLog(), Strings{}) << "Enter";
+    QTest::keyClick(dialog.m_edit1.m_hWnd, Qt::Key_Escape);
+    EXPECT_EQ(MessageLog(), Strings{}) << "Esc";
+    EXPECT_TRUE(dialog.m_hWnd->isVisible());
+}
+
+TEST(DialogWithoutCancel, EscStillSendsCancel) {
+    RegisterProbeTemplate();
+    ModalWatchdog watchdog;
+    CProbeDialog dialog(nullptr, nullptr, kNoCancelTemplate);
+    WhenModal([] {
+        MessageLog().clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(MessageLog().front(), "cancel");
+}
+
+TEST_F(WindowLayer, TabAndShiftTabSelectAnEditBoxsTextSoThatTypingReplacesItAClickDoesNot) {
+    dialog.m_edit2.SetWindowText(L"8:00:00 AM");
+    dialog.m_edit1.SetFocus();
+    Key(Qt::Key_Tab);
+    ASSERT_EQ(Focus(), &dialog.m_edit2);
+    QTest::keyClicks(dialog.m_edit2.m_hWnd, "7");
+    EXPECT_EQ(TextOf(dialog.m_edit2), "7");
+    dialog.m_edit2.SetWindowText(L"12:00:00 PM");
+    dialog.GetDlgItem(kApply)->SetFocus();
+    Key(Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(Focus(), &dialog.m_edit2);
+    QTest::keyClicks(dialog.m_edit2.m_hWnd, "3");
+    EXPECT_EQ(TextOf(dialog.m_edit2), "3");
+    dialog.m_edit1.SetWindowText(L"ab");
+    Click(dialog.m_edit1, CPoint(60, 5));  // right of the text
+    QTest::keyClicks(dialog.m_edit1.m_hWnd, "c");
+    EXPECT_EQ(TextOf(dialog.m_edit1), "abc");
+}
+
+TEST_F(WindowLayer, MnemonicsClickButtonsAndTakeLabelsToTheirBuddyOrTheNextTabStop) {
+    struct Case {
+        const char* name;
+        int focus;  // before the key
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::string logged;  // the first message after the key, "" for none
+        int focused;         // after it
+    } cases[] = {
+        {"AltClicksTheButton", kEdit1, Qt::Key_G, Qt::AltModifier, "kill 101 to 106", kGo},
+        {"AloneWhereNoTextIsTyped", kCanvas, Qt::Key_G, {}, "clicked 106", kGo},
+        {"AloneInAnEditBoxIsText", kEdit1, Qt::Key_G, {}, "", kEdit1},
+        {"ALabelGoesToItsBuddy", kCanvas, Qt::Key_S, Qt::AltModifier, "set 102 from 100", kEdit2},
+        {"ALabelWithoutBuddyGoesToTheNextTabStop", kEdit1, Qt::Key_1, Qt::AltModifier,
+         "kill 101 to 100", kCanvas},
+        {"NoControlHasIt", kEdit1, Qt::Key_Q, Qt::AltModifier, "", kEdit1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialog.m_edit1.SetWindowText(L"");
+        dialog.m_edit2.SetWindowText(L"8:00:00 AM");
+        dialog.GetDlgItem(c.focus)->SetFocus();
+        MessageLog().clear();
+        Key(c.key, c.modifiers);
+        EXPECT_EQ(MessageLog().empty() ? "" : MessageLog().front(), c.logged);
+        EXPECT_EQ(Name(Focus()), std::to_string(c.focused));
+        if (c.key == Qt::Key_G && c.modifiers == Qt::AltModifier) {
+            EXPECT_EQ(MessageLog().back(), "clicked 106")
+                << "the button takes the focus, then is pressed";
+        }
+        if (c.focused == kEdit2) {
+            QTest::keyClicks(dialog.m_edit2.m_hWnd, "9");
+            EXPECT_EQ(TextOf(dialog.m_edit2), "9") << "its text was selected";
+        }
+    }
+    EXPECT_EQ(TextOf(dialog.m_edit1), "") << "Alt+Q typed nothing";
+    dialog.GetDlgItem(kGo)->EnableWindow(FALSE);
+    dialog.m_edit1.SetFocus();
+    MessageLog().clear();
+    Key(Qt::Key_G, Qt::AltModifier);
+    EXPECT_EQ(MessageLog(), Strings{}) << "a disabled button has no mnemonic";
+}
+
+// The ink of a widget: its pixels darker than mid grey.
+std::set<std::pair<int, int>> Ink(QWidget* widget) {
+    const QImage image = widget->grab().toImage();
+    std::set<std::pair<int, int>> ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128) {
+                ink.insert({x, y});
+            }
+        }
+    }
+    return ink;
+}
+
+TEST_F(WindowLayer, AMnemonicIsDrawnUnderlinedBelowItsCharacter) {
+    for (int id : {static_cast<int>(kGo), -1}) {
+        SCOPED_TRACE(id);
+        QWidget* widget = nullptr;
+        for (QObject* child : dialog.m_hWnd->children()) {
+            auto* w = qobject_cast<QWidget*>(child);
+            if (w != nullptr && HostOf(w) != nullptr && HostOf(w)->state.id == id &&
+                (id != -1 || WidgetText(w) == CString(L"&1"))) {
+                widget = w;
+            }
+        }
+        ASSERT_NE(widget, nullptr);
+        const CString text = WidgetText(widget);
+        const auto marked = Ink(widget);
+        SetWidgetText(widget, id == kGo ? CString(L"Go") : CString(L"1"));
+        const auto plain = Ink(widget);
+        SetWidgetText(widget, text);
+        ASSERT_FALSE(plain.empty());
+        int lowest = 0;
+        for (const auto& p : plain) {
+            lowest = std::max(lowest, p.second);
+            EXPECT_EQ(marked.count(p), 1u) << "the characters are drawn alike";
+        }
+        int added = 0;
+        for (const auto& p : marked) {
+            if (plain.count(p) == 0) {
+                ++added;
+                EXPECT_GT(p.second, lowest - 2) << "the line lies under the character";
+            }
+        }
+        EXPECT_GT(added, 2) << "an underline is drawn";
+    }
+}
+
+TEST_F(WindowLayer, TheFocusedControlIsDrawnWithItsFocusMark) {
+    CWnd* controls[] = {dialog.GetDlgItem(kApply), &dialog.m_sorted, &dialog.m_edit2};
+    for (CWnd* control : controls) {
+        SCOPED_TRACE(control->GetDlgCtrlID());
+        dialog.m_edit1.SetFocus();
+        const QImage before = control->m_hWnd->grab().toImage();
+        control->SetFocus();  // as a click gives it
+        ASSERT_EQ(Focus(), control);
+        EXPECT_NE(control->m_hWnd->grab().toImage(), before);
+    }
+}
+
+TEST_F(WindowLayer, TheDefaultFrameFollowsTheFocusToAPushButtonAndBack) {
+    CWnd* ok = dialog.GetDlgItem(IDOK);
+    CWnd* apply = dialog.GetDlgItem(kApply);
+    const auto framed = [](CWnd* button) { return (button->GetStyle() & BS_DEFPUSHBUTTON) != 0; };
+    dialog.m_edit2.SetFocus();
+    EXPECT_TRUE(framed(ok));
+    const QImage okFramed = ok->m_hWnd->grab().toImage();
+    Key(Qt::Key_Tab);
+    ASSERT_EQ(Focus(), apply);
+    EXPECT_TRUE(framed(apply));
+    EXPECT_FALSE(framed(ok));
+    EXPECT_NE(ok->m_hWnd->grab().toImage(), okFramed) << "the frame is drawn away";
+    MessageLog().clear();
+    Key(Qt::Key_Return);
+    EXPECT_EQ(MessageLog(), Strings{"clicked 104"});
+    Key(Qt::Key_Tab);
+    Key(Qt::Key_Tab);
+    ASSERT_EQ(Focus(), dialog.GetDlgItem(IDCANCEL));
+    EXPECT_FALSE(framed(apply));
+    EXPECT_TRUE(framed(dialog.GetDlgItem(IDCANCEL)));
+    dialog.m_edit1.SetFocus();
+    EXPECT_TRUE(framed(ok)) << "back on the default button";
+    EXPECT_FALSE(framed(dialog.GetDlgItem(IDCANCEL)));
+    EXPECT_EQ(dialog.GetDefID(), static_cast<UINT>(IDOK));
+}
+
 TEST_F(WindowLayer, EscIsCancelAndF1AsksForHelpEvenWhileTheGridHasTheFocus) {
     dialog.m_canvas.SetFocus();
     Key(Qt::Key_F1);
@@ -280,6 +455,21 @@ TEST_F(WindowLayer, AFilledListStartsWithoutASelection) {
     EXPECT_EQ(MessageLog(), Strings{}) << "no notification from code";
 }
 
+TEST_F(WindowLayer, OpeningAndClosingADropDownListSendsNoFocusMessages) {
+    CComboBox& list = dialog.m_sorted;
+    list.AddString(L"one");
+    list.AddString(L"two");
+    dialog.m_edit1.SetFocus();
+    MessageLog().clear();
+    list.ShowDropDown(TRUE);
+    QAbstractItemView* view = qobject_cast<QComboBox*>(list.m_hWnd)->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+    QTest::keyClick(view, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->window()->isVisible(); }));
+    EXPECT_EQ(MessageLog(), Strings{"closeup 110"});
+    EXPECT_EQ(Focus(), &dialog.m_edit1);
+}
+
 TEST_F(WindowLayer, AChoiceInTheListNotifiesTheCloseUpAndTheChange) {
     CComboBox& list = dialog.m_sorted;
     list.AddString(L"one");
@@ -355,6 +545,18 @@ TEST_F(WindowLayer, TimersDeliverTheirIdsUntilKilled) {
     EXPECT_EQ(MessageLog(), Strings{});
 }
 
+TEST_F(WindowLayer, SettingATimerThatIsSetReplacesIt) {
+    ASSERT_EQ(dialog.SetTimer(8857353, 600000), 8857353u);
+    ASSERT_EQ(dialog.SetTimer(8857353, 5), 8857353u);
+    QTRY_COMPARE_WITH_TIMEOUT(MessageLog().empty(), false, 5000);  // the new period counts
+    EXPECT_TRUE(dialog.KillTimer(8857353));
+    EXPECT_FALSE(dialog.KillTimer(8857353)) << "one timer of that id";
+    QCoreApplication::processEvents();
+    MessageLog().clear();
+    QTest::qWait(30);
+    EXPECT_EQ(MessageLog(), Strings{});
+}
+
 // --- Exceptions ---
 
 TEST_F(WindowLayer, ADatabaseErrorFromAHandlerIsShownOnceAndDeleted) {
@@ -369,8 +571,13 @@ TEST_F(WindowLayer, AHandlerMayDestroyItsOwnWindow) {
     Click(*dialog.GetDlgItem(IDCANCEL), CPoint(3, 3));
     EXPECT_FALSE(dialog.IsWindow());
     EXPECT_EQ(dialog.GetDlgItem(kApply), nullptr);
-    EXPECT_EQ(MessageLog(), (Strings{"cancel", "destroy"}));
+    EXPECT_EQ(MessageLog(), (Strings{"cancel", "destroy", "destroy 101", "destroy 102"}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(WindowLayer, TheChildControlsAreDestroyedAfterTheDialog) {
+    dialog.DestroyWindow();
+    EXPECT_EQ(MessageLog(), (Strings{"destroy", "destroy 101", "destroy 102"}));
 }
 
 // --- Modal loops ---
@@ -400,7 +607,8 @@ TEST(ModalDialog, DoModalReturnsTheCodeOfEndDialogAfterDestroyingTheWindow) {
         });
         EXPECT_EQ(dialog.DoModal(), c.result);
         EXPECT_EQ(focused, &dialog.m_canvas);
-        EXPECT_EQ(MessageLog().back(), "destroy");
+        EXPECT_EQ(Strings(MessageLog().end() - 3, MessageLog().end()),
+                  (Strings{"destroy", "destroy 101", "destroy 102"}));
         EXPECT_FALSE(dialog.IsWindow());
     }
 }

@@ -83,6 +83,30 @@ TEST_F(MonthGridTest, IncrementDateStaysWithinNineteenNinetyToTwentyTwentyNine) 
     }
 }
 
+TEST_F(MonthGridTest,
+       TheHostsNavigationYearsBoundIncrementDateAndWindowsOutsideTheDatesAreIgnored) {
+    EXPECT_EQ(set.GetFirstNavigationYear(), 1990);
+    EXPECT_EQ(set.GetNavigationYearCount(), 40);
+    set.SetNavigationYears(1990, 57);  // to 2046
+    set.SetDate(Day(2029, 12, 1));
+    set.IncrementDate(1);
+    EXPECT_EQ(set.GetCurrentDate(), Day(2030, 1, 1));
+    set.SetDate(Day(2046, 12, 1));
+    set.IncrementDate(1);
+    EXPECT_EQ(set.GetCurrentDate(), Day(2046, 12, 1)) << "the last month";
+    const std::pair<int, int> refused[] = {{1990, 0}, {99, 10}, {9990, 11}, {2000, -3}};
+    for (const auto& [first, years] : refused) {
+        set.SetNavigationYears(first, years);
+        EXPECT_EQ(set.GetFirstNavigationYear(), 1990) << first << " " << years;
+        EXPECT_EQ(set.GetNavigationYearCount(), 57) << first << " " << years;
+    }
+    set.SetNavigationYears(9990, 10);
+    EXPECT_TRUE(set.IsNavigationYear(9999));
+    EXPECT_FALSE(set.IsNavigationYear(9989));
+    CCalendar copy(set);
+    EXPECT_EQ(copy.GetFirstNavigationYear(), 9990) << "a copy keeps them";
+}
+
 TEST_F(MonthGridTest, HitTestsOnTheHimetricBands) {
     const CRect client(0, 0, 700, -600);
     EXPECT_EQ(CCalendarTestAccess::BarRect(set, client, 0, 0.07), CRect(0, 0, 700, -42));

@@ -47,6 +47,23 @@ TEST(DatabaseName, RefusesWhatIsNeitherAFilePathNorAPostgresUri) {
         {"host=localhost password=S3cr3tPa55", "key=value connection string"},
         {"dbname=plans", "key=value connection string"},
         {"host = localhost  password = 'S3cr3t Pa55'", "key=value connection string"},
+        // Meant as a URI or a connection string, but neither: never a file's name.
+        {"postgresql:/alice:S3cr3tPa55@host/db", "needs the \"//\" after its scheme"},
+        {"Postgres:alice@host", "needs the \"//\" after its scheme"},
+        {"host=127.0.0.1 password='S3cr3tPa55", "looks like a connection string or a URI"},
+        {"hots=127.0.0.1 password=S3cr3tPa55", "looks like a connection string or a URI"},
+        {"host=x PASSWORD = S3cr3tPa55", "looks like a connection string or a URI"},
+        {"alice:S3cr3tPa55@host/db", "looks like a connection string or a URI"},
+        {"//alice:S3cr3tPa55@host/db", "looks like a connection string or a URI"},
+        {"data/a:b@c.db", "or ./NAME for a file of that name"},
+        // A path that says it is one is a file's, whatever it looks like.
+        {"./postgresql:/alice:pw@host/db", ""},
+        {"./host=x password=y.db", ""},
+        {"../a:b@c.db", ""},
+        {"/tmp/a:b@c.db", ""},
+        {"backup:2026.db", ""},  // a ":" alone, or an "@" alone, is no password
+        {"ops@site.db", ""},
+        {"passwords.db", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,6 +99,26 @@ TEST(DatabaseName, ShownNamesHoldNoPassword) {
         {"postgresql:///db?pass%77ord=S3cr3tPa55", "postgresql:///db"},  // an encoded name
         {"postgresql:///db?%zz=S3cr3tPa55", "postgresql:///db"},         // a name not readable
         {"host=localhost password=S3cr3tPa55", "(a connection string)"},
+        // The user information as libpq reads it: to the first "@" before any "/", so a password
+        // may hold "?" or "#"; one that holds "@" or "/" libpq reads otherwise, and it is cut too.
+        {"postgresql://qm:S3cr3t?Pa55@127.0.0.1:54329/caldb",
+         "postgresql://qm@127.0.0.1:54329/caldb"},
+        {"postgresql://qm:S3cr3t?Pa55@host/db?sslmode=require",
+         "postgresql://qm@host/db?sslmode=require"},
+        {"postgresql://alice:S3cr3t#Pa55@host/db", "postgresql://alice@host/db"},
+        {"postgresql://alice:S3cr3t/Pa55@host/db", "postgresql://alice@host/db"},
+        {"postgresql://al?ce@host/db", "postgresql://al?ce@host/db"},
+        {"postgresql://host:5432/db?application_name=a@b",
+         "postgresql://host:5432/db?application_name=a@b"},
+        // Text that looks like one but is none: its secrets masked.
+        {"postgresql:/alice:S3cr3tPa55@host/db", "postgresql:/alice:***@host/db"},
+        {"alice:S3cr3t:Pa55@host/db", "alice:***@host/db"},
+        {"mysql://alice:S3cr3tPa55@host/db", "mysql://alice:***@host/db"},
+        {"host=127.0.0.1 password='S3cr3t Pa55", "host=127.0.0.1 password=***"},
+        {"hots=127.0.0.1 password='S3\\'cr3t Pa55' port=1", "hots=127.0.0.1 password=*** port=1"},
+        {"hots=x PassWord = S3cr3tPa55 port=1 password=Pa55",
+         "hots=x PassWord = *** port=1 password=***"},
+        {"./alice:pw@host.db", "./alice:pw@host.db"},  // a file's name
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,6 +143,7 @@ TEST(DatabaseName, NoFailureToOpenShowsThePassword) {
         "postgresql://alice@127.0.0.1:1/db?password=S3cr3tPa55&sslmode=bogus",
         "postgresql://alice:S3cr3tPa55@127.0.0.1:1/db?sslmode=require",
         "postgresql:///S3cr3tPa55?host=/nonexistent&password=S3cr3tPa55",
+        "postgresql://qm:S3cr3t?Pa55@127.0.0.1:1/caldb",
         "host=127.0.0.1 port=1 password=S3cr3tPa55",
         "mysql://alice:S3cr3tPa55@localhost/db",
     };

@@ -113,6 +113,24 @@ TEST_F(PostgresTimeLimits, ALockWaitEndsAfterTheBusyTimeoutWithDatabaseIsLocked)
     }
 }
 
+// The writers' lock is the project's: a writer of a project in another schema of the same
+// server does not wait for it, one of the same project does.
+TEST_F(PostgresTimeLimits, WritersOfProjectsInOtherSchemasDoNotWaitForEachOther) {
+    TestDatabase otherProject(TestEngine::Postgres);
+    otherProject.Exec("CREATE TABLE calendarsummary (calendarid integer)");
+    auto holder = Database().Connect();
+    holder->BeginTrans(DaoTransaction::write);
+    CDaoDatabase& db = otherProject.Db();
+    db.SetBusyTimeout(200);
+    EXPECT_EQ(DaoErrorOf([&] { db.BeginTrans(DaoTransaction::write); }), "");
+    db.Rollback();
+    auto sameProject = Database().Connect();
+    sameProject->SetBusyTimeout(200);
+    const std::string error = DaoErrorOf([&] { sameProject->BeginTrans(DaoTransaction::write); });
+    EXPECT_NE(error.find("database is locked"), std::string::npos) << error;
+    holder->Rollback();
+}
+
 // The server's process for our connection is stopped (SIGSTOP): the statement fails after the
 // busy timeout plus the connection timeout, and the connection is closed.
 TEST_F(PostgresTimeLimits, AServerThatStopsAnsweringIsGivenUp) {
