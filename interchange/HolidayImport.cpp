@@ -22,10 +22,6 @@ constexpr long long kLongestEventSeconds = 4000000LL * kSecondsPerDay;
 // step of the date itself (a name of a megabyte on many dates would fill the memory).
 constexpr double kSummaryBytesPerStep = 32;
 
-long long DayNumber(const icaltimetype& t) {
-    return civil::DayNumber(t.year, t.month, t.day);
-}
-
 long long SecondOfDay(const icaltimetype& t) {
     return t.is_date ? 0 : t.hour * 3600LL + t.minute * 60LL + t.second;
 }
@@ -33,7 +29,7 @@ long long SecondOfDay(const icaltimetype& t) {
 // The seconds from `a` to `b` by their fields as written. libical's own subtraction goes
 // through the system's time_t, which it cannot use for dates before 1902.
 long long WallSeconds(const icaltimetype& a, const icaltimetype& b) {
-    return (DayNumber(b) - DayNumber(a)) * kSecondsPerDay + SecondOfDay(b) - SecondOfDay(a);
+    return (DayNumberOf(b) - DayNumberOf(a)) * kSecondsPerDay + SecondOfDay(b) - SecondOfDay(a);
 }
 
 // libical's icaldurationtype_as_int overflows its int beyond 68 years.
@@ -137,16 +133,16 @@ class Exclusions {
 public:
     void Add(const icaltimetype& t) {
         if (t.is_date) {
-            m_dates.insert(DayNumber(t));
+            m_dates.insert(DayNumberOf(t));
         } else {
-            m_moments.insert({DayNumber(t), SecondOfDay(t)});
+            m_moments.insert({DayNumberOf(t), SecondOfDay(t)});
         }
     }
 
     // As libical compares them: a date takes out every occurrence on it, a date-time the
     // occurrence at that moment (never an all-day one).
     bool Contains(const icaltimetype& occurrence) const {
-        const long long day = DayNumber(occurrence);
+        const long long day = DayNumberOf(occurrence);
         return m_dates.count(day) > 0 ||
                (!occurrence.is_date && m_moments.count({day, SecondOfDay(occurrence)}) > 0);
     }
@@ -274,7 +270,8 @@ private:
             int nth = 0;
             for (icalproperty* p = icalcomponent_get_first_property(event, kind); p != nullptr;
                  p = icalcomponent_get_next_property(event, kind), ++nth) {
-                const RulePlan plan = PlanRule(RuleOf(p), dtstart, m_last, m_zones, m_work);
+                m_plans.push_back(PlanRule(RuleOf(p), dtstart, m_last, m_zones, m_work));
+                const RulePlan& plan = m_plans.back();
                 if (plan.beyondWork) {
                     return beyondWork(error, lineOfProperty(name, line, nth));
                 }
@@ -318,7 +315,7 @@ private:
         for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_EXRULE_PROPERTY);
              p != nullptr;
              p = icalcomponent_get_next_property(event, ICAL_EXRULE_PROPERTY), ++nth) {
-            if (!expand(icalproperty_get_exrule(p), dtstart, "EXRULE", line, nth, error,
+            if (!expand(icalproperty_get_exrule(p), "EXRULE", line, nth, error,
                         [&](const icaltimetype& t) {
                             excluded.Add(t);
                             return true;
@@ -334,7 +331,7 @@ private:
         nth = 0;
         for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
              p != nullptr; p = icalcomponent_get_next_property(event, ICAL_RRULE_PROPERTY), ++nth) {
-            if (!expand(icalproperty_get_rrule(p), dtstart, "RRULE", line, nth, error,
+            if (!expand(icalproperty_get_rrule(p), "RRULE", line, nth, error,
                         [&](const icaltimetype& t) {
                             return excluded.Contains(t) || cover(t, duration);
                         })) {
@@ -378,13 +375,13 @@ private:
         return true;
     }
 
-    // Expands the `nth` RRULE or EXRULE of the event; false with `error` set when it cannot be.
+    // Expands the `nth` RRULE or EXRULE of the event by the next of the plans that checkEvent
+    // made; false with `error` set when it cannot be.
     template <typename Visit>
-    bool expand(const icalrecurrencetype& rule, const icaltimetype& dtstart, const char* name,
-                int line, int nth, ICalendarError& error, Visit&& visit) {
+    bool expand(const icalrecurrencetype& rule, const char* name, int line, int nth,
+                ICalendarError& error, Visit&& visit) {
         std::string reason;
-        const RuleOutcome outcome = ExpandRule(
-            rule, PlanRule(rule, dtstart, m_last, m_zones, m_work), m_work, visit, reason);
+        const RuleOutcome outcome = ExpandRule(rule, m_plans[m_nextPlan++], m_work, visit, reason);
         switch (outcome) {
             case RuleOutcome::expanded:
                 return true;
@@ -434,7 +431,7 @@ private:
     bool cover(const icaltimetype& start, long long seconds) {
         // Nothing lasts longer than the library's whole range of dates.
         seconds = std::min(seconds, kLongestEventSeconds);
-        const long long firstDay = DayNumber(start);
+        const long long firstDay = DayNumberOf(start);
         long long lastDay = firstDay;
         if (start.is_date) {
             // DTEND is exclusive; an all-day event lasts at least its one date.
@@ -475,6 +472,8 @@ private:
     long long m_lastDay;
     ImportWork m_work;
     ZoneWork m_zones;
+    std::vector<RulePlan> m_plans;  // of every rule, EXRULEs then RRULEs of each event in turn
+    size_t m_nextPlan = 0;          // the plan of the next rule readEvent expands
     std::vector<std::string> m_summaries;  // of the events read, the last one's being read
     std::map<long long, size_t> m_dates;   // day number: the summary of the first event on it
     std::set<long long> m_outside;

@@ -14,10 +14,6 @@ constexpr double kStepsPerOccurrence = 2;
 // February comes round within 40 years): libical looks that far beyond the end before it stops.
 constexpr long long kLongestGapYears = 40;
 
-long long DayNumber(const icaltimetype& t) {
-    return civil::DayNumber(t.year, t.month, t.day);
-}
-
 bool IsRealDate(const icaltimetype& t) {
     return t.day >= 1 && t.day <= civil::DaysInMonth(t.year, t.month);
 }
@@ -25,8 +21,8 @@ bool IsRealDate(const icaltimetype& t) {
 // Whether `a` is after `b`, compared as libical compares a date with a time: a date is before
 // every time of its day.
 bool IsAfter(const icaltimetype& a, const icaltimetype& b) {
-    const long long da = DayNumber(a);
-    const long long db = DayNumber(b);
+    const long long da = DayNumberOf(a);
+    const long long db = DayNumberOf(b);
     if (da != db) {
         return da > db;
     }
@@ -118,7 +114,7 @@ double StepsToExpand(const icalrecurrencetype& r, const icaltimetype& start,
     const ListSizes n(r);
     const double interval = std::max<int>(1, r.interval);
     auto orOne = [](int count) { return static_cast<double>(std::max(1, count)); };
-    const double days = static_cast<double>(DayNumber(end) - DayNumber(start) + 1);
+    const double days = static_cast<double>(DayNumberOf(end) - DayNumberOf(start) + 1);
     double steps = 0;
     double perStep = 0;
     if (IsCoarse(r.freq)) {

@@ -20,10 +20,16 @@
 #include <map>
 #include <string>
 
+#include "interchange/CivilDate.h"
 #include "interchange/HolidayImport.h"
 #include "interchange/ImportWork.h"
 
 constexpr int kMostRuleYears = 400;
+
+// The day of a date or time by its fields (CivilDate.h's day number).
+inline long long DayNumberOf(const icaltimetype& t) {
+    return civil::DayNumber(t.year, t.month, t.day);
+}
 
 // The work of reading times in another zone (InZoneOf). libical works a zone's changes out
 // year by year from 1970 and keeps them only to about 2035: a time far from those years costs
