@@ -95,6 +95,8 @@ public:
     bool CanSendWritesTogether() const;
     void BeginWriteBatch();
     bool IsCollectingWrites() const { return m_collecting; }
+    // How many writes wait to be sent, so that a caller with many can send them in parts.
+    size_t GetCollectedWriteCount() const;
     // Sends what was collected. Throws CDaoException* when a write failed or found its row
     // changed (DaoErrorKind::rowChanged), or the connection failed; the transaction must be
     // rolled back then.
