@@ -131,6 +131,8 @@ CFacilityCalendar::CFacilityCalendar(const CFacilityCalendar& other)
       m_policy(other.m_policy),
       m_lastSave(other.m_lastSave),
       m_overwrite(other.m_overwrite),
+      m_lookedAt(other.m_lookedAt),
+      m_unsaved(other.m_unsaved),
       m_unconfirmed(other.m_unconfirmed != nullptr
                         ? std::make_unique<UnconfirmedSave>(*other.m_unconfirmed)
                         : nullptr) {
@@ -151,6 +153,8 @@ CFacilityCalendar& CFacilityCalendar::operator=(const CFacilityCalendar& other) 
     m_policy = other.m_policy;
     m_lastSave = other.m_lastSave;
     m_overwrite = other.m_overwrite;
+    m_lookedAt = other.m_lookedAt;
+    m_unsaved = other.m_unsaved;
     m_unconfirmed = other.m_unconfirmed != nullptr
                         ? std::make_unique<UnconfirmedSave>(*other.m_unconfirmed)
                         : nullptr;
@@ -384,22 +388,34 @@ bool CFacilityCalendar::nextSaveWrites(int id) const {
 }
 
 std::vector<int> CFacilityCalendar::calendarsToWrite() {
-    Array<int> ids;
-    Array<CString> names;
-    GetCalendarIds(ids, names);
+    const std::uint64_t now = GetLatestChangeCount();
+    std::vector<int> look;
+    if (!GetCalendarsChangedSince(m_lookedAt, look)) {
+        Array<int> ids;  // any calendar may have changed
+        Array<CString> names;
+        GetCalendarIds(ids, names);
+        for (int a = 0; a < ids.GetCount(); ++a) {
+            look.push_back(ids[a]);
+        }
+    }
+    look.insert(look.end(), m_unsaved.begin(), m_unsaved.end());
+    look.insert(look.end(), m_overwrite.begin(), m_overwrite.end());
+    std::sort(look.begin(), look.end());
+    look.erase(std::unique(look.begin(), look.end()), look.end());
     std::vector<int> writes;
-    for (int a = 0; a < ids.GetCount(); ++a) {
-        const int id = ids[a];
+    for (const int id : look) {
         if (nextSaveWrites(id)) {
             writes.push_back(id);
             continue;
         }
         // Looked at and found as it was: not again until it is marked changed once more.
         const auto snapshot = m_snapshots.find(id);
-        if (snapshot != m_snapshots.end()) {
+        if (snapshot != m_snapshots.end() && FindCalendar(id) != nullptr) {
             snapshot->second.changeCount = GetCalendarChangeCount(id);
         }
     }
+    m_lookedAt = now;
+    m_unsaved = {writes.begin(), writes.end()};  // until a commit stores them
     return writes;
 }
 

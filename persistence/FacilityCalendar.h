@@ -143,9 +143,10 @@ private:
     // last loaded or saved it, was added since, is to be overwritten, or is to be rewritten in
     // our form (CalendarSnapshot::rewrite).
     bool nextSaveWrites(int id) const;
-    // The calendars the next save writes, in id order. A calendar whose change number moved
-    // but whose content is as it was gets the new number in its snapshot, so that the next
-    // saves need not compare it again.
+    // The calendars the next save writes, in id order, found among those changed since the last
+    // search (by their change numbers) and those not stored as they are in memory then, which
+    // they become until a commit stores them. A calendar whose change number moved but whose
+    // content is as it was gets the new number in its snapshot.
     std::vector<int> calendarsToWrite();
     // Makes the three recordsets, each on no database (OpenForCalendar supplies it).
     void createRecordsets();
@@ -219,6 +220,11 @@ private:
                             // snapshot were not stored then
     SavePolicy m_policy = SavePolicy::goOnAfterFailure;
     SaveOutcome m_lastSave;
-    std::set<int> m_overwrite;                       // written over what is stored by the next save
+    std::set<int> m_overwrite;  // written over what is stored by the next save
+    // The change number at the last search for the calendars to write, and what that search
+    // found that is not stored as it is in memory yet (refused, incomplete, not reached, or
+    // the save not committed): the next search looks at these and at the changes since.
+    std::uint64_t m_lookedAt = 0;
+    std::set<int> m_unsaved;
     std::unique_ptr<UnconfirmedSave> m_unconfirmed;  // a save not yet known to be committed
 };

@@ -373,6 +373,9 @@ SaveOutcome CFacilityCalendar::saveInTransaction() {
     for (const auto& [id, snapshot] : snapshots) {
         m_snapshots[id] = snapshot;
         m_overwrite.erase(id);
+        if (!snapshot.rewrite) {
+            m_unsaved.erase(id);  // stored as it is in memory
+        }
     }
     return outcome;
 }

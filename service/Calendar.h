@@ -127,6 +127,14 @@ public:
     // calendar through a reference it kept calls MarkCalendarsChanged() before it saves, as
     // before it queries. No two sets, and no set and its copy, share a number.
     std::uint64_t GetCalendarChangeCount(int id) const { return m_changes.Of(id); }
+    // The calendars whose change number rose above `since`: false when that may be every
+    // calendar (MarkCalendarsChanged or Calendars() since, or the set was made or copied since);
+    // else true, with their ids (deleted ones too, in no order) appended to `ids`.
+    bool GetCalendarsChangedSince(std::uint64_t since, std::vector<int>& ids) const {
+        return m_changes.MarkedSince(since, &ids);
+    }
+    // The highest change number handed out so far by any set: every later change is above it.
+    static std::uint64_t GetLatestChangeCount() { return CCalendarChanges::Latest(); }
 
     // --- Loading and saving, through the hooks of a derived class ---
     void LoadCalendars();

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 class CCalendarChanges {
 public:
@@ -31,12 +32,27 @@ public:
         const auto found = m_marked.find(id);
         return found != m_marked.end() ? found->second : m_all;
     }
+    // The ids marked after number `since`, appended to `ids`; false when every calendar was.
+    bool MarkedSince(std::uint64_t since, std::vector<int>* ids) const {
+        if (m_all > since) {
+            return false;
+        }
+        for (const auto& [id, number] : m_marked) {
+            if (number > since) {
+                ids->push_back(id);
+            }
+        }
+        return true;
+    }
+    // The highest number handed out so far: every later mark, of any set, is higher.
+    static std::uint64_t Latest() { return Counter().load(std::memory_order_relaxed); }
 
 private:
-    static std::uint64_t Next() {
+    static std::atomic<std::uint64_t>& Counter() {
         static std::atomic<std::uint64_t> counter{0};
-        return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+        return counter;
     }
+    static std::uint64_t Next() { return Counter().fetch_add(1, std::memory_order_relaxed) + 1; }
 
     std::unordered_map<int, std::uint64_t> m_marked;  // later than m_all
     std::uint64_t m_all;                              // the last MarkAll
