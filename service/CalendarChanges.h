@@ -17,15 +17,23 @@ public:
     // A new set: every calendar counts as changed against any number kept before.
     CCalendarChanges() : m_all(Next()) {}
     // A copy starts afresh (see above): the copy's calendars count as changed.
-    CCalendarChanges(const CCalendarChanges&) : m_all(Next()) {}
+    CCalendarChanges(const CCalendarChanges& /*other*/) : m_all(Next()) {}
     CCalendarChanges& operator=(const CCalendarChanges&) {
         MarkAll();
         return *this;
     }
 
-    void Mark(int id) { m_marked[id] = Next(); }
+    void Mark(int id) {
+        // Most marks come in runs on one calendar (a load, an import): found without a search.
+        if (m_last == nullptr || m_lastId != id) {
+            m_last = &m_marked[id];  // elements stay where they are when the map grows
+            m_lastId = id;
+        }
+        *m_last = Next();
+    }
     void MarkAll() {
         m_marked.clear();  // every mark before is older than this one
+        m_last = nullptr;
         m_all = Next();
     }
     std::uint64_t Of(int id) const {
@@ -56,4 +64,6 @@ private:
 
     std::unordered_map<int, std::uint64_t> m_marked;  // later than m_all
     std::uint64_t m_all;                              // the last MarkAll
+    int m_lastId = 0;                                 // the calendar marked last, and its
+    std::uint64_t* m_last = nullptr;                  // number in m_marked
 };

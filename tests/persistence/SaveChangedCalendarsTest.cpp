@@ -71,7 +71,8 @@ CMultiWorkShift RandomShifts(std::mt19937& rng) {
 // tables are those that a set writing every calendar leaves in a second database that went
 // through the same saves: weekdays and exceptions changed (through the set, through Calendar(id)
 // and through a reference kept across saves and then marked), calendars added, deleted, added
-// again under a deleted id, copied, renamed, overwritten, changed and changed back, and reloads.
+// again under a deleted id, copied, renamed, overwritten, changed and changed back, reloads, and
+// the set copied (the host going on with the copy).
 // The tables start with rows in another form than ours (a weekday in two rows, a range in
 // pieces), which the first save rewrites as a save of every calendar does.
 TEST_P(SaveChangedCalendars, RandomEditsStoreWhatASaveOfEveryCalendarStores) {
@@ -105,61 +106,63 @@ TEST_P(SaveChangedCalendars, RandomEditsStoreWhatASaveOfEveryCalendarStores) {
 
     std::mt19937 rng(20270105);
     const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-    CFacilityCalendar set(&Db());
-    set.LoadCalendars();
-    CSingleCalendar* kept = &set.Calendar(1);  // a reference a host keeps across saves
-    int keptId = 1;
+    auto owned = std::make_unique<CFacilityCalendar>(&Db());
+    owned->LoadCalendars();
+    CFacilityCalendar* set = owned.get();
+    const int keptId = 1;
+    CSingleCalendar* kept = &set->Calendar(keptId);  // a reference a host keeps across saves
     for (int step = 0; step < 60; ++step) {
         SCOPED_TRACE("step " + std::to_string(step));
         Array<int> ids;
         Array<CString> names;
-        set.GetCalendarIds(ids, names);
+        set->GetCalendarIds(ids, names);
         const int id = ids.GetCount() > 0 ? ids[pick(ids.GetCount())] : 1;
         std::vector<int> overwrite;
-        switch (step == 0 ? -1 : pick(11)) {
+        switch (step == 0 ? -1 : pick(12)) {
             case 0:
-                set.Calendar(id).GetDay(pick(7)).Shifts() = RandomShifts(rng);
+                set->Calendar(id).GetDay(pick(7)).Shifts() = RandomShifts(rng);
                 break;
             case 1: {
                 const COleDateTime from(2026, 12, 20 + pick(8), 0, 0, 0);
                 const COleDateTime to = from + COleDateTimeSpan(pick(3), 0, 0, 0);
-                set.SetCalendarException(id, from, to, At(0), At(0));
+                set->SetCalendarException(id, from, to, At(0), At(0));
                 const CMultiWorkShift shifts = RandomShifts(rng);
                 for (int i = 0; i < shifts.Number(); ++i) {
-                    set.SetCalendarException(id, from, to, shifts.StartAt(i), shifts.EndAt(i));
+                    set->SetCalendarException(id, from, to, shifts.StartAt(i), shifts.EndAt(i));
                 }
                 break;
             }
             case 2:
-                set.Calendar(id).Exceptions().Remove(COleDateTime(2026, 12, 20 + pick(8), 0, 0, 0));
+                set->Calendar(id).Exceptions().Remove(
+                    COleDateTime(2026, 12, 20 + pick(8), 0, 0, 0));
                 break;
             case 3: {
                 const int added = 1 + pick(9);  // may be a deleted id: it comes back
-                set.AddNewCalendar(added, CStringFromUtf8("Added " + std::to_string(step)), false);
-                set.SetCalendarShift(added, DataCalendar::WeekDay(1 + pick(7)), At(6), At(9));
+                set->AddNewCalendar(added, CStringFromUtf8("Added " + std::to_string(step)), false);
+                set->SetCalendarShift(added, DataCalendar::WeekDay(1 + pick(7)), At(6), At(9));
                 break;
             }
             case 4:
                 if (ids.GetCount() > 1) {
-                    set.DeleteCalendar(id);
+                    set->DeleteCalendar(id);
                 }
                 break;
             case 5:
-                set.CopyCalendar(id, ids[pick(ids.GetCount())]);
+                set->CopyCalendar(id, ids[pick(ids.GetCount())]);
                 break;
             case 6:
-                set.Calendar(id).SetName(CStringFromUtf8("Renamed " + std::to_string(step)));
+                set->Calendar(id).SetName(CStringFromUtf8("Renamed " + std::to_string(step)));
                 break;
             case 7:
                 // Through the reference kept since the load, marked as the index needs it too.
-                if (set.FindCalendar(keptId) != nullptr) {
+                if (set->FindCalendar(keptId) != nullptr) {
                     kept->GetDay(pick(7)).Shifts() = RandomShifts(rng);
-                    set.MarkCalendarsChanged();
+                    set->MarkCalendarsChanged();
                 }
                 break;
             case 8: {
                 // Changed, then changed back: as it was.
-                CMultiWorkShift& monday = set.Calendar(id).GetDay(1).Shifts();
+                CMultiWorkShift& monday = set->Calendar(id).GetDay(1).Shifts();
                 const CMultiWorkShift before = monday;
                 monday = RandomShifts(rng);
                 monday = before;
@@ -167,37 +170,42 @@ TEST_P(SaveChangedCalendars, RandomEditsStoreWhatASaveOfEveryCalendarStores) {
             }
             case 9:
                 overwrite = {id};
-                set.Calendar(id).GetDay(pick(7)).Shifts() = RandomShifts(rng);
+                set->Calendar(id).GetDay(pick(7)).Shifts() = RandomShifts(rng);
                 break;
             case 10:
-                set.LoadCalendars();
+                set->LoadCalendars();
+                break;
+            case 11:
+                // The host goes on with a copy of the set, and changes it.
+                owned = std::make_unique<CFacilityCalendar>(*set);
+                set = owned.get();
+                kept = &set->Calendar(keptId);
+                set->Calendar(id).GetDay(pick(7)).Shifts() = RandomShifts(rng);
                 break;
             default:
                 break;  // the first save: the rows in another form are rewritten
         }
-        set.OverwriteOnNextSave(overwrite);
-        set.SaveCalendars();
+        set->OverwriteOnNextSave(overwrite);
+        set->SaveCalendars();
         ASSERT_EQ(m_messages.Texts(), Strings{});
-        ASSERT_EQ(set.GetLastSaveOutcome().state, SaveState::saved);
+        ASSERT_EQ(set->GetLastSaveOutcome().state, SaveState::saved);
 
         CFacilityCalendar all(&everyCalendar.Db());  // never loaded: writes every calendar
-        static_cast<CCalendar&>(all) = set;
+        static_cast<CCalendar&>(all) = *set;
         all.OverwriteOnNextSave(overwrite);
         all.SaveCalendars();
         ASSERT_EQ(m_messages.Texts(), Strings{});
         ASSERT_EQ(TablesOf(Database()), TablesOf(everyCalendar));
     }
-    // And what is stored is the set.
+    // And what is stored of each calendar of the set is the set's (the rows of those it
+    // deleted stay; stored names are not rewritten).
     CFacilityCalendar fresh(&Db());
     fresh.LoadCalendars();
-    std::map<int, std::string> stored = SetStateOf(fresh);
-    std::map<int, std::string> meant = SetStateOf(set);
-    for (auto& state : {&stored, &meant}) {
-        for (auto& [id, text] : *state) {
-            text = text.substr(text.find(':'));  // stored names are not rewritten
-        }
+    const std::map<int, std::string> stored = SetStateOf(fresh);
+    for (const auto& [id, meant] : SetStateOf(*set)) {
+        ASSERT_EQ(stored.count(id), 1u) << id;
+        EXPECT_EQ(stored.at(id).substr(stored.at(id).find(':')), meant.substr(meant.find(':')));
     }
-    EXPECT_EQ(stored, meant);
 }
 
 // A save's statements grow with the calendars changed, not with the project: one changed
