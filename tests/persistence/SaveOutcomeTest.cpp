@@ -217,6 +217,19 @@ TEST_P(SaveOutcomes, AllOrNothingStoresNothingWhenOneCalendarCannotBeSaved) {
     EXPECT_EQ(Outcome().state, SaveState::notSaved);
     EXPECT_EQ(Utf8FromCString(Outcome().reason), "injected failure");
     EXPECT_EQ(AllRows(), before);
+
+    // Both: a calendar refused is found before any write, also before one that would fail.
+    SetMonday(*m_theirs, 2, 11, 12);
+    m_theirs->SaveCalendars();
+    const auto withTheirs = AllRows();
+    m_messages.Clear();
+    Db().SetStatementHook(RecurringFault("UPDATE CalendarWorkingTimeSummary", 1));
+    SetMonday(*m_mine, 1, 6, 12);  // written first, and failing
+    m_mine->SaveCalendars();
+    Db().SetStatementHook(nullptr);
+    EXPECT_EQ(m_messages.Texts(), Strings{Conflict("Two")});
+    EXPECT_EQ(Outcome().refused, Ids{2});
+    EXPECT_EQ(AllRows(), withTheirs);
 }
 
 // The rows that the next save removes unasked are those the load could not use, in the
