@@ -615,9 +615,13 @@ public:
                     pointers[i] = statement.texts[i].c_str();
                 }
             }
+            // The server keeps its answers until its buffer is full or the pipeline ends unless
+            // asked to send them: each answer is sent as the statement is done, so that a long
+            // pipeline shows it is making progress (see the answer limit).
             if (PQsendQueryPrepared(m_conn, found->second.c_str(),
                                     static_cast<int>(pointers.size()), pointers.data(), nullptr,
-                                    nullptr, 0) == 0) {
+                                    nullptr, 0) == 0 ||
+                PQsendFlushRequest(m_conn) == 0) {
                 allSent = false;
                 break;
             }

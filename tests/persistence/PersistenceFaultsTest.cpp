@@ -483,8 +483,9 @@ TEST(PostgresFaults, AServerThatStopsAnsweringWhileTheWritesAreSentIsGivenUp) {
 
 // A big save on a server that answers slowly but steadily: each row costs the server about a
 // millisecond (a trigger that sleeps), so the thousands of rows written together take longer
-// than the answer limit of 2.2 s, while answers keep coming; their five shifts each make more
-// than the connection holds on its way, so that sending them takes that long too.
+// than the answer limit of 2.2 s, while answers keep coming. With five shifts a row the rows make
+// more than the connection holds on its way, so that sending them takes that long too; free
+// dates are sent at once, and then only the answers show that the server is at work.
 class SlowServerSave : public testing::Test {
 protected:
     static constexpr int kDays = 3600;  // exception dates, one stored range each
@@ -504,11 +505,16 @@ protected:
         m_db.SetBusyTimeout(200);
         m_db.Open(m_database->Name() + L"&connect_timeout=2");  // an answer limit of 2.2 s
         m_set = std::make_unique<CFacilityCalendar>(&m_db);
+        Fill(kDays, 5);
+    }
+    // Calendar 1 with `days` exception dates, a free date between them, of `shifts` shifts.
+    void Fill(int days, int shifts) {
         m_set->AddNewCalendar(1, L"Every other day", false);
-        for (int d = 0; d < kDays; ++d) {
-            const COleDateTime date(46023.0 + 2 * d);  // from 2026-01-01, a free date between
-            for (int hour = 1; hour < 10; hour += 2) {
-                m_set->SetCalendarException(1, date, date, At(hour), At(hour + 1));
+        for (int d = 0; d < days; ++d) {
+            const COleDateTime date(46023.0 + 2 * d);  // from 2026-01-01
+            m_set->SetCalendarException(1, date, date, At(0), At(0));
+            for (int s = 0; s < shifts; ++s) {
+                m_set->SetCalendarException(1, date, date, At(1 + 2 * s), At(2 + 2 * s));
             }
         }
     }
@@ -518,15 +524,26 @@ protected:
 };
 
 TEST_F(SlowServerSave, ASaveWhoseAnswersKeepComingIsWaitedFor) {
-    MessageBoxRecorder messages;
-    const auto start = std::chrono::steady_clock::now();
-    m_set->SaveCalendars();
-    const double waited =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_EQ(messages.Texts(), Strings{});
-    EXPECT_EQ(m_set->GetLastSaveOutcome().state, SaveState::saved);
-    EXPECT_GT(waited, 2.2) << "the server was not slow enough to need the wait";
-    EXPECT_EQ(m_database->Count("CalendarExceptionSummary"), kDays);
+    struct Case {
+        int days;
+        int shifts;
+    };
+    for (const Case c : {Case{kDays, 5}, Case{2500, 0}}) {
+        SCOPED_TRACE(std::to_string(c.days) + " dates of " + std::to_string(c.shifts) + " shifts");
+        m_database->Exec("DELETE FROM CalendarSummary");
+        m_database->Exec("DELETE FROM CalendarExceptionSummary");
+        m_set = std::make_unique<CFacilityCalendar>(&m_db);
+        Fill(c.days, c.shifts);
+        MessageBoxRecorder messages;
+        const auto start = std::chrono::steady_clock::now();
+        m_set->SaveCalendars();
+        const double waited =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(messages.Texts(), Strings{});
+        EXPECT_EQ(m_set->GetLastSaveOutcome().state, SaveState::saved);
+        EXPECT_GT(waited, 2.2) << "the server was not slow enough to need the wait";
+        EXPECT_EQ(m_database->Count("CalendarExceptionSummary"), c.days);
+    }
 }
 
 // The same save, and the server falls silent (its process stopped) after a second, while its
@@ -559,7 +576,9 @@ TEST_F(SlowServerSave, AServerThatFallsSilentDuringABigSaveIsGivenUp) {
         << messages.Texts()[0];
     EXPECT_EQ(messages.Texts()[1],
               "The calendars were not saved: the database ended the transaction.");
-    EXPECT_GE(waited, 3.0);  // answers came for a second, then silence for the limit
+    // The server took and answered writes for a second before it fell silent (its signs of life
+    // come a statement apart); given up at once, it would have been 2.2 s from the start.
+    EXPECT_GE(waited, 2.6);
     EXPECT_LT(waited, 1.2 + 2.2 + 2.0);
     EXPECT_EQ(m_set->GetLastSaveOutcome().state, SaveState::notSaved);
     EXPECT_EQ(m_database->Count("CalendarSummary"), 0);
