@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include "dialogs/DialogTemplates.h"
 #include "platform/ui/Dialog.h"
 #include "view/CalendarCanvas.h"
 #include "view/GridPaint.h"
@@ -76,15 +77,7 @@ void BM_DragStep(benchmark::State& state) {
                                           8,
                                           L"MS Sans Serif",
                                           WS_POPUP | WS_CAPTION,
-                                          {{kCanvasId,
-                                            DialogItemKind::Static,
-                                            L" ",
-                                            21,
-                                            64,
-                                            188,
-                                            150,
-                                            SS_SUNKEN | SS_NOTIFY | WS_TABSTOP | WS_GROUP,
-                                            {}}}});
+                                          {MonthGridItem(kCanvasId)}});
     CCalendar set;
     FullMonth(set);
     CGridDialog dialog(&set);

@@ -5,8 +5,10 @@
 //   listing a month at a time and counting until the work is done;
 // - GetWorkingIntervals over a hundred years, against the time-list benchmark's plain loop
 //   writing into a std::vector (of pairs of doubles, and of the pairs of dates it returns).
-// Both sides check their answers. The index is built before the timing starts (it is built once
-// per change of a calendar).
+// - the first query after an edit of a calendar with 26,840 exceptions of 3 distinct shift
+//   lists (the index is built again), against reading every exception once.
+// Both sides check their answers. Elsewhere the index is built before the timing starts (it is
+// built once per change of a calendar).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -167,6 +169,68 @@ void BM_PlainVectorLoop(benchmark::State& state) {
     }
 }
 
+// A calendar with 26,840 exceptions of 3 distinct shift lists (07:00-11:00 and 12:00-16:00,
+// 09:00-13:00, none), one on every date from 1 January 2000 on, in turn.
+CCalendar& ManyExceptions() {
+    static CCalendar* set = [] {
+        auto* s = new CCalendar;
+        s->AddNewCalendar(1, L"Many exceptions", false);
+        for (int d = DataCalendar::Monday; d <= DataCalendar::Friday; ++d) {
+            s->SetCalendarShift(1, static_cast<DataCalendar::WeekDay>(d), Time(8), Time(12));
+            s->SetCalendarShift(1, static_cast<DataCalendar::WeekDay>(d), Time(13), Time(17));
+        }
+        const std::int64_t first = civil::DayNumberOf(2000, 1, 1);
+        for (std::int64_t i = 0; i < 26840; ++i) {
+            const COleDateTime date(static_cast<double>(first + i));
+            switch (i % 3) {
+                case 0:
+                    s->SetCalendarException(1, date, date, Time(7), Time(11));
+                    s->SetCalendarException(1, date, date, Time(12), Time(16));
+                    break;
+                case 1:
+                    s->SetCalendarException(1, date, date, Time(9), Time(13));
+                    break;
+                default:
+                    s->SetCalendarException(1, date, date, Time(0), Time(0));
+                    break;
+            }
+        }
+        return s;
+    }();
+    return *set;
+}
+
+// An edit (a date's exception given another list, which marks the index stale) and the first
+// query after it, which builds the index again.
+void BM_FirstQueryAfterAnEdit(benchmark::State& state) {
+    CCalendar& set = ManyExceptions();
+    const COleDateTime date(2040, 6, 1, 0, 0, 0);
+    const COleDateTime from(2026, 1, 1, 0, 0, 0);
+    const COleDateTime to(2027, 1, 1, 0, 0, 0);
+    bool holiday = false;
+    for (auto _ : state) {
+        CMultiWorkShift& shifts = set.Calendar(1).Exception(date);
+        shifts = CMultiWorkShift();
+        if (holiday) {
+            shifts.Add(Time(9), Time(13));
+        }
+        holiday = !holiday;
+        benchmark::DoNotOptimize(set.GetWorkingTime(1, from, to));
+    }
+}
+
+// The baseline: reading every exception of the calendar once, the least a rebuild must do.
+void BM_ReadEveryException(benchmark::State& state) {
+    const CSingleCalendar& calendar = *ManyExceptions().FindCalendar(1);
+    for (auto _ : state) {
+        std::int64_t shifts = 0;
+        calendar.Exceptions().ForEach([&](const COleDateTime& date, const CMultiWorkShift& list) {
+            shifts += list.Number() + (date.m_dt > 0.0 ? 1 : 0);
+        });
+        benchmark::DoNotOptimize(shifts);
+    }
+}
+
 void Horizons(benchmark::internal::Benchmark* b) {
     b->ArgNames({"workload", "horizon"})->Unit(benchmark::kMicrosecond);
     for (int w = 0; w < 2; ++w) {
@@ -187,6 +251,8 @@ BENCHMARK(BM_GetWorkingIntervals)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstQueryAfterAnEdit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadEveryException)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainVectorLoop)->ArgName("dates")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

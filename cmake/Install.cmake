@@ -8,7 +8,11 @@ include(CMakePackageConfigHelpers)
 set(WORKCAL_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/workcal)
 set(WORKCAL_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/workcal)
 
-foreach(library IN ITEMS workcal workcal_ui workcal_ical)
+set(WORKCAL_LIBRARIES workcal workcal_ical)
+if(WORKCAL_UI)
+  list(APPEND WORKCAL_LIBRARIES workcal_ui)
+endif()
+foreach(library IN LISTS WORKCAL_LIBRARIES)
   target_include_directories(${library} PUBLIC
     $<INSTALL_INTERFACE:${WORKCAL_INSTALL_INCLUDEDIR}>)
   set_target_properties(${library} PROPERTIES
@@ -22,27 +26,40 @@ foreach(library IN ITEMS workcal workcal_ui workcal_ical)
   endif()
 endforeach()
 
-# Public headers: everything but the internals of the database and windowing layers. (The pen
-# rasteriser's header stays: a device context keeps its span type as a member; its functions are
-# hidden all the same.)
-install(FILES workcal.h workcal_ui.h DESTINATION ${WORKCAL_INSTALL_INCLUDEDIR})
-install(DIRECTORY platform model service persistence view interchange dialogs
+# Public headers: everything but the internals of the database and windowing layers and of the
+# working-interval walk (callers reach the walk through CCalendar and service/WorkingIntervalSink.h).
+# (The pen rasteriser's header stays: a device context keeps its span type as a member; its
+# functions are hidden all the same.)
+install(FILES workcal.h DESTINATION ${WORKCAL_INSTALL_INCLUDEDIR})
+set(WORKCAL_HEADER_FOLDERS platform model service persistence view interchange)
+if(WORKCAL_UI)
+  install(FILES workcal_ui.h DESTINATION ${WORKCAL_INSTALL_INCLUDEDIR})
+  list(APPEND WORKCAL_HEADER_FOLDERS dialogs)
+else()
+  set(WORKCAL_NO_UI_HEADERS REGEX "platform/ui/|view/(CalendarCanvas|LegendCanvas)\\.h$" EXCLUDE)
+endif()
+install(DIRECTORY ${WORKCAL_HEADER_FOLDERS}
   DESTINATION ${WORKCAL_INSTALL_INCLUDEDIR}
   FILES_MATCHING PATTERN "*.h"
   REGEX "platform/dao/(Engine|DatabaseAccess|PostgresWait|QueryText)\\.h$" EXCLUDE
+  REGEX "platform/ZoneDatabase\\.h$" EXCLUDE
   REGEX "platform/ui/WindowHost\\.h$" EXCLUDE
-  REGEX "interchange/ICalendarText\\.h$" EXCLUDE)
+  ${WORKCAL_NO_UI_HEADERS}
+  REGEX "interchange/ICalendarText\\.h$" EXCLUDE
+  REGEX "service/(IntervalWalk|IntervalPlacement|SplitShift|WorkingTimeIndex)\\.h$" EXCLUDE)
 
 install(TARGETS workcal workcal_ical EXPORT workcalTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS workcal_ui EXPORT workcalUiTargets
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(EXPORT workcalTargets NAMESPACE workcal:: DESTINATION ${WORKCAL_INSTALL_CMAKEDIR})
-install(EXPORT workcalUiTargets NAMESPACE workcal:: DESTINATION ${WORKCAL_INSTALL_CMAKEDIR})
+if(WORKCAL_UI)
+  install(TARGETS workcal_ui EXPORT workcalUiTargets
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(EXPORT workcalUiTargets NAMESPACE workcal:: DESTINATION ${WORKCAL_INSTALL_CMAKEDIR})
+endif()
 
 configure_package_config_file(cmake/workcalConfig.cmake.in
   ${PROJECT_BINARY_DIR}/workcalConfig.cmake INSTALL_DESTINATION ${WORKCAL_INSTALL_CMAKEDIR})
@@ -60,8 +77,9 @@ foreach(module IN ITEMS sqlite3 libpq cairo libical)
   pkg_check_modules(${prefix} QUIET ${module})
   list(JOIN ${prefix}_LDFLAGS " " ${prefix}_FLAGS)
 endforeach()
+# The date library (the zone database) has no pkg-config file: its library's own name.
 set(WORKCAL_PC_LIBS_PRIVATE
-  "${WORKCAL_PC_sqlite3_FLAGS} ${WORKCAL_PC_libpq_FLAGS} ${WORKCAL_PC_cairo_FLAGS}")
+  "${WORKCAL_PC_sqlite3_FLAGS} ${WORKCAL_PC_libpq_FLAGS} ${WORKCAL_PC_cairo_FLAGS} -ldate-tz")
 set(WORKCAL_UI_PC_LIBS_PRIVATE "${WORKCAL_PC_cairo_FLAGS}")
 set(WORKCAL_ICAL_PC_LIBS_PRIVATE "${WORKCAL_PC_libical_FLAGS}")
 
@@ -70,7 +88,7 @@ set(WORKCAL_ICAL_PC_LIBS_PRIVATE "${WORKCAL_PC_libical_FLAGS}")
 file(RELATIVE_PATH WORKCAL_PC_TO_PREFIX "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")
 string(REGEX REPLACE "/$" "" WORKCAL_PC_TO_PREFIX "${WORKCAL_PC_TO_PREFIX}")
 
-foreach(package IN ITEMS workcal workcal_ui workcal_ical)
+foreach(package IN LISTS WORKCAL_LIBRARIES)
   configure_file(cmake/${package}.pc.in ${PROJECT_BINARY_DIR}/${package}.pc @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/${package}.pc
     DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -9,8 +9,9 @@
 
 namespace {
 
-constexpr int kFromBoxIds[5] = {IDC_FROM1, IDC_FROM2, IDC_FROM3, IDC_FROM4, IDC_FROM5};
-constexpr int kToBoxIds[5] = {IDC_TO1, IDC_TO2, IDC_TO3, IDC_TO4, IDC_TO5};
+constexpr int kFromBoxIds[CCalendar::kWorkShiftBoxes] = {IDC_FROM1, IDC_FROM2, IDC_FROM3, IDC_FROM4,
+                                                         IDC_FROM5};
+constexpr int kToBoxIds[CCalendar::kWorkShiftBoxes] = {IDC_TO1, IDC_TO2, IDC_TO3, IDC_TO4, IDC_TO5};
 constexpr const wchar_t* kMonthNames[12] = {L"January",   L"February", L"March",    L"April",
                                             L"May",       L"June",     L"July",     L"August",
                                             L"September", L"October",  L"November", L"December"};
@@ -77,9 +78,9 @@ void CDialogCalendar::DoDataExchange(CDataExchange* dx) {
     DDX_Control(dx, IDC_LEGEND_WORKING, m_legendWorking);
     DDX_Control(dx, IDC_LEGEND_NONWORKING, m_legendNonWorking);
     DDX_Control(dx, IDC_LEGEND_EXCEPTION, m_legendException);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < CCalendar::kWorkShiftBoxes; ++i) {
         DDX_Control(dx, kFromBoxIds[i], m_timeEdits[i]);
-        DDX_Control(dx, kToBoxIds[i], m_timeEdits[5 + i]);
+        DDX_Control(dx, kToBoxIds[i], m_timeEdits[CCalendar::kWorkShiftBoxes + i]);
     }
     DDX_Control(dx, IDC_SCROLL_MONTH, m_scroll);
     DDX_Control(dx, IDC_COMBO_YEAR, m_comboYear);
@@ -93,9 +94,9 @@ void CDialogCalendar::DoDataExchange(CDataExchange* dx) {
 BOOL CDialogCalendar::OnInitDialog() {
     CDialog::OnInitDialog();
     SetTimer(kTimerId, kTimerPeriod, nullptr);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < CCalendar::kWorkShiftBoxes; ++i) {
         m_fromBoxes[i] = &m_timeEdits[i];
-        m_toBoxes[i] = &m_timeEdits[5 + i];
+        m_toBoxes[i] = &m_timeEdits[CCalendar::kWorkShiftBoxes + i];
         m_fromBoxes[i]->Init(static_cast<short>(i), 0, m_calendar);
         m_toBoxes[i]->Init(static_cast<short>(i), 1, m_calendar);
     }
@@ -363,20 +364,20 @@ void CDialogCalendar::updateTimeBoxes(bool force) {
         return;
     }
     if (!force) {
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < CCalendar::kWorkShiftBoxes; ++i) {
             if (m_calendar->IsToBoxInFocus(i) || m_calendar->IsFromBoxInFocus(i)) {
                 return;  // never overwrite what is being typed
             }
         }
     }
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < CCalendar::kWorkShiftBoxes; ++i) {
         m_fromBoxes[i]->UpdateText();
         m_toBoxes[i]->UpdateText();
     }
 }
 
 void CDialogCalendar::showTimeBoxes(bool enable) {
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < CCalendar::kWorkShiftBoxes; ++i) {
         m_fromBoxes[i]->EnableWindow(enable ? TRUE : FALSE);
         m_toBoxes[i]->EnableWindow(enable ? TRUE : FALSE);
     }

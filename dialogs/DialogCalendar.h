@@ -79,7 +79,8 @@ protected:
     CLegendCanvas m_legendWorking;
     CLegendCanvas m_legendNonWorking;
     CLegendCanvas m_legendException;
-    CTimeEdit m_timeEdits[10];  // From boxes of rows 1-5, then To boxes of rows 1-5
+    CTimeEdit m_timeEdits[2 * CCalendar::kWorkShiftBoxes];  // From boxes of rows 1-5, then To boxes
+                                                            // of rows 1-5
     CCalScroll m_scroll;
     CComboBox m_comboYear;
     CComboBox m_comboCalendar;
@@ -87,11 +88,11 @@ protected:
     CCalendarCanvas m_canvas;
     CButton m_buttonNew;
     CButton m_buttonDelete;
-    CCalendar* m_calendar;      // the set edited; not owned; may be null
-    bool m_controlsEnabled;     // what showAllControls last gave the controls
-    bool m_timeBoxesEnabled;    // what the timer last gave the time boxes
-    CTimeEdit* m_fromBoxes[5];  // the From box of row i + 1
-    CTimeEdit* m_toBoxes[5];    // the To box of row i + 1
+    CCalendar* m_calendar;    // the set edited; not owned; may be null
+    bool m_controlsEnabled;   // what showAllControls last gave the controls
+    bool m_timeBoxesEnabled;  // what the timer last gave the time boxes
+    CTimeEdit* m_fromBoxes[CCalendar::kWorkShiftBoxes];  // the From box of row i + 1
+    CTimeEdit* m_toBoxes[CCalendar::kWorkShiftBoxes];    // the To box of row i + 1
 
 private:
     void initComboCalendar();

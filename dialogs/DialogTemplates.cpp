@@ -2,10 +2,13 @@
 
 #include "dialogs/Resource.h"
 #include "platform/MessageBox.h"
+#include "view/MonthGridGeometry.h"
 
 namespace {
 
 using K = DialogItemKind;
+using MonthGrid::kControlHeightUnits;  // the grid control's size, and the month bar's height
+using MonthGrid::kControlWidthUnits;
 
 constexpr DWORD kBox = WS_BORDER | WS_TABSTOP;              // a time box
 constexpr DWORD kDropDown = CBS_DROPDOWNLIST | WS_VSCROLL;  // an unsorted list
@@ -13,6 +16,22 @@ constexpr DWORD kSortedDropDown = CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL;
 constexpr DWORD kSwatch = WS_BORDER | SS_SUNKEN | WS_GROUP;  // a legend swatch
 
 }  // namespace
+
+DialogItem MonthGridItem(int id) {
+    return {id,
+            K::Static,
+            L" ",
+            21,
+            64,
+            kControlWidthUnits,
+            kControlHeightUnits,
+            SS_SUNKEN | SS_NOTIFY | WS_TABSTOP | WS_GROUP,
+            {}};
+}
+
+DialogItem MonthScrollBarItem(int id) {
+    return {id, K::VerticalScrollBar, L"", 209, 64, 9, kControlHeightUnits, SBS_VERT, {}};
+}
 
 DialogTemplate CalendarEditorTemplate() {
     return DialogTemplate{
@@ -24,15 +43,7 @@ DialogTemplate CalendarEditorTemplate() {
         L"MS Sans Serif",
         WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
         {
-            {IDC_CANVAS,
-             K::Static,
-             L" ",
-             21,
-             64,
-             188,
-             150,
-             SS_SUNKEN | SS_NOTIFY | WS_TABSTOP | WS_GROUP,
-             {}},
+            MonthGridItem(IDC_CANVAS),
             {IDC_FROM1, K::Edit, L"", 254, 64, 62, 14, kBox, {}},
             {IDC_TO1, K::Edit, L"", 330, 64, 62, 14, kBox, {}},
             {IDC_FROM2, K::Edit, L"", 254, 81, 62, 14, kBox, {}},
@@ -66,7 +77,7 @@ DialogTemplate CalendarEditorTemplate() {
             {IDC_STATIC, K::Static, L"From:", 254, 51, 62, 13, WS_GROUP, {}},
             {IDC_STATIC, K::Static, L"To:", 330, 51, 62, 13, WS_GROUP, {}},
             {IDC_STATIC, K::GroupBox, L"Select Dates", 7, 39, 222, 181, 0, {}},
-            {IDC_SCROLL_MONTH, K::VerticalScrollBar, L"", 209, 64, 9, 150, SBS_VERT, {}},
+            MonthScrollBarItem(IDC_SCROLL_MONTH),
             {IDC_LEGEND_WORKING, K::Static, L"", 254, 183, 19, 14, kSwatch, {}},
             {IDC_LEGEND_NONWORKING, K::Static, L"", 330, 183, 19, 14, kSwatch, {}},
             {IDC_LEGEND_EXCEPTION, K::Static, L"", 254, 200, 19, 14, kSwatch, {}},

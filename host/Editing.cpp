@@ -6,6 +6,7 @@
 #include "model/WorkShift.h"
 #include "platform/DateConstants.h"
 #include "platform/IsoTime.h"
+#include "service/Calendar.h"
 #include "service/CalendarNames.h"
 
 std::optional<COleDateTime> ParseMomentArgument(const std::string& text) {
@@ -220,8 +221,9 @@ CMultiWorkShift ShiftsArgument(const std::string& what, const std::string& text)
                    " (shifts are FROM-TO times of day in order, like 08:00-12:00,13:00-17:00, "
                    "or off)");
     }
-    if (rows.Number() > 5) {
-        UsageError(what + " \"" + Echoed(text) + "\": at most 5 shifts a day are kept");
+    if (rows.Number() > CCalendar::kWorkShiftBoxes) {
+        UsageError(what + " \"" + Echoed(text) + "\": at most " +
+                   std::to_string(CCalendar::kWorkShiftBoxes) + " shifts a day are kept");
     }
     return rows;
 }

@@ -9,6 +9,7 @@
 #include "platform/OleDateTime.h"
 #include "platform/String.h"
 #include "platform/dao/DaoRecordset.h"
+#include "service/Calendar.h"
 
 class CCalendarSet : public CDaoRecordset {
 public:
@@ -94,11 +95,11 @@ struct ShiftSlot {
 };
 template <typename ShiftRecordset>
 ShiftSlot SlotOf(ShiftRecordset& set, int i) {
-    const ShiftSlot slots[5] = {{&set.m_FromTime1, &set.m_ToTime1},
-                                {&set.m_FromTime2, &set.m_ToTime2},
-                                {&set.m_FromTime3, &set.m_ToTime3},
-                                {&set.m_FromTime4, &set.m_ToTime4},
-                                {&set.m_FromTime5, &set.m_ToTime5}};
+    const ShiftSlot slots[CCalendar::kWorkShiftBoxes] = {{&set.m_FromTime1, &set.m_ToTime1},
+                                                         {&set.m_FromTime2, &set.m_ToTime2},
+                                                         {&set.m_FromTime3, &set.m_ToTime3},
+                                                         {&set.m_FromTime4, &set.m_ToTime4},
+                                                         {&set.m_FromTime5, &set.m_ToTime5}};
     return slots[i];
 }
 

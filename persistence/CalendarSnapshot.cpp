@@ -27,7 +27,7 @@ void AddField(RowDigest& digest, Recordset& set, COleDateTime& member) {
 
 template <typename Recordset>
 void AddStoredSlots(RowDigest& digest, Recordset& set) {
-    for (int slot = 0; slot < 5; ++slot) {
+    for (int slot = 0; slot < CCalendar::kWorkShiftBoxes; ++slot) {
         const ShiftSlot s = SlotOf(set, slot);
         AddField(digest, set, *s.from);
         AddField(digest, set, *s.to);
@@ -36,7 +36,7 @@ void AddStoredSlots(RowDigest& digest, Recordset& set) {
 
 void AddSlots(RowDigest& digest, const Array<COleDateTime>& starts,
               const Array<COleDateTime>& ends) {
-    for (int slot = 0; slot < 5; ++slot) {
+    for (int slot = 0; slot < CCalendar::kWorkShiftBoxes; ++slot) {
         if (slot < starts.GetCount()) {
             digest.Add(starts[slot]);
             digest.Add(ends[slot]);

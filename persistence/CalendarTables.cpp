@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "service/Calendar.h"
+
 namespace {
 
 // The statements that make the three tables and their indexes on this database's engine.
@@ -11,7 +13,7 @@ std::vector<CString> Schema(CDaoDatabase& database) {
         return database.ColumnDefinition(name, type, size);
     };
     CString shifts;
-    for (int n = 1; n <= 5; ++n) {
+    for (int n = 1; n <= CCalendar::kWorkShiftBoxes; ++n) {
         const CString digit = CStringFromUtf8(std::to_string(n));
         shifts += L", " + column(CString(L"FromTime") + digit, DaoColumnType::DateTime) + L", " +
                   column(CString(L"ToTime") + digit, DaoColumnType::DateTime);

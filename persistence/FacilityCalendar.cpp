@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/DateConstants.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -62,9 +63,7 @@ CFacilityCalendar::LoadNote DuplicateCalendarNote(int id, int count) {
 }
 
 const wchar_t* WeekdayName(long day) {
-    static const wchar_t* const kNames[7] = {L"Sunday",   L"Monday", L"Tuesday", L"Wednesday",
-                                             L"Thursday", L"Friday", L"Saturday"};
-    return kNames[day - 1];
+    return kWeekdayNames[day - 1];
 }
 
 // "2026-12-24", or "(null)".
@@ -290,7 +289,7 @@ bool CFacilityCalendar::readCalendar(long id, const CString& name, CCalendar& in
             continue;
         }
         const auto day = static_cast<DataCalendar::WeekDay>(week.m_DayOfWeek);
-        for (int slot = 0; slot < 5; ++slot) {
+        for (int slot = 0; slot < CCalendar::kWorkShiftBoxes; ++slot) {
             const ShiftSlot s = SlotOf(week, slot);
             const bool from = !week.IsFieldNull(s.from);
             const bool to = !week.IsFieldNull(s.to);
@@ -338,7 +337,7 @@ bool CFacilityCalendar::readCalendar(long id, const CString& name, CCalendar& in
         }
         // Equal times give every date of the range an entry, non-working until a shift comes.
         into.SetCalendarException(calendar, from, to, midnight, midnight);
-        for (int slot = 0; slot < 5; ++slot) {
+        for (int slot = 0; slot < CCalendar::kWorkShiftBoxes; ++slot) {
             const ShiftSlot s = SlotOf(exceptions, slot);
             const bool hasFrom = !exceptions.IsFieldNull(s.from);
             const bool hasTo = !exceptions.IsFieldNull(s.to);

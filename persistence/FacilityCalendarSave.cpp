@@ -145,7 +145,7 @@ bool OpenRows(CDaoRecordset& set, CDaoDatabase* database, const wchar_t* sql, CS
 template <typename Recordset>
 void WriteSlots(Recordset& set, const Array<COleDateTime>& starts,
                 const Array<COleDateTime>& ends) {
-    for (int slot = 0; slot < 5; ++slot) {
+    for (int slot = 0; slot < CCalendar::kWorkShiftBoxes; ++slot) {
         const ShiftSlot s = SlotOf(set, slot);
         if (slot < starts.GetCount()) {
             *s.from = starts[slot];
@@ -162,7 +162,7 @@ void WriteFreeDay(CCalendarWorkingTimesSet& week, long position) {
     week.SetAbsolutePosition(position);
     week.Edit();
     week.m_Working = FALSE;
-    for (int slot = 0; slot < 5; ++slot) {
+    for (int slot = 0; slot < CCalendar::kWorkShiftBoxes; ++slot) {
         week.SetFieldNull(SlotOf(week, slot).from, TRUE);
         week.SetFieldNull(SlotOf(week, slot).to, TRUE);
     }

@@ -31,6 +31,7 @@
 #include "service/CalendarChanges.h"
 
 class CDC;
+class CIntervalSink;
 class CWorkingTimeIndexes;
 
 namespace DataCalendar {
@@ -163,6 +164,8 @@ public:
     // Appends to `times` the working intervals of the calendar that overlap from..to, cut to the
     // period, as alternating starts and ends in date order; an interval that starts where the
     // list ends extends the last one. For an id that names no calendar, appends from and to.
+    // It walks the calendar's index, as the scheduling queries below do: a host that changes a
+    // calendar through a reference that it keeps calls MarkCalendarsChanged() afterwards.
     void GetCalendarTimeList(int calendarId, COleDateTime from, COleDateTime to,
                              List<COleDateTime>& times);
 
@@ -218,6 +221,13 @@ public:
     // first. Its cost grows with the intervals it returns.
     void GetWorkingIntervals(int calendarId, COleDateTime from, COleDateTime to,
                              std::vector<WorkingInterval>& intervals) const;
+    // The intervals of GetCalendarTimeList for the same period, given to `sink` as the walk
+    // finds them (service/WorkingIntervalSink.h): the same moments in the same order, an
+    // interval that starts where the last one ended given as an extension of it. Nothing of the
+    // period is held, so the period may be the whole range of dates. False, and nothing given,
+    // for an id that names no calendar.
+    bool WalkWorkingIntervals(int calendarId, COleDateTime from, COleDateTime to,
+                              CIntervalSink& sink) const;
     // Marks the index of every calendar stale; for hosts that change calendars through
     // references that they keep (see above).
     void MarkCalendarsChanged();
@@ -290,6 +300,9 @@ private:
     const CSingleCalendar* liveCalendar(int id) const { return m_calendars.Find(id); }
     // Marks the working-time index of calendar `id` stale (see the scheduling queries).
     void markCalendarChanged(int id);
+    // The walk of WalkWorkingIntervals, after an interval that ends at `joinTo` (NaN for none).
+    bool walk(int calendarId, const COleDateTime& from, const COleDateTime& to, double joinTo,
+              CIntervalSink& sink) const;
     WorkShiftBox* box(int index);
     const WorkShiftBox* box(int index) const;
 

@@ -1,5 +1,7 @@
 // Exceptions: spreading one over a range of dates, folding them back into ranges, the shifts of
 // one date, and giving selected dates back to their weekly pattern.
+#include <cmath>
+
 #include "service/Calendar.h"
 
 namespace {
@@ -46,8 +48,8 @@ void CCalendar::GetCalendarExceptionDates(int calendarId, Array<COleDateTime>& f
     COleDateTime previous;
     CMultiWorkShift rangeShifts;
     calendar->Exceptions().ForEach([&](const COleDateTime& key, const CMultiWorkShift& shifts) {
-        if (key.GetStatus() != COleDateTime::valid) {
-            return;  // only real dates fold into ranges
+        if (key.GetStatus() != COleDateTime::valid || std::isnan(key.m_dt)) {
+            return;  // only real dates fold into ranges: a day count that is no number is none
         }
         if (inRange) {
             // A new range starts after a gap of at least one date, or where the shifts differ

@@ -1,42 +1,18 @@
 #include "service/IntervalWalk.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "platform/CivilDay.h"
+#include "platform/OleAuto.h"
+#include "service/IntervalPlacement.h"
+#include "service/WorkingTimeIndex.h"
 
 namespace worktime {
 
 namespace {
-
-// field / divisor for every field value: the same doubles as the division, without dividing.
-template <int kCount, int kDivisor>
-constexpr std::array<double, kCount> FractionTable() {
-    std::array<double, kCount> table{};
-    for (int i = 0; i < kCount; ++i) {
-        table[static_cast<size_t>(i)] = i / static_cast<double>(kDivisor);
-    }
-    return table;
-}
-constexpr auto kHourFractions = FractionTable<24, 24>();
-constexpr auto kMinuteFractions = FractionTable<60, 1440>();
-constexpr auto kSecondFractions = FractionTable<60, 86400>();
-
-// The time of day of `time` rounds up to 24:00:00, the end of its day.
-bool RoundsToEndOfDay(const COleDateTime& time) {
-    const double dayPart = std::trunc(time.m_dt);
-    return RoundedSecondOfDay(std::fabs(time.m_dt - dayPart)) >= kSecondsPerDay;
-}
-
-bool SplitTime(const COleDateTime& time, TimeParts& parts) {
-    std::int64_t day = 0;
-    int secondOfDay = 0;
-    if (time.GetStatus() != COleDateTime::valid || !SplitOleDate(time.m_dt, &day, &secondOfDay)) {
-        return false;  // its fields would be -1 and every moment built from them invalid
-    }
-    parts.secondOfDay = secondOfDay;
-    parts.hours = kHourFractions[static_cast<size_t>(secondOfDay / 3600)];
-    parts.minutes = kMinuteFractions[static_cast<size_t>(secondOfDay / 60 % 60)];
-    parts.seconds = kSecondFractions[static_cast<size_t>(secondOfDay % 60)];
-    return true;
-}
 
 // The date after `dayNumber` is visited when its 00:00:01, reached from `dayNumber` by the
 // day step on the continuous scale, is at or before `to`.
@@ -47,42 +23,283 @@ bool VisitsDayAfter(std::int64_t dayNumber, const COleDateTime& to) {
     return next < to || next == to;
 }
 
-}  // namespace
-
-static bool SameTime(const COleDateTime& a, const COleDateTime& b) {
-    return a.m_dt == b.m_dt && a.GetStatus() == b.GetStatus();
+// A moment of the period's ends, with the date and second its fields give.
+IntervalMoment EndOfPeriod(const COleDateTime& t) {
+    IntervalMoment m{t.m_dt, 0, 0};
+    SplitOleDate(t.m_dt, &m.day, &m.second);
+    return m;
 }
 
-bool SameList(const CMultiWorkShift& a, const CMultiWorkShift& b) {
-    if (a.Number() != b.Number()) {
+// The date of a valid day count in range, as its fields give it: the day count truncated,
+// unless its time of day rounds up to 24:00, which only one within a second of it can do.
+bool DateOf(double dayCount, std::int64_t* day) {
+    if (!(dayCount > kOleDateLowerBound && dayCount < kOleDateUpperBound)) {
         return false;
     }
-    for (int i = 0; i < a.Number(); ++i) {
-        const CWorkShift& x = a.ShiftAt(i);
-        const CWorkShift& y = b.ShiftAt(i);
-        if (!SameTime(x.GetStart(), y.GetStart()) || !SameTime(x.GetEnd(), y.GetEnd())) {
-            return false;
+    const double dayPart = std::trunc(dayCount);
+    if (std::fabs(dayCount - dayPart) < 1.0 - 1.0 / kSecondsPerDay) {
+        *day = static_cast<std::int64_t>(dayPart);
+        return true;
+    }
+    int second = 0;
+    return SplitOleDate(dayCount, day, &second);
+}
+
+int WeekdayOf(std::int64_t day) {
+    return static_cast<int>(civil::WeekdayOf(day));
+}
+
+class Walk {
+public:
+    Walk(const CWorkingTimeIndex& index, const COleDateTime& from, const COleDateTime& to,
+         double joinTo, CIntervalSink& sink)
+        : m_index(index), m_from(from), m_to(to), m_sink(sink), m_lastEnd(joinTo) {
+        for (int k = 0; k < 7; ++k) {
+            m_weekdays[k] = index.ListIntervals(index.WeekdayList(k));
         }
     }
-    return true;
-}
 
-const COleDateTime& Midnight() {
-    static const COleDateTime midnight = ParseMidnight();
-    return midnight;
-}
+    void Run(const DayRange& days) {
+        const std::vector<std::int64_t>& entries = m_index.EntryDays();
+        m_entry = static_cast<size_t>(std::lower_bound(entries.begin(), entries.end(), days.first) -
+                                      entries.begin());
+        edgeDate(days.first);
+        if (days.last - days.first > 1) {
+            inside(days.first + 1, days.last - 1);
+        }
+        if (days.last > days.first) {
+            edgeDate(days.last);
+        }
+        flush();
+    }
 
-SplitShift Split(const CWorkShift& shift) {
-    SplitShift s{};
-    const COleDateTime start = shift.GetStart();
-    const COleDateTime end = shift.GetEnd();
-    // A start that rounds to 24:00 (23:59:59.6, say) is the end of the day, not 00:00 of it: the
-    // shift has no time left on its date.
-    s.usable = SplitTime(start, s.start) && SplitTime(end, s.end) && !RoundsToEndOfDay(start);
-    s.endsAtMidnight = end == Midnight();
-    s.nonEmpty = s.usable && s.StartSecond() < s.EndSecond();
-    return s;
-}
+private:
+    // --- The one join, and how intervals reach the sink ---
+
+    // An interval that starts where the last one ended extends it. `mayJoin` is false where the
+    // placement knows that it cannot join an interval of the walk's own (it starts after 00:00,
+    // or after another interval of its date); the one that the sink held before the walk may
+    // end anywhere.
+    bool joins(const IntervalMoment& start, bool mayJoin) const {
+        return (mayJoin || !m_given) && std::fabs(m_lastEnd - start.dayCount) < kHalfSecond;
+    }
+
+    // An interval built from its date's fields: it goes to the sink in a run of a few dates,
+    // placed from the run's first date, which is exact for dates of one class that holds weeks
+    // (service/IntervalPlacement.h).
+    void give(const IntervalMoment& start, const IntervalMoment& end, bool mayJoin) {
+        if (joins(start, mayJoin)) {
+            if (m_batched > 0) {
+                m_batch[m_batched - 1].end = placed(end);
+            } else {
+                m_sink.Extend(end);
+            }
+        } else {
+            if (m_batched == kBatch || (m_batched > 0 && (start.day < m_batchClass.first ||
+                                                          start.day > m_batchClass.last))) {
+                flush();
+            }
+            if (m_batched == 0) {
+                m_batchClass = ClassOf(start.day);
+                m_batchDay = start.day;
+            }
+            if (m_batchClass.HoldsWeeks()) {
+                m_batch[m_batched++] = {placed(start), placed(end)};
+            } else {
+                m_sink.Add(start, end);
+            }
+        }
+        m_lastEnd = end.dayCount;
+        m_given = true;
+    }
+
+    // An interval cut to the period: its moments may be from or to themselves, so it goes
+    // alone.
+    void giveCut(const IntervalMoment& start, const IntervalMoment& end) {
+        flush();
+        if (joins(start, true)) {
+            m_sink.Extend(end);
+        } else {
+            m_sink.Add(start, end);
+        }
+        m_lastEnd = end.dayCount;
+        m_given = true;
+    }
+
+    PlacedMoment placed(const IntervalMoment& m) const {
+        return {m.dayCount - static_cast<double>(m_batchDay), static_cast<int>(m.day - m_batchDay),
+                m.second};
+    }
+
+    void flush() {
+        if (m_batched > 0) {
+            m_sink.AddRun({m_batchDay, 1, m_batch, m_batched});
+            m_batched = 0;
+        }
+    }
+
+    // --- The dates ---
+
+    // The first or the last date: cut, unless it lies wholly inside the period.
+    void edgeDate(std::int64_t day) {
+        const int list = listOf(day);
+        const auto date = static_cast<double>(day);
+        if (day < civil::kLastDay && ToContinuousDays(m_from.m_dt) <= date &&
+            date + 1.0 <= ToContinuousDays(m_to.m_dt)) {
+            giveDate(day, m_index.ListIntervals(list));
+        } else {
+            cutDate(day, list);
+        }
+    }
+
+    // The one cut: each shift by itself, its moments compared with from and to as the system
+    // compares times; what is left of it, if anything, is given.
+    void cutDate(std::int64_t day, int id) {
+        const SplitList list = m_index.ListShifts(id);
+        for (int i = 0; i < list.count; ++i) {
+            const SplitShift& shift = list.shifts[i];
+            if (!shift.usable) {
+                continue;
+            }
+            const DayInterval whole = {shift.start, shift.endsAtMidnight ? kNoTime : shift.end,
+                                       shift.endsAtMidnight};
+            IntervalMoment start = whole.StartOn(day);
+            IntervalMoment end = whole.EndOn(day);
+            if (end.day > civil::kLastDay) {
+                continue;  // it would end in a year that does not exist
+            }
+            const COleDateTime startTime(start.dayCount);
+            const COleDateTime endTime(end.dayCount);
+            if (!((startTime < m_to || startTime == m_to) &&
+                  (endTime > m_from || endTime == m_from))) {
+                continue;
+            }
+            if (startTime < m_from) {
+                start = EndOfPeriod(m_from);
+            }
+            if (endTime > m_to) {
+                end = EndOfPeriod(m_to);
+            }
+            if (COleDateTime(start.dayCount) < COleDateTime(end.dayCount)) {
+                giveCut(start, end);
+            }
+        }
+    }
+
+    // The list of date `day`, from the entries at m_entry on, which it passes.
+    // REQUIRES: `day` grows from one call to the next.
+    int listOf(std::int64_t day) {
+        const std::vector<std::int64_t>& entries = m_index.EntryDays();
+        while (m_entry < entries.size() && entries[m_entry] < day) {
+            ++m_entry;
+        }
+        if (m_entry < entries.size() && entries[m_entry] == day) {
+            return m_index.EntryList(m_entry++);
+        }
+        return m_index.WeekdayList(WeekdayOf(day));
+    }
+
+    // The dates first..last, none of them cut: stretches of dates without an entry, and the
+    // entries' dates between them.
+    void inside(std::int64_t first, std::int64_t last) {
+        const std::vector<std::int64_t>& entries = m_index.EntryDays();
+        std::int64_t day = first;
+        while (day <= last) {
+            const std::int64_t next = m_entry < entries.size()
+                                          ? entries[m_entry]
+                                          : std::numeric_limits<std::int64_t>::max();
+            if (day < next) {
+                const std::int64_t end = std::min(next - 1, last);
+                plain(day, end);
+                day = end + 1;
+            } else {
+                giveDate(day, m_index.ListIntervals(m_index.EntryList(m_entry)));
+                ++m_entry;
+                ++day;
+            }
+        }
+    }
+
+    // The dates first..last, none with an entry: in each class of dates that holds weeks,
+    // whole weeks at once where two of them lie ahead (placing a week costs about a week's
+    // walk) or where the week is placed already; the other dates one by one.
+    void plain(std::int64_t first, std::int64_t last) {
+        std::int64_t day = first;
+        while (day <= last) {
+            const DayClass c = ClassOf(day);
+            const std::int64_t end = std::min(last, c.last);
+            const int weekday = WeekdayOf(day);
+            const std::int64_t length = end - day + 1;
+            if (c.HoldsWeeks() && (length >= 14 || (length >= 7 && m_weeks.Placed(c, weekday)))) {
+                int count = 0;
+                if (const PlacedInterval* week = m_weeks.Week(m_weekdays, c, weekday, count)) {
+                    giveWeeks(day, length / 7, week, count);
+                    day += 7 * (length / 7);
+                }
+            }
+            for (int w = WeekdayOf(day); day <= end; ++day) {
+                giveDate(day, m_weekdays[w]);
+                w = w == 6 ? 0 : w + 1;
+            }
+        }
+    }
+
+    void giveDate(std::int64_t day, const DayIntervals& date) {
+        for (int i = 0; i < date.count; ++i) {
+            const DayInterval& d = date.intervals[i];
+            give(d.StartOn(day), d.EndOn(day), i == 0 && d.StartsTheDate());
+        }
+    }
+
+    // `weeks` weeks from `first`, each with the intervals week[0..n). Only a week's first
+    // interval may join the interval before it; where the week's last interval also ends at
+    // midnight of its seventh date, every week joins the one before, and the weeks go one by one.
+    void giveWeeks(std::int64_t first, std::int64_t weeks, const PlacedInterval* week, int n) {
+        if (n == 0) {
+            return;
+        }
+        const PlacedInterval& head = week[0];
+        const bool headMayJoin = head.start.offset == 0.0;
+        const bool wraps = headMayJoin && week[n - 1].end.offset == 7.0;
+        std::int64_t w = 0;
+        while (w < weeks) {
+            const std::int64_t day = first + 7 * w;
+            const IntervalMoment headStart = MomentAt(day, head.start);
+            if (!joins(headStart, headMayJoin) && !wraps) {
+                flush();
+                m_sink.AddRun({day, weeks - w, week, n});
+                w = weeks;
+            } else {
+                give(headStart, MomentAt(day, head.end), headMayJoin);
+                if (n > 1) {
+                    flush();
+                    m_sink.AddRun({day, 1, week + 1, n - 1});
+                }
+                ++w;
+            }
+            m_lastEnd = MomentAt(first + 7 * (w - 1), week[n - 1].end).dayCount;
+        }
+    }
+
+    static constexpr int kBatch = 32;
+
+    const CWorkingTimeIndex& m_index;
+    const COleDateTime m_from;
+    const COleDateTime m_to;
+    CIntervalSink& m_sink;
+    double m_lastEnd;      // the end of the last interval; NaN, which equals nothing, while none
+    bool m_given = false;  // the walk has given an interval (m_lastEnd is one of its own)
+    size_t m_entry = 0;    // the first of the index's entries not yet passed
+    DayIntervals m_weekdays[7];
+    PlacedWeeks m_weeks;
+    // The run being gathered: intervals placed from m_batchDay, all of m_batchClass.
+    PlacedInterval m_batch[kBatch];
+    int m_batched = 0;
+    std::int64_t m_batchDay = 0;
+    DayClass m_batchClass{};
+};
+
+}  // namespace
 
 std::optional<DayRange> VisitedDays(const COleDateTime& from, const COleDateTime& to) {
     if (from.GetStatus() != COleDateTime::valid || to.GetStatus() != COleDateTime::valid ||
@@ -90,8 +307,7 @@ std::optional<DayRange> VisitedDays(const COleDateTime& from, const COleDateTime
         return std::nullopt;
     }
     std::int64_t first = 0;
-    int secondOfDay = 0;
-    if (!SplitOleDate(from.m_dt, &first, &secondOfDay) || first > civil::kLastDay) {
+    if (!DateOf(from.m_dt, &first) || first > civil::kLastDay) {
         return std::nullopt;
     }
     // A guess near the date whose 00:00:01 is `to`, then the exact test of the steps around it.
@@ -111,129 +327,14 @@ std::optional<DayRange> VisitedDays(const COleDateTime& from, const COleDateTime
     return DayRange{first, last};
 }
 
-SplitWeek::SplitWeek(const CSingleCalendar& calendar) {
-    int used = 0;
-    for (int k = 0; k < 7; ++k) {
-        m_lists[k] = &calendar.GetDay(k).Shifts();
-        const int n = m_lists[k]->Number();
-        if (const int same = earlierSameList(k); same >= 0) {
-            m_first[k] = m_first[same];  // weekdays usually repeat: split once
-            m_pooled[k] = true;
-            continue;
-        }
-        m_first[k] = used;
-        m_pooled[k] = used + n <= kPool;
-        if (m_pooled[k]) {
-            for (int i = 0; i < n; ++i) {
-                m_pool[static_cast<size_t>(used++)] = Split(m_lists[k]->ShiftAt(i));
-            }
-        }
+void WalkIntervals(const CWorkingTimeIndex& index, const COleDateTime& from, const COleDateTime& to,
+                   double joinTo, CIntervalSink& sink) {
+    const std::optional<DayRange> days = VisitedDays(from, to);
+    if (!days) {
+        return;
     }
-}
-
-const ShiftOffsets* PlacedLists::Of(const CMultiWorkShift& list, double binade, int& count) {
-    const int n = list.Number();
-    if (n > kCapacity) {
-        return nullptr;
-    }
-    for (const Entry& e : m_entries) {
-        if (e.list != nullptr && e.binade == binade && SameList(*e.list, list)) {
-            count = e.count;
-            return e.offsets.data();
-        }
-    }
-    Entry& e = m_entries[static_cast<size_t>(m_replace)];
-    m_replace = (m_replace + 1) % kLists;
-    std::array<SplitShift, kCapacity> split;
-    for (int i = 0; i < n; ++i) {
-        split[static_cast<size_t>(i)] = Split(list.ShiftAt(i));
-    }
-    e.list = &list;
-    e.binade = binade;
-    e.count = PlaceShifts(split.data(), n, binade, e.offsets.data());
-    count = e.count;
-    return e.offsets.data();
-}
-
-int PlaceShifts(const SplitShift* split, int count, double binade, ShiftOffsets* out) {
-    int placed = 0;
-    for (int i = 0; i < count; ++i) {
-        const SplitShift& s = split[i];
-        if (!s.nonEmpty) {
-            continue;
-        }
-        const double start = binade + s.start.hours + s.start.minutes + s.start.seconds;
-        const double end =
-            s.endsAtMidnight ? binade + 1.0 : binade + s.end.hours + s.end.minutes + s.end.seconds;
-        // Exact differences: both lie in [binade, 2 binade].
-        const ShiftOffsets o{start - binade, end - binade, false};
-        if (placed > 0 && std::fabs(o.start - out[placed - 1].end) < kHalfSecond) {
-            out[placed - 1].end = o.end;  // ends later: it starts before it ends
-        } else {
-            out[placed] = o;
-            out[placed].mayJoin = placed == 0 && o.start == 0.0;
-            ++placed;
-        }
-    }
-    return placed;
-}
-
-int PlaceWeek(const ShiftOffsets* offsets, const int* first, const int* count, int firstWeekday,
-              ShiftOffsets* out) {
-    int placed = 0;
-    for (int k = 0; k < 7; ++k) {
-        const int weekday = (firstWeekday + k) % 7;
-        if (count[weekday] < 0) {
-            return -1;
-        }
-        const auto date = static_cast<double>(k);
-        for (int i = 0; i < count[weekday]; ++i) {
-            const ShiftOffsets& o = offsets[first[weekday] + i];
-            const double start = date + o.start;
-            const double end = date + o.end;
-            if (o.mayJoin && placed > 0 && std::fabs(out[placed - 1].end - start) < kHalfSecond) {
-                out[placed - 1].end = end;
-            } else if (placed == kWeekCapacity) {
-                return -1;
-            } else {
-                out[placed++] = {start, end, o.mayJoin && start == 0.0};
-            }
-        }
-    }
-    return placed;
-}
-
-int SplitWeek::earlierSameList(int k) const {
-    for (int j = k - 1; j >= 0; --j) {
-        if (m_pooled[j] && SameList(*m_lists[j], *m_lists[k])) {
-            return j;
-        }
-    }
-    return -1;
-}
-
-ExceptionDays::ExceptionDays(const Exceptions& exceptions, std::int64_t firstDay)
-    : m_cursor(exceptions, COleDateTime(static_cast<double>(firstDay))) {
-    settle();
-}
-
-void ExceptionDays::settle() {
-    while (!m_cursor.AtEnd()) {
-        const COleDateTime& key = m_cursor.CurrentKey();
-        if (key.GetStatus() == COleDateTime::valid && std::isfinite(key.m_dt)) {
-            const double day = ToContinuousDays(key.m_dt);
-            if (day > static_cast<double>(civil::kLastDay)) {
-                break;  // keys only grow: no date of the range is left
-            }
-            if (day == std::floor(day)) {
-                m_hasNext = true;
-                m_nextDay = static_cast<std::int64_t>(day);
-                return;
-            }
-        }
-        m_cursor.Next();
-    }
-    m_hasNext = false;
+    Walk walk(index, from, to, joinTo, sink);
+    walk.Run(*days);
 }
 
 }  // namespace worktime

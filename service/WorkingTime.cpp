@@ -1,13 +1,15 @@
 // The scheduling queries: working time between two moments, where a task of a given working
-// time ends, the next and the previous working moment, and the intervals into an array. All but
-// the last answer from the calendar's index (service/WorkingTimeIndex.h); the intervals come from
-// the one walk that the working-time list uses.
+// time ends, the next and the previous working moment, and the intervals into an array or a
+// sink. The sums and searches answer from the calendar's index (service/WorkingTimeIndex.h); the
+// intervals come from the one walk over it that the working-time list uses.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <mutex>
 
 #include "service/Calendar.h"
 #include "service/IntervalWalk.h"
+#include "service/WorkingIntervalSink.h"
 #include "service/WorkingTimeIndex.h"
 
 namespace {
@@ -25,30 +27,46 @@ COleDateTime DateOrInvalid(const std::optional<WorkMoment>& m) {
 // Fills the vector afresh from its first element on, overwriting what it held and growing it
 // geometrically when it runs out (its elements are constructed only then); cut to the intervals
 // written when done.
-class VectorSink {
+class VectorSink final : public CIntervalSink {
 public:
-    using Slot = WorkingInterval;
     explicit VectorSink(std::vector<WorkingInterval>& intervals) : m_intervals(intervals) {}
-    ~VectorSink() { m_intervals.resize(m_used); }
+    ~VectorSink() override { m_intervals.resize(m_used); }
     VectorSink(const VectorSink&) = delete;
     VectorSink& operator=(const VectorSink&) = delete;
 
-    WorkingInterval* Room(size_t n) {
+    void Add(const IntervalMoment& start, const IntervalMoment& end) override {
+        if (m_used == m_intervals.size()) {
+            grow(1);
+        }
+        m_intervals[m_used++] = {COleDateTime(start.dayCount), COleDateTime(end.dayCount)};
+    }
+    void Extend(const IntervalMoment& end) override {
+        m_intervals[m_used - 1].end = COleDateTime(end.dayCount);
+    }
+    void AddRun(const IntervalRun& run) override {
+        const auto n = static_cast<size_t>(run.weeks) * static_cast<size_t>(run.count);
+        WorkingInterval* slot = room(n);
+        for (std::int64_t w = 0; w < run.weeks; ++w) {
+            for (int i = 0; i < run.count; ++i, ++slot) {
+                *slot = {COleDateTime(run.Start(w, i).dayCount),
+                         COleDateTime(run.End(w, i).dayCount)};
+            }
+        }
+        m_used += n;
+    }
+
+private:
+    // Where the next n intervals go.
+    WorkingInterval* room(size_t n) {
         if (m_intervals.size() - m_used < n) {
-            m_intervals.resize(std::max({m_used + n, 2 * m_intervals.size(), size_t{64}}));
+            grow(n);
         }
         return m_intervals.data() + m_used;
     }
-    void Filled(WorkingInterval* end) { m_used = static_cast<size_t>(end - m_intervals.data()); }
-
-    void Add(const COleDateTime& start, const COleDateTime& end) {
-        WorkingInterval* slot = Room(1);
-        *slot = {start, end};
-        Filled(slot + 1);
+    void grow(size_t n) {
+        m_intervals.resize(std::max({m_used + n, 2 * m_intervals.size(), size_t{64}}));
     }
-    void Extend(const COleDateTime& end) { m_intervals[m_used - 1].end = end; }
 
-private:
     std::vector<WorkingInterval>& m_intervals;
     size_t m_used = 0;  // the intervals written so far
 };
@@ -117,16 +135,31 @@ bool CCalendar::IsWorkingMoment(int calendarId, COleDateTime t) const {
     return index == nullptr || index->IsWorking(*at);
 }
 
+bool CCalendar::WalkWorkingIntervals(int calendarId, COleDateTime from, COleDateTime to,
+                                     CIntervalSink& sink) const {
+    return walk(calendarId, from, to, std::numeric_limits<double>::quiet_NaN(), sink);
+}
+
+bool CCalendar::walk(int calendarId, const COleDateTime& from, const COleDateTime& to,
+                     double joinTo, CIntervalSink& sink) const {
+    const CWorkingTimeIndex* index = m_workingTime->Get(calendarId, *this);
+    if (index == nullptr) {
+        return false;
+    }
+    worktime::WalkIntervals(*index, from, to, joinTo, sink);
+    return true;
+}
+
 void CCalendar::GetWorkingIntervals(int calendarId, COleDateTime from, COleDateTime to,
                                     std::vector<WorkingInterval>& intervals) const {
-    const CSingleCalendar* calendar = liveCalendar(calendarId);
-    if (calendar == nullptr) {
-        intervals.assign(1, {from, to});  // an unknown calendar works the whole period
-        return;
+    bool known = false;
+    {
+        VectorSink sink(intervals);
+        known = walk(calendarId, from, to, std::numeric_limits<double>::quiet_NaN(), sink);
     }
-    VectorSink sink(intervals);
-    worktime::IntervalWalk<VectorSink> walk(*calendar, from, to, sink);
-    walk.Run();
+    if (!known) {
+        intervals.assign(1, {from, to});  // an unknown calendar works the whole period
+    }
 }
 
 void CCalendar::MarkCalendarsChanged() {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <mutex>
 
+#include <cstring>
+
 #include "platform/CivilDay.h"
 #include "service/IntervalWalk.h"
 
@@ -44,29 +46,193 @@ COleDateTime DateOf(const WorkMoment& m) {
     return date;
 }
 
+namespace {
+
+// The day numbers of the exception table's live entries that stand for a date (a valid key at
+// exactly 00:00), read in ascending order; keys at another time of day or not valid are dates of
+// no visit and are passed over. Reads the table without changing it.
+class ExceptionDays {
+public:
+    using Exceptions = Hash<COleDateTime, CMultiWorkShift>;
+    explicit ExceptionDays(const Exceptions& exceptions)
+        : m_cursor(exceptions, COleDateTime(static_cast<double>(civil::kFirstDay))) {
+        settle();
+    }
+
+    bool HasNext() const { return m_hasNext; }
+    std::int64_t NextDay() const { return m_nextDay; }
+    const CMultiWorkShift& NextList() const { return m_cursor.CurrentValue(); }
+    void Skip() {
+        m_cursor.Next();
+        settle();
+    }
+
+private:
+    // Moves to the first entry at or after the cursor that stands for a date.
+    void settle() {
+        while (!m_cursor.AtEnd()) {
+            const COleDateTime& key = m_cursor.CurrentKey();
+            if (key.GetStatus() == COleDateTime::valid && std::isfinite(key.m_dt)) {
+                const double day = ToContinuousDays(key.m_dt);
+                if (day > static_cast<double>(civil::kLastDay)) {
+                    break;  // keys only grow: no date of the range is left
+                }
+                if (day == std::floor(day)) {
+                    m_hasNext = true;
+                    m_nextDay = static_cast<std::int64_t>(day);
+                    return;
+                }
+            }
+            m_cursor.Next();
+        }
+        m_hasNext = false;
+    }
+
+    Exceptions::Cursor m_cursor;
+    bool m_hasNext = false;
+    std::int64_t m_nextDay = 0;
+};
+
+std::uint64_t HashOf(const CMultiWorkShift& list) {
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    auto add = [&h](const COleDateTime& t) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &t.m_dt, sizeof bits);
+        h = (h ^ bits ^ static_cast<std::uint64_t>(t.GetStatus())) * 0x100000001b3ULL;
+    };
+    for (int i = 0; i < list.Number(); ++i) {
+        add(list.ShiftAt(i).GetStart());
+        add(list.ShiftAt(i).GetEnd());
+    }
+    return h;
+}
+
+}  // namespace
+
+// Gives each distinct list of the calendar its id, splitting it when it is first met: lists that
+// hold the very same times are one, and so are lists that split alike.
+class CWorkingTimeIndex::ListTable {
+public:
+    explicit ListTable(CWorkingTimeIndex& index) : m_index(index) {}
+
+    int IdOf(const CMultiWorkShift& list) {
+        // Exceptions mostly repeat a handful of lists, often in turn.
+        for (const Recent& r : m_recent) {
+            if (r.list != nullptr && worktime::SameList(*r.list, list)) {
+                return r.id;
+            }
+        }
+        const int id = lookUp(list);
+        m_recent[m_replace] = {&list, id};
+        m_replace = (m_replace + 1) % kRecent;
+        return id;
+    }
+
+private:
+    int lookUp(const CMultiWorkShift& list) {
+        std::vector<Met>& met = m_byTimes[HashOf(list)];
+        for (const Met& m : met) {
+            if (worktime::SameList(*m.list, list)) {
+                return m.id;
+            }
+        }
+        const int id = idOfSplit(list);
+        met.push_back({&list, id});
+        return id;
+    }
+
+    // Splits a list met for the first time; a list that splits as one kept already is that one.
+    int idOfSplit(const CMultiWorkShift& list) {
+        std::vector<worktime::SplitShift>& split = m_index.m_split;
+        const auto first = static_cast<int>(split.size());
+        std::uint64_t h = 0xcbf29ce484222325ULL;
+        for (int i = 0; i < list.Number(); ++i) {
+            const worktime::SplitShift s = worktime::Split(list.ShiftAt(i));
+            split.push_back(s);
+            const std::uint64_t key = s.usable
+                                          ? (static_cast<std::uint64_t>(s.start.secondOfDay) << 20 |
+                                             static_cast<std::uint64_t>(s.end.secondOfDay) << 2 |
+                                             (s.endsAtMidnight ? 2u : 0u) | 1u)
+                                          : 0u;
+            h = (h ^ key) * 0x100000001b3ULL;
+        }
+        const int count = list.Number();
+        std::vector<int>& alike = m_bySplit[h];
+        for (const int id : alike) {
+            const DistinctList& kept = m_index.m_lists[static_cast<size_t>(id)];
+            if (kept.count == count &&
+                std::equal(split.begin() + kept.first, split.begin() + kept.first + count,
+                           split.begin() + first)) {
+                split.resize(static_cast<size_t>(first));
+                return id;
+            }
+        }
+        const auto id = static_cast<int>(m_index.m_lists.size());
+        std::vector<worktime::DayInterval>& intervals = m_index.m_intervals;
+        const auto firstInterval = static_cast<int>(intervals.size());
+        worktime::PlaceShifts(split.data() + first, count, intervals);
+        m_index.m_lists.push_back({first, count, firstInterval,
+                                   static_cast<int>(intervals.size()) - firstInterval,
+                                   m_index.profileOf({split.data() + first, count}, false)});
+        alike.push_back(id);
+        return id;
+    }
+
+    struct Met {
+        const CMultiWorkShift* list;
+        int id;
+    };
+    struct Recent {
+        const CMultiWorkShift* list = nullptr;
+        int id = 0;
+    };
+    static constexpr int kRecent = 4;
+
+    CWorkingTimeIndex& m_index;
+    Recent m_recent[kRecent];
+    int m_replace = 0;
+    std::unordered_map<std::uint64_t, std::vector<Met>> m_byTimes;
+    std::unordered_map<std::uint64_t, std::vector<int>> m_bySplit;
+};
+
 CWorkingTimeIndex::CWorkingTimeIndex(const CSingleCalendar& calendar)
     : m_sunday(civil::kFirstDay - static_cast<std::int64_t>(civil::WeekdayOf(civil::kFirstDay))) {
+    ListTable lists(*this);
     m_weekPrefix[0] = 0;
     for (int k = 0; k < 7; ++k) {
-        m_week[k] = profileOf(calendar.GetDay(k).Shifts(), false);
+        m_weekdayList[k] = lists.IdOf(calendar.GetDay(k).Shifts());
+        m_week[k] = m_lists[static_cast<size_t>(m_weekdayList[k])].profile;
         m_weekPrefix[k + 1] = m_weekPrefix[k] + m_week[k].total;
     }
-    // The entries: the first date of the range, the dates with an exception, the last date.
-    worktime::ExceptionDays exceptions(calendar.Exceptions(), civil::kFirstDay);
-    auto add = [this](std::int64_t day, const Profile& profile) {
+    // The entries: the first date of the range, the dates whose exception gives another list
+    // than their weekday's, the last date.
+    auto add = [this](std::int64_t day, int list, const Profile& profile) {
         m_days.push_back(day);
+        m_entryLists.push_back(list);
         m_profiles.push_back(profile);
     };
+    auto lastDayProfile = [this](int list) { return profileOf(ListShifts(list), true); };
+    const auto most = static_cast<size_t>(calendar.Exceptions().GetCount()) + 2;
+    m_days.reserve(most);
+    m_entryLists.reserve(most);
+    m_profiles.reserve(most);
+    ExceptionDays exceptions(calendar.Exceptions());
     if (!exceptions.HasNext() || exceptions.NextDay() != civil::kFirstDay) {
-        add(civil::kFirstDay, m_week[weekdayOf(civil::kFirstDay)]);
+        const int list = m_weekdayList[weekdayOf(civil::kFirstDay)];
+        add(civil::kFirstDay, list, m_lists[static_cast<size_t>(list)].profile);
     }
     for (; exceptions.HasNext(); exceptions.Skip()) {
         const std::int64_t day = exceptions.NextDay();
-        add(day, profileOf(exceptions.NextList(), day == civil::kLastDay));
+        const int list = lists.IdOf(exceptions.NextList());
+        if (day == civil::kLastDay) {
+            add(day, list, lastDayProfile(list));
+        } else if (day == civil::kFirstDay || list != m_weekdayList[weekdayOf(day)]) {
+            add(day, list, m_lists[static_cast<size_t>(list)].profile);
+        }
     }
     if (m_days.back() != civil::kLastDay) {
-        const int weekday = weekdayOf(civil::kLastDay);
-        add(civil::kLastDay, profileOf(calendar.GetDay(weekday).Shifts(), true));
+        const int list = m_weekdayList[weekdayOf(civil::kLastDay)];
+        add(civil::kLastDay, list, lastDayProfile(list));
     }
     m_deltaPrefix.assign(m_days.size() + 1, 0);
     for (size_t i = 0; i < m_days.size(); ++i) {
@@ -75,11 +241,10 @@ CWorkingTimeIndex::CWorkingTimeIndex(const CSingleCalendar& calendar)
     }
 }
 
-CWorkingTimeIndex::Profile CWorkingTimeIndex::profileOf(const CMultiWorkShift& shifts,
-                                                        bool lastDayOfRange) {
+CWorkingTimeIndex::Profile CWorkingTimeIndex::profileOf(SplitList shifts, bool lastDayOfRange) {
     std::vector<Span> spans;
-    for (int i = 0; i < shifts.Number(); ++i) {
-        const worktime::SplitShift shift = worktime::Split(shifts.ShiftAt(i));
+    for (int i = 0; i < shifts.count; ++i) {
+        const worktime::SplitShift& shift = shifts.shifts[i];
         if (!shift.usable || (lastDayOfRange && shift.endsAtMidnight)) {
             continue;  // no moment of it is a date; past 31 December 9999 neither
         }
@@ -330,33 +495,43 @@ bool CWorkingTimeIndex::IsWorking(WorkMoment t) const {
 }
 
 const CWorkingTimeIndex* CWorkingTimeIndexes::Get(int id, const CCalendar& set) {
+    if (const Entry* last = m_last.load(std::memory_order_acquire);
+        last != nullptr && last->id == id) {
+        return last->index.get();
+    }
+    const Entry* entry = nullptr;
     {
         std::shared_lock<std::shared_mutex> reading(m_mutex);
         auto found = m_indexes.find(id);
         if (found != m_indexes.end()) {
-            return found->second.get();
+            entry = found->second.get();
         }
     }
-    std::unique_lock<std::shared_mutex> building(m_mutex);
-    auto found = m_indexes.find(id);
-    if (found == m_indexes.end()) {  // no other thread built it meanwhile
-        const CSingleCalendar* calendar = set.FindCalendar(id);
-        found =
-            m_indexes
-                .emplace(id, calendar != nullptr ? std::make_unique<CWorkingTimeIndex>(*calendar)
-                                                 : nullptr)
-                .first;
+    if (entry == nullptr) {
+        std::unique_lock<std::shared_mutex> building(m_mutex);
+        auto found = m_indexes.find(id);
+        if (found == m_indexes.end()) {  // no other thread built it meanwhile
+            const CSingleCalendar* calendar = set.FindCalendar(id);
+            auto made = std::make_unique<Entry>(
+                Entry{id, calendar != nullptr ? std::make_unique<CWorkingTimeIndex>(*calendar)
+                                              : nullptr});
+            found = m_indexes.emplace(id, std::move(made)).first;
+        }
+        entry = found->second.get();
     }
     // Entries are removed only when the set changes, which no query overlaps.
-    return found->second.get();
+    m_last.store(entry, std::memory_order_release);
+    return entry->index.get();
 }
 
 void CWorkingTimeIndexes::MarkChanged(int id) {
     std::unique_lock<std::shared_mutex> lock(m_mutex);
+    m_last.store(nullptr, std::memory_order_release);
     m_indexes.erase(id);
 }
 
 void CWorkingTimeIndexes::MarkAllChanged() {
     std::unique_lock<std::shared_mutex> lock(m_mutex);
+    m_last.store(nullptr, std::memory_order_release);
     m_indexes.clear();
 }

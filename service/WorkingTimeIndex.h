@@ -1,21 +1,27 @@
-// The index behind the scheduling queries: one calendar's working time as whole seconds of each
-// date, with running sums that answer "how much working time lies in these whole dates" and
-// "where does this much working time run out" without stepping through the dates.
+// The index behind the scheduling queries and the working-interval walk (internal to the
+// library; not installed): one calendar's working time as whole seconds of each date, with
+// running sums that answer "how much working time lies in these whole dates" and "where does
+// this much working time run out" without stepping through the dates, and its shift lists split
+// once for the walk.
 //
-// The working time of a date is the union of its shifts' seconds, [start, end) with 24:00 for a
-// shift that ends at midnight, exactly as the one walk of the working intervals
-// (service/IntervalWalk.h) builds them; on 31 December 9999 a shift that ends at midnight ends
-// in a year that does not exist and counts nothing, as in the walk. F(d), the working seconds of
-// all dates before date d from the start of the range, is
+// Each distinct shift list of the calendar (its weekdays' and its exceptions', compared time by
+// time) is split once and kept once. The working time of a date is the union of its shifts'
+// seconds, [start, end) with 24:00 for a shift that ends at midnight, exactly as the walk builds
+// them (service/IntervalWalk.h); on 31 December 9999 a shift that ends at midnight ends in a year
+// that does not exist and counts nothing, as in the walk. F(d), the working seconds of all dates
+// before date d from the start of the range, is
 //     P(d) + (the sum, over the entries before d, of entry total - weekday total),
 // where P counts whole weeks of the weekly totals plus a part of a week, and the entries are the
-// dates with an exception plus the first and last dates of the range; F never falls, so a
-// binary search over the entries and a little arithmetic on weeks find where it reaches a value.
+// dates whose exception gives a list other than their weekday's, plus the first and last dates of
+// the range; F never falls, so a binary search over the entries and a little arithmetic on weeks
+// find where it reaches a value. An exception with its weekday's very list changes nothing and is
+// no entry.
 //
 // An index never changes once built, so any number of threads may read it. CWorkingTimeIndexes
 // keeps one per calendar id and builds a missing one under a lock.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -26,6 +32,8 @@
 #include "model/SingleCalendar.h"
 #include "platform/OleDateTime.h"
 #include "service/Calendar.h"
+#include "service/IntervalPlacement.h"
+#include "service/SplitShift.h"
 
 // A moment as a date and the seconds since its 00:00 on the continuous day scale.
 struct WorkMoment {
@@ -33,9 +41,17 @@ struct WorkMoment {
     double second;  // [0, 86400)
 };
 
+// A distinct list's shifts, split.
+struct SplitList {
+    const worktime::SplitShift* shifts;
+    int count;
+};
+
 class CWorkingTimeIndex {
 public:
     explicit CWorkingTimeIndex(const CSingleCalendar& calendar);
+    CWorkingTimeIndex(const CWorkingTimeIndex&) = delete;
+    CWorkingTimeIndex& operator=(const CWorkingTimeIndex&) = delete;
 
     // The seconds that GetCalendarTimeList's intervals for from..to cover.
     double CoveredSeconds(const COleDateTime& from, const COleDateTime& to) const;
@@ -47,6 +63,22 @@ public:
     std::optional<WorkMoment> Previous(WorkMoment t) const;
     bool IsWorking(WorkMoment t) const;
 
+    // --- What the walk reads ---
+    // The distinct list of weekday k (0 = Sunday).
+    int WeekdayList(int weekday) const { return m_weekdayList[weekday]; }
+    SplitList ListShifts(int id) const {
+        const DistinctList& list = m_lists[static_cast<size_t>(id)];
+        return {m_split.data() + list.first, list.count};
+    }
+    // The intervals of distinct list `id` on a date that nothing cuts.
+    worktime::DayIntervals ListIntervals(int id) const {
+        const DistinctList& list = m_lists[static_cast<size_t>(id)];
+        return {m_intervals.data() + list.firstInterval, list.intervals};
+    }
+    // The entries' dates, ascending, and each one's list.
+    const std::vector<std::int64_t>& EntryDays() const { return m_days; }
+    int EntryList(size_t entry) const { return m_entryLists[entry]; }
+
 private:
     struct Span {
         int start;  // seconds of the day, [start, end), 0 <= start < end <= 86400
@@ -57,8 +89,16 @@ private:
         int count = 0;
         std::int64_t total = 0;  // seconds
     };
+    struct DistinctList {
+        int first;  // into m_split
+        int count;
+        int firstInterval;  // into m_intervals
+        int intervals;
+        Profile profile;
+    };
+    class ListTable;
 
-    Profile profileOf(const CMultiWorkShift& shifts, bool lastDayOfRange);
+    Profile profileOf(SplitList shifts, bool lastDayOfRange);
     const Profile& profileOfDay(std::int64_t day) const;
     int weekdayOf(std::int64_t day) const { return static_cast<int>((day - m_sunday) % 7); }
     std::int64_t weekly(std::int64_t day) const;  // P(day)
@@ -71,11 +111,16 @@ private:
     double secondsWithin(std::int64_t day, double lo, double hi) const;
 
     std::int64_t m_sunday;  // a Sunday before the range: weeks count from it
+    std::vector<worktime::SplitShift> m_split;
+    std::vector<worktime::DayInterval> m_intervals;
+    std::vector<DistinctList> m_lists;
+    int m_weekdayList[7];
     std::vector<Span> m_spans;
     Profile m_week[7];                        // index 0 = Sunday
     std::int64_t m_weekPrefix[8];             // the totals of weekdays 0 .. k-1
     std::vector<std::int64_t> m_days;         // the entries' dates, ascending
     std::vector<Profile> m_profiles;          // the entries' working time
+    std::vector<int> m_entryLists;            // the entries' distinct lists
     std::vector<std::int64_t> m_deltaPrefix;  // sums of entry total - weekday total, before i
 };
 
@@ -90,8 +135,15 @@ public:
     void MarkAllChanged();
 
 private:
+    struct Entry {
+        int id;
+        std::unique_ptr<const CWorkingTimeIndex> index;
+    };
     std::shared_mutex m_mutex;
-    std::unordered_map<int, std::unique_ptr<const CWorkingTimeIndex>> m_indexes;
+    std::unordered_map<int, std::unique_ptr<const Entry>> m_indexes;
+    // The entry found last, for the next query, which mostly asks about the same calendar: read
+    // without the lock (entries go only when the set changes, which no query overlaps).
+    std::atomic<const Entry*> m_last{nullptr};
 };
 
 // The moment of a valid date on the continuous scale, within a millisecond of a whole second

@@ -1,5 +1,7 @@
 // Uses the installed core: a calendar set saved to a new SQLite database and loaded again, its
-// working time, and the iCalendar export of it. Prints "ok" and exits 0 when all agree.
+// working time, the iCalendar export of it, and a time zone of the system's zone database.
+// Prints "ok" and exits 0 when all agree.
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -8,6 +10,18 @@
 #include "model/WorkShift.h"
 #include "persistence/CalendarTables.h"
 #include "workcal.h"
+
+namespace {
+
+// A sink of the consumer's own: counts the intervals that the walk gives.
+class Counter final : public CIntervalSink {
+public:
+    void Add(const IntervalMoment&, const IntervalMoment&) override { ++count; }
+    void Extend(const IntervalMoment&) override {}
+    int count = 0;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -35,8 +49,16 @@ int main(int argc, char** argv) {
     const std::string ics = WorkingTimeAsICalendar(loaded, 7, COleDateTime(2026, 3, 9, 0, 0, 0),
                                                    COleDateTime(2026, 3, 10, 0, 0, 0), 0);
     CWorkShift shift;
-    const bool ok =
-        count == 2 && ics.find("DTSTART:20260309T080000") != std::string::npos && shift.IsNull();
+    Counter walked;
+    loaded.WalkWorkingIntervals(7, COleDateTime(2026, 3, 2, 0, 0, 0),
+                                COleDateTime(2026, 3, 30, 0, 0, 0), walked);
+    // Berlin's clocks went forward at 01:00 UTC on 29 March 2026.
+    const auto berlin = zone::TimeZone::Locate("Europe/Berlin");
+    const std::int64_t forward = EpochSecondsOf(civil::DayNumberOf(2026, 3, 29), 3600);
+    const bool zoned = berlin != nullptr && berlin->OffsetAt(forward - 1) == 3600 &&
+                       berlin->OffsetAt(forward) == 7200;
+    const bool ok = count == 2 && ics.find("DTSTART:20260309T080000") != std::string::npos &&
+                    shift.IsNull() && zoned && walked.count == 4;
     std::printf("%s\n", ok ? "ok" : "wrong");
     return ok ? 0 : 1;
 }

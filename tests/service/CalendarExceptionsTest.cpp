@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "service/Calendar.h"
 #include "support/CalendarFixtures.h"
@@ -122,6 +123,17 @@ TEST_F(CalendarExceptionsTest, NoExceptionsEmptiesTheArraysAndInvalidKeysAreLeft
     auto r = ranges();
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].from, Day(2026, 3, 1));
+}
+
+// A key whose day count is no number is no date: it folds into no range (it made the range
+// before it end at "nan").
+TEST_F(CalendarExceptionsTest, AKeyThatIsNoNumberFoldsIntoNoRange) {
+    set.SetCalendarException(1, COleDateTime(46084.0), COleDateTime(46084.0), At(0), At(0));
+    calendar().Exception(COleDateTime(std::numeric_limits<double>::quiet_NaN()));
+    auto r = ranges();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].from.m_dt, 46084.0);
+    EXPECT_EQ(r[0].to.m_dt, 46084.0);
 }
 
 TEST_F(CalendarExceptionsTest, TimesOfOneDate) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "dialogs/DialogTemplates.h"
 #include "platform/dao/DaoException.h"
 #include "platform/ui/Dialog.h"
 #include "support/UiTesting.h"
@@ -44,15 +45,7 @@ inline void RegisterProbeTemplate() {
         L"MS Sans Serif",
         WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
         {
-            {kCanvas,
-             K::Static,
-             L" ",
-             21,
-             64,
-             188,
-             150,
-             SS_SUNKEN | SS_NOTIFY | WS_TABSTOP | WS_GROUP,
-             {}},
+            MonthGridItem(kCanvas),
             {kEdit1, K::Edit, L"", 254, 64, 62, 14, WS_BORDER | WS_TABSTOP, {}},
             {kEdit2, K::Edit, L"", 330, 64, 62, 14, WS_BORDER | WS_TABSTOP, {}},
             {kEditDisabled,
@@ -92,7 +85,7 @@ inline void RegisterProbeTemplate() {
             {kCheck, K::AutoCheckBox, L"Check", 254, 124, 40, 10, WS_TABSTOP | WS_GROUP, {}},
             {kThrow, K::PushButton, L"Throw", 350, 154, 41, 11, 0, {}},
             {-1, K::GroupBox, L"Select Dates", 7, 39, 222, 181, 0, {}},
-            {kScroll, K::VerticalScrollBar, L"", 209, 64, 9, 150, SBS_VERT, {}},
+            MonthScrollBarItem(kScroll),
             {kLegend, K::Static, L"", 254, 183, 19, 14, WS_BORDER | SS_SUNKEN | WS_GROUP, {}},
             {-1, K::Static, L"&1", 243, 64, 11, 13, WS_GROUP, {}},
             {kGo, K::PushButton, L"&Go", 302, 154, 41, 11, 0, {}},

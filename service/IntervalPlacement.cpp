@@ -1,0 +1,103 @@
+#include "service/IntervalPlacement.h"
+
+#include <bit>
+#include <cmath>
+
+namespace worktime {
+
+namespace {
+
+// Two moments of a walk touch when they are equal as the system compares times.
+bool Touch(double a, double b) {
+    return std::fabs(a - b) < kHalfSecond;
+}
+
+// A moment of a date of the class as an offset from the date (see the header).
+PlacedMoment Offset(const TimeParts& t, std::int64_t anchor) {
+    return {MomentOf(anchor, t) - static_cast<double>(anchor), 0, t.secondOfDay};
+}
+
+}  // namespace
+
+void PlaceShifts(const SplitShift* shifts, int count, std::vector<DayInterval>& out) {
+    const size_t first = out.size();
+    for (int i = 0; i < count; ++i) {
+        const SplitShift& s = shifts[i];
+        if (!s.nonEmpty) {
+            continue;
+        }
+        const DayInterval interval = {s.start, s.endsAtMidnight ? kNoTime : s.end,
+                                      s.endsAtMidnight};
+        if (out.size() > first && !out.back().endsAtMidnight &&
+            out.back().end.secondOfDay == s.start.secondOfDay) {
+            out.back().end = interval.end;  // ends later: it starts before it ends
+            out.back().endsAtMidnight = interval.endsAtMidnight;
+        } else {
+            out.push_back(interval);
+        }
+    }
+}
+
+DayClass ClassOf(std::int64_t day) {
+    if (day == 0) {
+        return {0, 0, 0};
+    }
+    const std::int64_t magnitude = day < 0 ? -day : day;
+    const int k = static_cast<int>(std::bit_width(static_cast<std::uint64_t>(magnitude))) - 1;
+    const std::int64_t low = std::int64_t{1} << k;
+    if (day < 0) {
+        return {-(2 * low - 1), -low, -low};
+    }
+    return {low, 2 * low - 1, low};
+}
+
+bool PlacedWeeks::Placed(const DayClass& c, int firstWeekday) const {
+    return m_anchor == c.anchor && m_placed[firstWeekday];
+}
+
+const PlacedInterval* PlacedWeeks::Week(const DayIntervals* weekdays, const DayClass& c,
+                                        int firstWeekday, int& count) {
+    if (m_anchor != c.anchor) {
+        m_anchor = c.anchor;
+        for (bool& placed : m_placed) {
+            placed = false;
+        }
+    }
+    if (!m_weeks) {
+        m_weeks.emplace();
+    }
+    Intervals& week = (*m_weeks)[static_cast<size_t>(firstWeekday)];
+    if (!m_placed[firstWeekday]) {
+        m_count[firstWeekday] = place(weekdays, m_anchor, firstWeekday, week);
+        m_placed[firstWeekday] = true;
+    }
+    count = m_count[firstWeekday];
+    return count < 0 ? nullptr : week.data();
+}
+
+int PlacedWeeks::place(const DayIntervals* weekdays, std::int64_t anchor, int firstWeekday,
+                       Intervals& out) {
+    int placed = 0;
+    for (int j = 0; j < 7; ++j) {
+        const DayIntervals& date = weekdays[(firstWeekday + j) % 7];
+        const auto shift = static_cast<double>(j);
+        for (int i = 0; i < date.count; ++i) {
+            const DayInterval& d = date.intervals[i];
+            PlacedMoment start = Offset(d.start, anchor);
+            PlacedMoment end = d.endsAtMidnight ? PlacedMoment{1.0, 1, 0} : Offset(d.end, anchor);
+            start = {shift + start.offset, start.days + j, start.second};
+            end = {shift + end.offset, end.days + j, end.second};
+            if (i == 0 && d.StartsTheDate() && placed > 0 &&
+                Touch(out[static_cast<size_t>(placed - 1)].end.offset, start.offset)) {
+                out[static_cast<size_t>(placed - 1)].end = end;  // across midnight
+            } else if (placed == kWeekCapacity) {
+                return -1;
+            } else {
+                out[static_cast<size_t>(placed++)] = {start, end};
+            }
+        }
+    }
+    return placed;
+}
+
+}  // namespace worktime
