@@ -13,8 +13,10 @@
 // changed, not with the project. "Changed" is told by the set's change number of each
 // calendar (CCalendar::GetCalendarChangeCount) and, where that moved, by comparing the
 // calendar with what was loaded or saved: a host that changes a calendar through a reference it
-// kept calls MarkCalendarsChanged() before it saves. A calendar whose stored rows hold something
-// the load could not read (GetLoadNotes) is left as stored until it is changed.
+// kept calls MarkCalendarsChanged() before it saves. A calendar that a save did not store as it
+// is in memory (refused, incomplete, or the save not committed) stays among those the next save
+// writes; a save with nothing to write does not touch the database. A calendar whose stored rows
+// hold something the load could not read (GetLoadNotes) is left as stored until it is changed.
 //
 // Several programs may share one database. The set remembers each calendar's stored rows as it
 // last loaded or saved them; inside the save's transaction it reads what is stored now of each
