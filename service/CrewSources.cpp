@@ -75,8 +75,7 @@ void CLaneBuilder::Run(const WeekRun& run) {
         const auto first = static_cast<std::uint32_t>(m_lane.spans.size());
         m_lane.spans.insert(m_lane.spans.end(), run.spans, run.spans + count);
         m_lane.ClosePeriodic(run.begin, kWeekSeconds, run.weeks, first);
-        afterPeriodic(run.begin + run.weeks * kWeekSeconds,
-                      run.spans[count - 1].end + (run.weeks - 1) * kWeekSeconds);
+        afterPeriodic(run.begin + run.weeks * kWeekSeconds);
         return;
     }
     if (run.weeks == 1 && Repeats(run.identity, run.count, run.begin)) {
@@ -139,16 +138,16 @@ void CLaneBuilder::Finish(Seconds to) {
 
 void CLaneBuilder::extend(Seconds at) {
     if (m_afterRun) {
-        // The run's last interval goes on past the run: that part belongs to what follows.
-        m_lane.spans.push_back({std::max(m_runLastEnd, m_plainBegin), at});
+        // The periodic piece's last interval goes on past it (it ended where the piece ends, as
+        // only that can be extended): that part belongs to what follows.
+        m_lane.spans.push_back({m_plainBegin, at});
         m_afterRun = false;
     } else {
         m_lane.spans.back().end = at;
     }
 }
 
-void CLaneBuilder::afterPeriodic(Seconds end, Seconds lastEnd) {
-    m_runLastEnd = lastEnd;
+void CLaneBuilder::afterPeriodic(Seconds end) {
     m_afterRun = true;
     m_plainBegin = end;
     startPlain();
@@ -163,7 +162,7 @@ void CLaneBuilder::endWrapped() {
         m_lane.spans.insert(m_lane.spans.end(), m_wrap.rest.begin(), m_wrap.rest.end());
         m_lane.ClosePeriodic(begin, kWeekSeconds, m_wrap.weeks, first);
         const Seconds end = begin + m_wrap.weeks * kWeekSeconds;
-        afterPeriodic(end, end);
+        afterPeriodic(end);
         m_wrap.counting = false;
     }
     if (m_held) {

@@ -59,8 +59,8 @@ private:
 
     void startPlain() { m_plainFirst = static_cast<std::uint32_t>(m_lane.spans.size()); }
     void extend(Seconds at);
-    // A periodic piece ends at `end`; its last interval ends at `lastEnd` and may go on.
-    void afterPeriodic(Seconds end, Seconds lastEnd);
+    // A periodic piece ends at `end`; its last interval may go on.
+    void afterPeriodic(Seconds end);
     // The weeks counted become a periodic piece; an extension held back is made.
     void endWrapped();
 
@@ -68,7 +68,6 @@ private:
     Seconds m_plainBegin;  // where the plain piece being gathered begins
     std::uint32_t m_plainFirst = 0;
     bool m_afterRun = false;  // the last interval given is a periodic piece's
-    Seconds m_runLastEnd = 0;
     Wrap m_wrap;
     bool m_held = false;  // an extension not made yet, to m_heldEnd
     Seconds m_heldEnd = 0;

@@ -40,7 +40,7 @@ struct ScriptPiece {
 class ScriptedSource final : public CSource {
 public:
     ScriptedSource(std::mt19937& rng, Seconds begin, Seconds end, Seconds period)
-        : m_detect(rng() % 2 == 0 ? period : 0) {
+        : m_detect(rng() % 2 == 0 ? period : 0), m_raw(rng() % 2 == 0), m_merge(rng() % 2 == 0) {
         Seconds at = begin;
         while (at < end) {
             ScriptPiece piece;
@@ -92,15 +92,19 @@ public:
     }
 
     // The script cut to [from, to): a periodic piece keeps its whole periods inside, and what
-    // lies beyond them becomes plain.
+    // lies beyond them becomes plain. Sources that merge give what lies between periodic pieces
+    // as one plain piece, and some periodic pieces of the script as plain spans too, so that the
+    // lane finds the repetition in them (up to where something else begins).
     void Walk(Seconds from, Seconds to, Lane& lane) override {
-        for (const ScriptPiece& p : m_pieces) {
+        m_pending = false;
+        for (size_t k = 0; k < m_pieces.size(); ++k) {
+            const ScriptPiece& p = m_pieces[k];
             const Seconds lo = std::max(from, p.begin);
             const Seconds hi = std::min(to, p.end);
             if (lo >= hi) {
                 continue;
             }
-            if (p.period == 0) {
+            if (p.period == 0 || (m_merge && k % 2 == 0)) {
                 plain(p, lo, hi, lane);
                 continue;
             }
@@ -111,6 +115,7 @@ public:
                 continue;
             }
             plain(p, lo, first, lane);
+            closePlain(lane);
             const auto start = static_cast<std::uint32_t>(lane.spans.size());
             const Seconds shift = first - p.begin;
             for (const Span& s : p.spans) {
@@ -121,25 +126,65 @@ public:
             lane.ClosePeriodic(first, p.period, (last - first) / p.period, start);
             plain(p, last, hi, lane);
         }
+        closePlain(lane);
     }
 
 private:
-    void plain(const ScriptPiece& p, Seconds lo, Seconds hi, Lane& lane) const {
+    void plain(const ScriptPiece& p, Seconds lo, Seconds hi, Lane& lane) {
         if (lo >= hi) {
             return;
         }
-        const auto start = static_cast<std::uint32_t>(lane.spans.size());
+        if (!m_pending) {
+            m_pending = true;
+            m_pendingFrom = lo;
+            m_pendingFirst = static_cast<std::uint32_t>(lane.spans.size());
+        }
+        m_pendingTo = hi;
         Piece whole{p.begin, p.end, p.period, 0, static_cast<std::uint32_t>(p.spans.size())};
         Lane script;
         script.spans = p.spans;
         std::vector<Span> spans;
         worktime::crew::AppendSpansWithin(script, whole, lo, hi, spans);
+        if (m_raw) {
+            // As a walk of odd stored lists gives them: split where they touch, overlapping,
+            // out of order. The lane sorts and merges them.
+            std::vector<Span> raw;
+            for (const Span& span : spans) {
+                const Seconds middle = span.start + (span.end - span.start) / 2;
+                if (middle > span.start) {
+                    raw.push_back({span.start, middle});
+                    raw.push_back({middle, span.end});
+                    if (raw.size() % 3 == 0) {
+                        raw.push_back({middle, span.end});
+                    }
+                } else {
+                    raw.push_back(span);
+                }
+            }
+            std::reverse(raw.begin(), raw.end());
+            spans = raw;
+        }
         lane.spans.insert(lane.spans.end(), spans.begin(), spans.end());
-        lane.ClosePlain(lo, hi, start, m_detect);
+        if (!m_merge) {
+            closePlain(lane);
+        }
+    }
+
+    void closePlain(Lane& lane) {
+        if (m_pending) {
+            lane.ClosePlain(m_pendingFrom, m_pendingTo, m_pendingFirst, m_detect);
+            m_pending = false;
+        }
     }
 
     std::vector<ScriptPiece> m_pieces;
-    Seconds m_detect;  // the period that plain pieces are searched for, or 0
+    Seconds m_detect;        // the period that plain pieces are searched for, or 0
+    bool m_raw;              // plain pieces' spans are given as a walk may give them
+    bool m_merge;            // what lies between periodic pieces is one plain piece
+    bool m_pending = false;  // a plain piece is being gathered: [m_pendingFrom, m_pendingTo)
+    Seconds m_pendingFrom = 0;
+    Seconds m_pendingTo = 0;
+    std::uint32_t m_pendingFirst = 0;
 };
 
 // The spans of the pieces, touching ones joined.
