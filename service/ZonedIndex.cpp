@@ -7,6 +7,7 @@
 #include "platform/DateConstants.h"
 #include "platform/EpochSeconds.h"
 #include "platform/TimeZone.h"
+#include "service/Calendar.h"
 #include "service/WorkingTimeIndex.h"
 
 namespace worktime {
@@ -141,46 +142,10 @@ void CZonedIndex::build() {
                        : EpochSecondsOf(r.last + 1) - r.offset;
     };
 
-    // A block whose intervals reach beyond the runs around it takes their dates next to it.
+    // A block's intervals lie between the runs around it: the last date of the run before it is
+    // regular, so no earlier interval of the clocks shows a time after that date's 00:00 and none
+    // before its 24:00 shows the block's times; likewise after it. So regions only touch.
     std::vector<InstantInterval> intervals;
-    for (size_t k = 0; k < raw.size(); ++k) {
-        if (!raw[k].block) {
-            continue;
-        }
-        for (;;) {
-            DateIntervals(raw[k].first, raw[k].last, intervals);
-            const bool early =
-                !intervals.empty() && Seconds(intervals.front().start) < startOf(raw[k]) && k > 0;
-            const bool late = !intervals.empty() && Seconds(intervals.back().end) > endOf(raw[k]) &&
-                              k + 1 < raw.size();
-            if (!early && !late) {
-                break;
-            }
-            if (early) {
-                --raw[k].first;
-                if (--raw[k - 1].last < raw[k - 1].first) {
-                    raw.erase(raw.begin() + static_cast<std::ptrdiff_t>(k - 1));
-                    --k;
-                    if (k > 0 && raw[k - 1].block) {  // two blocks now meet
-                        raw[k - 1].last = raw[k].last;
-                        raw.erase(raw.begin() + static_cast<std::ptrdiff_t>(k));
-                        --k;
-                    }
-                }
-            }
-            if (late) {
-                ++raw[k].last;
-                if (++raw[k + 1].first > raw[k + 1].last) {
-                    raw.erase(raw.begin() + static_cast<std::ptrdiff_t>(k + 1));
-                    if (k + 1 < raw.size() && raw[k + 1].block) {
-                        raw[k].last = raw[k + 1].last;
-                        raw.erase(raw.begin() + static_cast<std::ptrdiff_t>(k + 1));
-                    }
-                }
-            }
-        }
-    }
-
     std::int64_t z = 0;
     for (const Raw& r : raw) {
         Region region{startOf(r), r.first, r.last, r.block ? 0 : r.offset, r.block, z, 0};
@@ -236,6 +201,17 @@ std::int64_t CZonedIndex::WorkingSeconds(std::int64_t from, std::int64_t to) con
 
 Found CZonedIndex::After(std::int64_t start, std::int64_t seconds) const {
     const size_t ka = RegionOf(start);
+    const Region& first = m_regions[ka];
+    // Mostly the work ends in the run it starts in: the wall-clock index says where, at once.
+    if (!first.block && seconds <= zEnd(ka) - first.zBefore) {
+        if (const std::optional<WorkMoment> end = m_floating.After(
+                MomentOfLocal(start + first.offset), static_cast<double>(seconds))) {
+            const std::int64_t local = LocalOfMoment(*end);
+            if (local <= EpochSecondsOf(first.lastDay + 1)) {
+                return {Reach::found, local - first.offset};
+            }
+        }
+    }
     const std::int64_t target = z(start, ka) + seconds;
     if (m_zEnd < target) {
         return {m_holdsLastDay ? Reach::none : Reach::beyond, 0};
@@ -248,7 +224,7 @@ Found CZonedIndex::After(std::int64_t start, std::int64_t seconds) const {
         m_zBefores.begin() - 1);
     const Region& r = m_regions[k];
     const std::int64_t from = k == ka ? start : r.start;
-    std::int64_t left = target - z(from, k);
+    std::int64_t left = k == ka ? seconds : target - r.zBefore;
     if (!r.block) {
         const std::optional<WorkMoment> end =
             m_floating.After(MomentOfLocal(from + r.offset), static_cast<double>(left));
@@ -274,6 +250,16 @@ Found CZonedIndex::After(std::int64_t start, std::int64_t seconds) const {
 
 Found CZonedIndex::Before(std::int64_t start, std::int64_t seconds) const {
     const size_t ka = RegionOf(start);
+    const Region& last = m_regions[ka];
+    if (!last.block && seconds <= zEnd(ka) - last.zBefore) {
+        if (const std::optional<WorkMoment> begin = m_floating.Before(
+                MomentOfLocal(start + last.offset), static_cast<double>(seconds))) {
+            const std::int64_t local = LocalOfMoment(*begin);
+            if (local >= EpochSecondsOf(last.firstDay)) {
+                return {Reach::found, local - last.offset};
+            }
+        }
+    }
     const std::int64_t target = z(start, ka) - seconds;
     if (target < 0) {
         return {m_holdsFirstDay ? Reach::none : Reach::beyond, 0};
@@ -286,7 +272,7 @@ Found CZonedIndex::Before(std::int64_t start, std::int64_t seconds) const {
         m_zBefores.begin() - 1);
     const Region& r = m_regions[k];
     const std::int64_t to = k == ka ? start : regionEnd(k);
-    std::int64_t left = z(to, k) - target;
+    std::int64_t left = k == ka ? seconds : zEnd(k) - target;
     if (!r.block) {
         const std::optional<WorkMoment> begin =
             m_floating.Before(MomentOfLocal(to + r.offset), static_cast<double>(left));
@@ -325,44 +311,57 @@ bool CZonedIndex::IsWorking(std::int64_t t) const {
 }  // namespace worktime
 
 const worktime::CZonedIndex* CZonedIndexes::Get(int id, const CWorkingTimeIndex& floating,
-                                                const std::shared_ptr<const zone::TimeZone>& zone,
-                                                bool wholeRange) {
-    // A floating calendar's one table covers the whole range already.
-    const bool whole = wholeRange && zone != nullptr;
+                                                const CCalendar& set, bool wholeRange) {
+    if (!wholeRange) {
+        if (const Entry* last = m_last.load(std::memory_order_acquire);
+            last != nullptr && last->id == id && last->floating == &floating) {
+            return last->common.get();
+        }
+    }
     {
         std::shared_lock<std::shared_mutex> reading(m_mutex);
         auto found = m_indexes.find(id);
-        if (found != m_indexes.end() && found->second.floating == &floating &&
-            found->second.zone == zone.get()) {
-            const auto& index = whole ? found->second.whole : found->second.common;
-            if (index) {
+        if (found != m_indexes.end() && found->second.floating == &floating) {
+            const Entry& entry = found->second;
+            if (const auto& index = wholeRange ? entry.whole : entry.common) {
+                if (!wholeRange) {
+                    m_last.store(&entry, std::memory_order_release);
+                }
                 return index.get();
             }
         }
     }
     std::unique_lock<std::shared_mutex> building(m_mutex);
     Entry& entry = m_indexes[id];
-    if (entry.floating != &floating || entry.zone != zone.get()) {
-        entry = Entry{&floating, zone.get(), nullptr, nullptr};
+    if (entry.floating != &floating) {
+        m_last.store(nullptr, std::memory_order_release);
+        entry = Entry{id, &floating, nullptr, nullptr};
     }
-    auto& index = whole ? entry.whole : entry.common;
+    const std::shared_ptr<const zone::TimeZone> zone = set.GetCalendarTimeZone(id);
+    // A floating calendar's one table covers the whole range already.
+    auto& index = wholeRange && zone != nullptr ? entry.whole : entry.common;
     if (!index) {
         std::shared_ptr<const zone::ZoneTable> table =
             zone == nullptr ? worktime::FloatingTable()
-            : whole
+            : wholeRange
                 ? worktime::WholeRangeTable(*zone)
                 : zone->Table(zone::TimeZone::kCommonFirstYear, zone::TimeZone::kCommonLastYear);
         index = std::make_unique<const worktime::CZonedIndex>(floating, std::move(table));
+    }
+    if (!wholeRange) {
+        m_last.store(&entry, std::memory_order_release);
     }
     return index.get();
 }
 
 void CZonedIndexes::MarkChanged(int id) {
     std::unique_lock<std::shared_mutex> lock(m_mutex);
+    m_last.store(nullptr, std::memory_order_release);
     m_indexes.erase(id);
 }
 
 void CZonedIndexes::MarkAllChanged() {
     std::unique_lock<std::shared_mutex> lock(m_mutex);
+    m_last.store(nullptr, std::memory_order_release);
     m_indexes.clear();
 }

@@ -9,8 +9,7 @@
 // latest instant of its end (platform/ZoneTable.h), and joined. A run starts at its first date's
 // 00:00 and ends at the 24:00 of its last, each of which the clocks show once; a block holds the
 // instants between the runs around it, so no interval of one region reaches into another: they
-// can only touch. (A block whose intervals would reach beyond the runs around it takes dates of
-// them until they do not; no real zone needs that.)
+// can only touch (a run's dates are regular: no other time of the clocks shows their times).
 //
 // Z(t), the working seconds before instant t counted from the start of the table, is on a run
 // the wall-clock index's F(t + offset) plus a constant of the run, and on a block the seconds
@@ -24,6 +23,7 @@
 // built, so any number of threads may read it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -35,6 +35,7 @@
 #include "platform/ZoneTable.h"
 #include "service/InstantSink.h"
 
+class CCalendar;
 class CWorkingTimeIndex;
 
 namespace zone {
@@ -96,7 +97,7 @@ public:
     const zone::ZoneTable& Table() const { return *m_table; }
     // The intervals of a block's dates in instants, ascending, disjoint, not touching.
     void BlockIntervals(const Region& block, std::vector<InstantInterval>& out) const;
-    // Every interval of the dates first..last (not clipped), ascending; the seconds they cover.
+    // The intervals of the dates first..last in instants, ascending, disjoint, not touching.
     void DateIntervals(std::int64_t first, std::int64_t last,
                        std::vector<InstantInterval>& out) const;
 
@@ -129,23 +130,26 @@ std::shared_ptr<const zone::ZoneTable> WholeRangeTable(const zone::TimeZone& zon
 }  // namespace worktime
 
 // The instant index of every calendar of a set that has been asked about, by id: over the common
-// years of its zone's table first, and over the whole range when a query needs it.
+// years of its zone's table first, and over the whole range when a query needs it. Entries go
+// when their calendar changes (its zone included), which no query overlaps.
 class CZonedIndexes {
 public:
-    // The index of the calendar of `floating` (calendar `id`) in `zone` (null: floating).
+    // The index of calendar `id` of `set`, whose wall-clock index is `floating`, in its zone.
     const worktime::CZonedIndex* Get(int id, const CWorkingTimeIndex& floating,
-                                     const std::shared_ptr<const zone::TimeZone>& zone,
-                                     bool wholeRange);
+                                     const CCalendar& set, bool wholeRange);
     void MarkChanged(int id);
     void MarkAllChanged();
 
 private:
     struct Entry {
-        const CWorkingTimeIndex* floating;
-        const zone::TimeZone* zone;
+        int id = 0;
+        const CWorkingTimeIndex* floating = nullptr;
         std::unique_ptr<const worktime::CZonedIndex> common;
         std::unique_ptr<const worktime::CZonedIndex> whole;
     };
     std::shared_mutex m_mutex;
     std::unordered_map<int, Entry> m_indexes;
+    // The entry whose common index was asked for last, read without the lock, as the wall-clock
+    // indexes do (its common index never changes while it is there).
+    std::atomic<const Entry*> m_last{nullptr};
 };

@@ -44,13 +44,11 @@ public:
     bool Known() const { return m_floating != nullptr; }
     const CZonedIndex& Common() {
         if (m_common == nullptr) {
-            m_common = m_indexes.Get(m_id, *m_floating, m_set.GetCalendarTimeZone(m_id), false);
+            m_common = m_indexes.Get(m_id, *m_floating, m_set, false);
         }
         return *m_common;
     }
-    const CZonedIndex& Whole() {
-        return *m_indexes.Get(m_id, *m_floating, m_set.GetCalendarTimeZone(m_id), true);
-    }
+    const CZonedIndex& Whole() { return *m_indexes.Get(m_id, *m_floating, m_set, true); }
     // The index for these instants: the common years' when it covers them.
     const CZonedIndex& For(std::int64_t first, std::int64_t last) {
         const CZonedIndex& common = Common();

@@ -283,22 +283,30 @@ void CheckAround(const CLibraryZone& libc, const std::string& zone, std::int64_t
     }
 }
 
-class ZonedReferenceAgreement : public testing::TestWithParam<const char*> {};
+struct Years {
+    const char* zone;
+    int first;
+    int last;
+};
 
-TEST_P(ZonedReferenceAgreement, AroundEverySwitchFrom2000To2040) {
-    const std::string zone = GetParam();
+class ZonedReferenceAgreement : public testing::TestWithParam<Years> {};
+
+TEST_P(ZonedReferenceAgreement, AroundEverySwitch) {
+    const std::string zone = GetParam().zone;
     const CLibraryZone libc(zone);
     std::vector<std::int64_t> centers;
-    for (const CLibraryZone::Change& change : libc.Changes(StartOfYear(2000), StartOfYear(2041))) {
+    for (const CLibraryZone::Change& change :
+         libc.Changes(StartOfYear(GetParam().first), StartOfYear(GetParam().last + 1))) {
         centers.push_back(change.instant);
     }
     // A zone without switches (or with few) is checked on a day of every year too.
     if (centers.size() < 20) {
-        for (int year = 2000; year <= 2040; ++year) {
+        for (int year = GetParam().first; year <= GetParam().last; ++year) {
             centers.push_back(StartOfYear(year) + 180 * kDay + 13 * kHour);
         }
     }
-    std::mt19937 rng(static_cast<unsigned>(std::hash<std::string>()(zone) & 0xffffffffu));
+    std::mt19937 rng(static_cast<unsigned>(std::hash<std::string>()(zone) & 0xffffffffu) ^
+                     static_cast<unsigned>(GetParam().first));
     for (const std::int64_t center : centers) {
         CheckAround(libc, zone, center, rng);
         if (HasFatalFailure()) {
@@ -307,16 +315,28 @@ TEST_P(ZonedReferenceAgreement, AroundEverySwitchFrom2000To2040) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(TenZones, ZonedReferenceAgreement,
-                         testing::Values("Europe/Berlin", "America/New_York", "America/St_Johns",
-                                         "Asia/Kolkata", "Asia/Kathmandu", "Australia/Lord_Howe",
-                                         "Europe/Dublin", "America/Sao_Paulo", "Pacific/Apia",
-                                         "Africa/Casablanca"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                             std::string name = info.param;
-                             std::replace(name.begin(), name.end(), '/', '_');
-                             return name;
-                         });
+std::string NameOf(const testing::TestParamInfo<Years>& info) {
+    std::string name = info.param.zone;
+    std::replace(name.begin(), name.end(), '/', '_');
+    return name + "_" + std::to_string(info.param.first) + "_" + std::to_string(info.param.last);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TenZones, ZonedReferenceAgreement,
+    testing::Values(Years{"Europe/Berlin", 2000, 2040}, Years{"America/New_York", 2000, 2040},
+                    Years{"America/St_Johns", 2000, 2040}, Years{"Asia/Kolkata", 2000, 2040},
+                    Years{"Asia/Kathmandu", 2000, 2040}, Years{"Australia/Lord_Howe", 2000, 2040},
+                    Years{"Europe/Dublin", 2000, 2040}, Years{"America/Sao_Paulo", 2000, 2040},
+                    Years{"Pacific/Apia", 2000, 2040}, Years{"Africa/Casablanca", 2000, 2040}),
+    NameOf);
+
+// Beyond the years whose table every zone keeps at hand (1900-2200), the queries go to the
+// table of the whole range: around 1900 and 2200 and in the last years of the range.
+INSTANTIATE_TEST_SUITE_P(FarYears, ZonedReferenceAgreement,
+                         testing::Values(Years{"Europe/Berlin", 1898, 1901},
+                                         Years{"America/New_York", 2195, 2205},
+                                         Years{"Australia/Lord_Howe", 9990, 9999}),
+                         NameOf);
 
 // A floating calendar's instants are its wall-clock seconds: every query in instants answers as
 // the wall-clock query does, on random calendars with exceptions.

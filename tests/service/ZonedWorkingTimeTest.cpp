@@ -189,4 +189,90 @@ TEST(ZonedWorkingTime, CopiesOfTheSetAndOfACalendarCarryTheZone) {
     EXPECT_EQ(set.GetCalendarTimeZoneName(1), "Asia/Kolkata");
 }
 
+// Searches that run past the years every zone keeps at hand (1900-2200) go on through the table
+// of the whole range, to its ends.
+TEST(ZonedWorkingTime, SearchesRunToTheEndsOfTheRangeOfDates) {
+    const CCalendar nights = NightShifts("Europe/Berlin");
+    // Two years of nights from mid-2199 on, and back from early 1901.
+    for (const auto& [start, work] : {std::pair{Utc(2199, 6, 1, 12), hours(8 * 730)},
+                                      std::pair{Utc(1901, 2, 1, 12), -hours(8 * 730)}}) {
+        SCOPED_TRACE(UtcText(start.time_since_epoch().count()));
+        const std::optional<sys_seconds> end = nights.AddWorkingTime(1, start, work);
+        ASSERT_TRUE(end);
+        const auto [a, b] = work.count() > 0 ? std::pair{start, *end} : std::pair{*end, start};
+        EXPECT_EQ(nights.GetWorkingTime(1, a, b), work.count() > 0 ? work : -work);
+        // Forwards the work ends with a shift, backwards it starts with one.
+        if (work.count() > 0) {
+            EXPECT_EQ(nights.PreviousWorkingMoment(1, b), b);
+        } else {
+            EXPECT_EQ(nights.NextWorkingMoment(1, a), a);
+        }
+    }
+
+    // One date of work in each of the range's first and last years, nothing else.
+    CCalendar set;
+    set.AddNewCalendar(1, L"Rare", false);
+    const COleDateTime first(100, 1, 2, 0, 0, 0);
+    const COleDateTime last(9999, 12, 30, 0, 0, 0);
+    set.SetCalendarException(1, first, first, ::At(9), ::At(17));
+    set.SetCalendarException(1, last, last, ::At(9), ::At(17));
+    ASSERT_TRUE(set.SetCalendarTimeZone(1, "America/New_York"));
+    const sys_seconds now = Utc(2027, 3, 14, 12);
+    const sys_seconds lastStart = *set.InstantOf(1, COleDateTime(9999, 12, 30, 9, 0, 0));
+    const sys_seconds firstEnd = *set.InstantOf(1, COleDateTime(100, 1, 2, 17, 0, 0));
+    EXPECT_EQ(set.NextWorkingMoment(1, now), lastStart);
+    EXPECT_EQ(set.PreviousWorkingMoment(1, now), firstEnd);
+    EXPECT_EQ(set.AddWorkingTime(1, now, hours(9)), std::nullopt);
+    EXPECT_EQ(set.AddWorkingTime(1, now, hours(8)), lastStart + hours(8));
+    EXPECT_EQ(set.AddWorkingTime(1, now, -hours(8)), firstEnd - hours(8));
+    EXPECT_EQ(set.GetWorkingTime(1, firstEnd - hours(20), lastStart + hours(20)), hours(16));
+    EXPECT_EQ(set.NextWorkingMoment(1, lastStart + hours(8)), std::nullopt);
+    EXPECT_EQ(set.PreviousWorkingMoment(1, firstEnd - hours(8)), std::nullopt);
+
+    // Without any work, nothing is found anywhere.
+    CCalendar none;
+    none.AddNewCalendar(1, L"None", false);
+    ASSERT_TRUE(none.SetCalendarTimeZone(1, "Australia/Lord_Howe"));
+    EXPECT_EQ(none.NextWorkingMoment(1, now), std::nullopt);
+    EXPECT_EQ(none.PreviousWorkingMoment(1, now), std::nullopt);
+    EXPECT_EQ(none.AddWorkingTime(1, now, seconds(1)), std::nullopt);
+    EXPECT_EQ(none.AddWorkingTime(1, now, seconds(0)), now);
+}
+
+TEST(ZonedWorkingTime, InstantsOutsideTheRangeOfDatesAndUnknownCalendars) {
+    const CCalendar set = NightShifts("Pacific/Apia");
+    const sys_seconds before = AsSysSeconds(kFirstEpochSecond - 20 * 86400);
+    const sys_seconds after = AsSysSeconds(kLastEpochSecond + 20 * 86400);
+    const sys_seconds now = Utc(2027, 3, 14, 12);
+    EXPECT_EQ(set.GetWorkingTime(1, before, now), seconds(0));
+    EXPECT_EQ(set.GetWorkingTime(1, now, after), seconds(0));
+    EXPECT_EQ(set.AddWorkingTime(1, after, -hours(1)), std::nullopt);
+    EXPECT_EQ(set.NextWorkingMoment(1, before), std::nullopt);
+    EXPECT_FALSE(set.IsWorkingMoment(1, after));
+    std::vector<InstantInterval> intervals{{now, now}};
+    set.GetWorkingIntervals(1, after, after + hours(100), intervals);
+    EXPECT_TRUE(intervals.empty());
+    // The whole range, walked: the last date's night ends at its 24:00.
+    set.GetWorkingIntervals(1, AsSysSeconds(kLastEpochSecond - 86400 * 3), after, intervals);
+    ASSERT_FALSE(intervals.empty());
+    EXPECT_EQ(set.LocalDateTimeOf(1, intervals.back().end - seconds(1)),
+              COleDateTime(9999, 12, 31, 5, 59, 59));
+
+    // An id that names no calendar works the whole time.
+    EXPECT_EQ(set.GetWorkingTime(7, now, now + hours(5)), hours(5));
+    EXPECT_EQ(set.AddWorkingTime(7, now, hours(5)), now + hours(5));
+    EXPECT_EQ(set.NextWorkingMoment(7, now), now);
+    EXPECT_TRUE(set.IsWorkingMoment(7, now));
+    set.GetWorkingIntervals(7, now, now + hours(5), intervals);
+    EXPECT_EQ(intervals, (std::vector<InstantInterval>{{now, now + hours(5)}}));
+    struct Counter : CInstantSink {
+        int given = 0;
+        void Add(sys_seconds, sys_seconds) override { ++given; }
+        void Extend(sys_seconds) override { ++given; }
+    } counter;
+    EXPECT_FALSE(set.WalkWorkingIntervals(7, now, now + hours(5), counter));
+    EXPECT_EQ(counter.given, 0);
+    EXPECT_EQ(set.LocalTimeOf(7, now), Local(2027, 3, 14, 12));
+}
+
 }  // namespace
