@@ -34,6 +34,7 @@
 #include "platform/String.h"
 #include "platform/ZoneTable.h"
 #include "service/InstantSink.h"
+#include "service/CalendarChanges.h"
 
 class CDC;
 class CIntervalSink;
@@ -131,6 +132,21 @@ public:
     bool IsCalendarModified(long id);
     void MarkCalendarUpdated(bool updated) { m_updated = updated; }
     bool IsCalendarUpdateNeeded() const { return !m_updated; }
+    // A number that changes whenever calendar `id` may have changed: raised by everything that
+    // marks its working-time index stale (every operation that changes it, Calendar(id),
+    // Calendars() and MarkCalendarsChanged; see the scheduling queries). While it stays the
+    // same, the calendar is as it was, so a save need not look at it: a host that changes a
+    // calendar through a reference it kept calls MarkCalendarsChanged() before it saves, as
+    // before it queries. No two sets, and no set and its copy, share a number.
+    std::uint64_t GetCalendarChangeCount(int id) const { return m_changes.Of(id); }
+    // The calendars whose change number rose above `since`: false when that may be every
+    // calendar (MarkCalendarsChanged or Calendars() since, or the set was made or copied since);
+    // else true, with their ids (deleted ones too, in no order) appended to `ids`.
+    bool GetCalendarsChangedSince(std::uint64_t since, std::vector<int>& ids) const {
+        return m_changes.MarkedSince(since, &ids);
+    }
+    // The highest change number handed out so far by any set: every later change is above it.
+    static std::uint64_t GetLatestChangeCount() { return CCalendarChanges::Latest(); }
 
     // --- Loading and saving, through the hooks of a derived class ---
     void LoadCalendars();
@@ -421,6 +437,7 @@ private:
     std::map<int, std::shared_ptr<const zone::TimeZone>> m_zones;
     // The instant queries' index of each zoned calendar, built on demand; never copied.
     std::unique_ptr<CZonedIndexes> m_zonedTime;
+    CCalendarChanges m_changes;  // the change numbers; never copied
 
     friend class CCalendarTestAccess;  // tests read the private view state through it
 };
