@@ -33,9 +33,11 @@ int Run(const Arguments& args) {
         return 0;
     }
     const std::string zone = floating ? std::string() : options.Positional()[2];
+    std::string calendar = CalendarText(set, id);
     if (set.GetCalendarTimeZoneName(id) == zone) {
-        std::printf("%s is %s already; nothing changed\n", CalendarText(set, id).c_str(),
-                    zone.empty() ? "floating" : ("in " + zone).c_str());
+        calendar[0] = 'C';  // it begins the sentence
+        std::printf("%s %s already; nothing was changed\n", calendar.c_str(),
+                    zone.empty() ? "has no time zone" : ("is in " + zone).c_str());
         return 0;
     }
     std::string reason;
@@ -45,10 +47,10 @@ int Run(const Arguments& args) {
     set.Calendar(id).SetModified(true);
     SaveAtomically(project.Database(), set, db);
     if (zone.empty()) {
-        std::printf("%s is floating now: its times are wall-clock times of no zone\n",
-                    CalendarText(set, id).c_str());
+        std::printf("Removed the time zone of %s: its times are wall-clock times of no zone\n",
+                    calendar.c_str());
     } else {
-        std::printf("%s is in %s now\n", CalendarText(set, id).c_str(), zone.c_str());
+        std::printf("Gave %s the time zone %s\n", calendar.c_str(), zone.c_str());
     }
     return 0;
 }

@@ -89,8 +89,18 @@ RowDigest TimeZoneRow(const std::string& zone) {
     return digest;
 }
 
-void RemoveTimeZoneRowsOfNoCalendar(CDaoDatabase& database) {
-    database.Execute(
-        L"DELETE FROM CalendarTimeZone WHERE CalendarID NOT IN "
-        L"(SELECT CalendarID FROM CalendarSummary WHERE CalendarID IS NOT NULL)");
+int RemoveTimeZoneRowsOfNoCalendar(CDaoDatabase& database) {
+    CCalendarTimeZoneSet rows(&database);
+    rows.Open(AFX_DAO_USE_DEFAULT_TYPE,
+              L"SELECT CalendarTimeZone.* FROM CalendarTimeZone WHERE CalendarTimeZone.CalendarID "
+              L"IS NULL OR CalendarTimeZone.CalendarID NOT IN (SELECT CalendarID FROM "
+              L"CalendarSummary WHERE CalendarID IS NOT NULL)",
+              0);
+    int removed = 0;
+    for (; !rows.IsEOF(); rows.MoveNext()) {
+        rows.Delete();
+        ++removed;
+    }
+    rows.Close();
+    return removed;
 }

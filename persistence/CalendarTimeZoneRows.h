@@ -50,6 +50,6 @@ public:
 RowDigest StoredRow(CCalendarTimeZoneSet& set);
 RowDigest TimeZoneRow(const std::string& zone);
 
-// Deletes the rows of ids that have no CalendarSummary row. An engine error
-// throws CDaoException*.
-void RemoveTimeZoneRowsOfNoCalendar(CDaoDatabase& database);
+// Deletes the rows of ids that have no CalendarSummary row (and rows without an id); the number
+// deleted. Where there are none it only reads. An engine error throws CDaoException*.
+int RemoveTimeZoneRowsOfNoCalendar(CDaoDatabase& database);
