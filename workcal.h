@@ -41,6 +41,7 @@
 #include "service/CalendarIds.h"
 #include "service/CalendarNames.h"
 #include "service/Crew.h"
+#include "service/InstantSink.h"
 #include "service/WorkingIntervalSink.h"
 
 #include "persistence/CalendarRecordsets.h"

@@ -3,6 +3,9 @@
 // --at-least K (how many of them must work at once; all of them unless given).
 #pragma once
 
+#include <chrono>
+#include <ctime>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -48,4 +51,48 @@ private:
     std::vector<std::string> m_with;
     std::vector<int> m_ids;
     int m_atLeast;
+};
+
+// What a command answers for: its CALENDAR alone, or the crew of it and the --with calendars,
+// with the queries it asks (those of CCalendar, without the id). Moments are read and written on
+// the clock of ClockCalendar(): the calendar's, or the crew's first calendar's.
+class AskedCalendars {
+public:
+    // Looks the calendars up; a crew that cannot be asked (calendars with time zones and
+    // without) fails with its reason.
+    AskedCalendars(LoadedProject& project, const std::string& first, CrewChoice& choice);
+
+    int ClockCalendar() const { return m_id; }
+    // "the calendar", or "the crew Machine + Operator", for messages.
+    std::string Who() const;
+    // "calendar 7 "Night"", or "the crew "Machine + Operator"", for confirmations.
+    std::string What() const;
+
+    // In dates (floating calendars).
+    void WalkWorkingIntervals(COleDateTime from, COleDateTime to, CIntervalSink& sink) const;
+    void GetWorkingIntervals(COleDateTime from, COleDateTime to,
+                             std::vector<WorkingInterval>& intervals) const;
+    COleDateTimeSpan GetWorkingTime(COleDateTime from, COleDateTime to) const;
+    COleDateTime AddWorkingTime(COleDateTime start, COleDateTimeSpan work) const;
+    COleDateTime NextWorkingMoment(COleDateTime t) const;
+    std::string ICalendar(COleDateTime from, COleDateTime to, std::time_t stamp) const;
+
+    // In instants (zoned calendars).
+    void WalkWorkingIntervals(std::chrono::sys_seconds from, std::chrono::sys_seconds to,
+                              CInstantSink& sink) const;
+    void GetWorkingIntervals(std::chrono::sys_seconds from, std::chrono::sys_seconds to,
+                             std::vector<InstantInterval>& intervals) const;
+    std::chrono::seconds GetWorkingTime(std::chrono::sys_seconds from,
+                                        std::chrono::sys_seconds to) const;
+    std::optional<std::chrono::sys_seconds> AddWorkingTime(std::chrono::sys_seconds start,
+                                                           std::chrono::seconds work) const;
+    std::optional<std::chrono::sys_seconds> NextWorkingMoment(std::chrono::sys_seconds t) const;
+    std::string ICalendar(std::chrono::sys_seconds from, std::chrono::sys_seconds to,
+                          std::time_t stamp) const;
+
+private:
+    CCalendar& m_set;
+    int m_id;                     // the calendar, or the crew's first
+    std::optional<CCrew> m_crew;  // none: the calendar alone
+    std::string m_name;           // the crew's
 };

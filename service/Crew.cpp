@@ -30,6 +30,17 @@ namespace {
 // The first stretch a query keeps: four weeks.
 constexpr Seconds kFirstKeptStretch = 28 * 86400;
 
+// The crew's line: the wall clock of the years 100 to 9999, or the instants at which some zone's
+// clocks show them (UTC offsets lie within a day).
+struct Line {
+    Seconds first;
+    Seconds last;
+};
+Line LineOf(bool zoned) {
+    return zoned ? Line{kFirstEpochSecond - 86400, kLastEpochSecond + 86400}
+                 : Line{kFirstEpochSecond, kLastEpochSecond};
+}
+
 COleDateTime Invalid() {
     COleDateTime t;
     t.SetStatus(COleDateTime::invalid);
@@ -86,9 +97,13 @@ private:
 
 // The walk's sources for the crew's calendars.
 struct Sources {
-    Sources(const CCalendar& set, const std::vector<int>& ids) {
+    Sources(const CCalendar& set, const std::vector<int>& ids, bool zoned) {
         for (const int id : ids) {
-            owned.push_back(std::make_unique<CFloatingSource>(set, id));
+            if (zoned) {
+                owned.push_back(std::make_unique<worktime::crew::CInstantSource>(set, id));
+            } else {
+                owned.push_back(std::make_unique<CFloatingSource>(set, id));
+            }
             pointers.push_back(owned.back().get());
         }
     }
@@ -138,8 +153,12 @@ class CCrew::CKeptTime {
 public:
     using Timeline = std::shared_ptr<const CCrewTimeline>;
 
-    CKeptTime(const CCalendar& set, std::vector<int> ids, int atLeast)
-        : m_set(set), m_ids(std::move(ids)), m_atLeast(atLeast) {}
+    CKeptTime(const CCalendar& set, std::vector<int> ids, int atLeast, bool zoned)
+        : m_set(set),
+          m_ids(std::move(ids)),
+          m_atLeast(atLeast),
+          m_zoned(zoned),
+          m_line(LineOf(zoned)) {}
 
     // A kept stretch that holds [a, b] (within the line), and at least kFirstKeptStretch after a
     // (`later`) or before b.
@@ -149,8 +168,8 @@ public:
         if (m_kept && m_kept->Begin() <= a && b <= m_kept->End()) {
             return m_kept;
         }
-        Seconds from = later ? a : std::max(kFirstEpochSecond, std::min(a, b - kFirstKeptStretch));
-        Seconds to = later ? std::min(kLastEpochSecond, std::max(b, a + kFirstKeptStretch)) : b;
+        Seconds from = later ? a : std::max(m_line.first, std::min(a, b - kFirstKeptStretch));
+        Seconds to = later ? std::min(m_line.last, std::max(b, a + kFirstKeptStretch)) : b;
         if (m_kept) {
             const Seconds width = m_kept->End() - m_kept->Begin();
             if (a <= m_kept->End() + width && b >= m_kept->Begin() - width) {
@@ -170,7 +189,7 @@ public:
     Timeline Longer(const Timeline& seen, bool later) {
         std::lock_guard<std::mutex> lock(m_mutex);
         current();
-        if (later ? seen->End() == kLastEpochSecond : seen->Begin() == kFirstEpochSecond) {
+        if (later ? seen->End() == m_line.last : seen->Begin() == m_line.first) {
             return nullptr;
         }
         const Timeline base =
@@ -180,9 +199,8 @@ public:
             return base;  // another query grew it meanwhile
         }
         const Seconds width = std::max(base->End() - base->Begin(), kFirstKeptStretch);
-        const Seconds from =
-            later ? base->Begin() : std::max(kFirstEpochSecond, base->Begin() - width);
-        const Seconds to = later ? std::min(kLastEpochSecond, base->End() + width) : base->End();
+        const Seconds from = later ? base->Begin() : std::max(m_line.first, base->Begin() - width);
+        const Seconds to = later ? std::min(m_line.last, base->End() + width) : base->End();
         m_kept = grown(base, from, to);
         return m_kept;
     }
@@ -215,7 +233,7 @@ private:
 
     std::shared_ptr<CCrewTimeline> swept(Seconds from, Seconds to) const {
         auto timeline = std::make_shared<CCrewTimeline>(from);
-        Sources sources(m_set, m_ids);
+        Sources sources(m_set, m_ids, m_zoned);
         CCommonSweep sweep(sources.pointers, m_atLeast, from, to);
         Lane chunk;
         while (sweep.NextChunk(chunk)) {
@@ -227,6 +245,8 @@ private:
     const CCalendar& m_set;
     const std::vector<int> m_ids;
     const int m_atLeast;
+    const bool m_zoned;
+    const Line m_line;
     std::mutex m_mutex;
     Timeline m_kept;
     std::uint64_t m_revision = 0;
@@ -250,11 +270,22 @@ CCrew::CCrew(const CCalendar& set, std::vector<int> ids, int atLeast)
             m_problemCalendar = id;
         }
     }
+    if (m_problem == CrewProblem::none) {
+        // All with a time zone (whichever), or none.
+        m_zone = set.GetCalendarTimeZone(m_ids[0]);
+        for (const int id : m_ids) {
+            if ((set.GetCalendarTimeZone(id) != nullptr) != (m_zone != nullptr)) {
+                m_problem = CrewProblem::floatingAndZoned;
+                m_problemCalendar = id;
+                break;
+            }
+        }
+    }
     if (m_problem == CrewProblem::none &&
         (m_atLeast < 1 || static_cast<size_t>(m_atLeast) > m_ids.size())) {
         m_problem = CrewProblem::atLeastOutOfRange;
     }
-    m_kept = std::make_unique<CKeptTime>(set, m_ids, m_atLeast);
+    m_kept = std::make_unique<CKeptTime>(set, m_ids, m_atLeast, m_zone != nullptr);
 }
 
 CCrew::CCrew(const CCalendar& set, std::vector<int> ids)
@@ -278,6 +309,17 @@ CString CCrew::ProblemText() const {
         case CrewProblem::calendarTwice:
             text = "Calendar " + std::to_string(m_problemCalendar) + " is named twice in the crew.";
             break;
+        case CrewProblem::floatingAndZoned: {
+            const int zoned = m_zone != nullptr ? m_ids[0] : m_problemCalendar;
+            const int floating = m_zone != nullptr ? m_problemCalendar : m_ids[0];
+            text = "Calendar " + std::to_string(zoned) + " has a time zone (" +
+                   m_set->GetCalendarTimeZoneName(zoned) + ") and calendar " +
+                   std::to_string(floating) +
+                   " has none: a crew's calendars all have time zones, which combine in "
+                   "instants, or none has, and they combine in wall-clock time; a floating "
+                   "calendar's times are no instants.";
+            break;
+        }
         case CrewProblem::atLeastOutOfRange:
             text = "Of a crew of " + std::to_string(m_ids.size()) + " calendar" +
                    (m_ids.size() == 1 ? "" : "s") + ", at least 1 to " +
@@ -294,12 +336,13 @@ bool CCrew::WalkIntervals(std::int64_t from, std::int64_t to, CCrewIntervalSink&
     if (!IsValid()) {
         return false;
     }
-    from = std::max(from, kFirstEpochSecond);
-    to = std::min(to, kLastEpochSecond);
+    const Line line = LineOf(m_zone != nullptr);
+    from = std::max(from, line.first);
+    to = std::min(to, line.last);
     if (from >= to) {
         return true;
     }
-    Sources sources(*m_set, m_ids);
+    Sources sources(*m_set, m_ids, m_zone != nullptr);
     CCommonSweep sweep(sources.pointers, m_atLeast, from, to);
     ForEachInterval(sweep, [&sink](Seconds start, Seconds end) { sink.Add(start, end); });
     return true;
@@ -317,8 +360,9 @@ void CCrew::GetIntervals(std::int64_t from, std::int64_t to, std::vector<CrewInt
 }
 
 std::int64_t CCrew::WorkingSeconds(std::int64_t from, std::int64_t to) const {
-    from = std::max(from, kFirstEpochSecond);
-    to = std::min(to, kLastEpochSecond);
+    const Line line = LineOf(m_zone != nullptr);
+    from = std::max(from, line.first);
+    to = std::min(to, line.last);
     if (!IsValid() || from >= to) {
         return 0;
     }
@@ -327,7 +371,8 @@ std::int64_t CCrew::WorkingSeconds(std::int64_t from, std::int64_t to) const {
 }
 
 std::optional<std::int64_t> CCrew::AddWorkingSeconds(std::int64_t start, std::int64_t work) const {
-    if (!IsValid() || start < kFirstEpochSecond || start > kLastEpochSecond) {
+    const Line line = LineOf(m_zone != nullptr);
+    if (!IsValid() || start < line.first || start > line.last) {
         return std::nullopt;
     }
     if (work == 0) {
@@ -356,7 +401,7 @@ std::optional<std::int64_t> CCrew::NextWorkingSecond(std::int64_t t) const {
 }
 
 std::optional<std::int64_t> CCrew::PreviousWorkingSecond(std::int64_t t) const {
-    if (t > kFirstEpochSecond && IsWorkingSecond(t - 1)) {
+    if (t > LineOf(m_zone != nullptr).first && IsWorkingSecond(t - 1)) {
         return t;
     }
     const auto before = AddWorkingSeconds(t, -1);
@@ -364,7 +409,8 @@ std::optional<std::int64_t> CCrew::PreviousWorkingSecond(std::int64_t t) const {
 }
 
 bool CCrew::IsWorkingSecond(std::int64_t t) const {
-    if (!IsValid() || t < kFirstEpochSecond || t >= kLastEpochSecond) {
+    const Line line = LineOf(m_zone != nullptr);
+    if (!IsValid() || t < line.first || t >= line.last) {
         return false;
     }
     return m_kept->Holding(t, t + 1)->IsWorking(t);
@@ -373,10 +419,6 @@ bool CCrew::IsWorkingSecond(std::int64_t t) const {
 // --- Dates ---
 
 namespace {
-
-std::optional<Seconds> SecondsOf(const COleDateTime& t) {
-    return EpochSecondsOfOleDate(t);
-}
 
 // Gives the crew's pieces to a sink of dates as GetWorkingIntervals wants them: each interval
 // once it is complete, and a periodic piece's middle periods, where its weeks repeat without
@@ -497,16 +539,50 @@ private:
 
 }  // namespace
 
+std::optional<std::int64_t> CCrew::secondsOf(const COleDateTime& t) const {
+    if (m_zone != nullptr && IsValid()) {
+        const auto instant = m_set->InstantOf(m_ids[0], t);
+        return instant ? std::optional<std::int64_t>(EpochSecondsOf(*instant)) : std::nullopt;
+    }
+    return EpochSecondsOfOleDate(t);
+}
+
+COleDateTime CCrew::dateOf(const std::optional<std::int64_t>& s) const {
+    if (s && m_zone != nullptr) {
+        return AnswerOf(m_set->LocalTimeOf(m_ids[0], AsSysSeconds(*s)).time_since_epoch().count());
+    }
+    return AnswerOf(s);
+}
+
 bool CCrew::WalkWorkingIntervals(COleDateTime from, COleDateTime to, CIntervalSink& sink) const {
     if (!IsValid()) {
         return false;
     }
-    auto a = SecondsOf(from);
-    auto b = SecondsOf(to);
+    auto a = secondsOf(from);
+    auto b = secondsOf(to);
     if (!a || !b || *a >= *b) {
         return true;
     }
-    Sources sources(*m_set, m_ids);
+    if (m_zone != nullptr) {
+        // Instants, as the crew's zone's clocks show them.
+        struct Local final : CCrewIntervalSink {
+            Local(CIntervalSink& sink, const CCalendar& set, int id)
+                : m_sink(sink), m_set(set), m_id(id) {}
+            void Add(std::int64_t start, std::int64_t end) override {
+                m_sink.Add(m_moments.Of(local(start)), m_moments.Of(local(end)));
+            }
+            std::int64_t local(std::int64_t instant) const {
+                return m_set.LocalTimeOf(m_id, AsSysSeconds(instant)).time_since_epoch().count();
+            }
+            CIntervalSink& m_sink;
+            const CCalendar& m_set;
+            const int m_id;
+            MomentMaker m_moments;
+        } local(sink, *m_set, m_ids[0]);
+        WalkIntervals(*a, *b, local);
+        return true;
+    }
+    Sources sources(*m_set, m_ids, false);
     CCommonSweep sweep(sources.pointers, m_atLeast, *a, *b);
     DateEmitter emitter(sink);
     Lane chunk;
@@ -569,8 +645,8 @@ void CCrew::GetWorkingIntervals(COleDateTime from, COleDateTime to,
 }
 
 COleDateTimeSpan CCrew::GetWorkingTime(COleDateTime from, COleDateTime to) const {
-    const auto a = SecondsOf(from);
-    const auto b = SecondsOf(to);
+    const auto a = secondsOf(from);
+    const auto b = secondsOf(to);
     if (!a || !b) {
         return COleDateTimeSpan(0.0);
     }
@@ -578,7 +654,7 @@ COleDateTimeSpan CCrew::GetWorkingTime(COleDateTime from, COleDateTime to) const
 }
 
 COleDateTime CCrew::AddWorkingTime(COleDateTime start, COleDateTimeSpan work) const {
-    const auto at = SecondsOf(start);
+    const auto at = secondsOf(start);
     if (!IsValid() || !at || work.GetStatus() != COleDateTimeSpan::valid ||
         !std::isfinite(work.m_span) || std::fabs(work.m_span) > 1e7) {
         return Invalid();
@@ -587,20 +663,75 @@ COleDateTime CCrew::AddWorkingTime(COleDateTime start, COleDateTimeSpan work) co
     if (seconds == 0) {
         return start;
     }
-    return AnswerOf(AddWorkingSeconds(*at, seconds));
+    return dateOf(AddWorkingSeconds(*at, seconds));
 }
 
 COleDateTime CCrew::NextWorkingMoment(COleDateTime t) const {
-    const auto at = SecondsOf(t);
-    return at ? AnswerOf(NextWorkingSecond(*at)) : Invalid();
+    const auto at = secondsOf(t);
+    return at ? dateOf(NextWorkingSecond(*at)) : Invalid();
 }
 
 COleDateTime CCrew::PreviousWorkingMoment(COleDateTime t) const {
-    const auto at = SecondsOf(t);
-    return at ? AnswerOf(PreviousWorkingSecond(*at)) : Invalid();
+    const auto at = secondsOf(t);
+    return at ? dateOf(PreviousWorkingSecond(*at)) : Invalid();
 }
 
 bool CCrew::IsWorkingMoment(COleDateTime t) const {
-    const auto at = SecondsOf(t);
+    const auto at = secondsOf(t);
     return at && IsWorkingSecond(*at);
+}
+
+// --- Instants ---
+
+bool CCrew::WalkWorkingIntervals(std::chrono::sys_seconds from, std::chrono::sys_seconds to,
+                                 CInstantSink& sink) const {
+    struct Instants final : CCrewIntervalSink {
+        explicit Instants(CInstantSink& sink) : m_sink(sink) {}
+        void Add(std::int64_t start, std::int64_t end) override {
+            m_sink.Add(AsSysSeconds(start), AsSysSeconds(end));
+        }
+        CInstantSink& m_sink;
+    } instants(sink);
+    return WalkIntervals(EpochSecondsOf(from), EpochSecondsOf(to), instants);
+}
+
+void CCrew::GetWorkingIntervals(std::chrono::sys_seconds from, std::chrono::sys_seconds to,
+                                std::vector<InstantInterval>& intervals) const {
+    std::vector<CrewInterval> seconds;
+    GetIntervals(EpochSecondsOf(from), EpochSecondsOf(to), seconds);
+    intervals.clear();
+    for (const CrewInterval& i : seconds) {
+        intervals.push_back({AsSysSeconds(i.start), AsSysSeconds(i.end)});
+    }
+}
+
+std::chrono::seconds CCrew::GetWorkingTime(std::chrono::sys_seconds from,
+                                           std::chrono::sys_seconds to) const {
+    return std::chrono::seconds{WorkingSeconds(EpochSecondsOf(from), EpochSecondsOf(to))};
+}
+
+namespace {
+
+std::optional<std::chrono::sys_seconds> InstantOf(const std::optional<std::int64_t>& s) {
+    return s ? std::optional<std::chrono::sys_seconds>(AsSysSeconds(*s)) : std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::chrono::sys_seconds> CCrew::AddWorkingTime(std::chrono::sys_seconds start,
+                                                              std::chrono::seconds work) const {
+    return InstantOf(AddWorkingSeconds(EpochSecondsOf(start), work.count()));
+}
+
+std::optional<std::chrono::sys_seconds> CCrew::NextWorkingMoment(std::chrono::sys_seconds t) const {
+    return InstantOf(NextWorkingSecond(EpochSecondsOf(t)));
+}
+
+std::optional<std::chrono::sys_seconds> CCrew::PreviousWorkingMoment(
+    std::chrono::sys_seconds t) const {
+    return InstantOf(PreviousWorkingSecond(EpochSecondsOf(t)));
+}
+
+bool CCrew::IsWorkingMoment(std::chrono::sys_seconds t) const {
+    return IsWorkingSecond(EpochSecondsOf(t));
 }

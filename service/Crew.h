@@ -17,14 +17,19 @@
 // calendar's (a calendar whose stored shifts overlap, or are stored out of order, gives its
 // intervals sorted and merged, each moment counted once, as its working time counts them).
 //
-// The time line: for calendars without a time zone (floating; every calendar of this library
-// today) the wall-clock time, as whole seconds since 1970-01-01 00:00 on the calendars' clocks
-// (EpochSecondsOf in platform/EpochSeconds.h; day d at second s is (d - 25569) * 86400 + s).
-// The queries that take and give seconds use that line, those that take and give dates its
-// dates. The line runs from 1 January 100 00:00 to 31 December 9999 23:59:59, as the dates do.
+// The time line: for calendars without a time zone (floating) the wall-clock time, as whole
+// seconds since 1970-01-01 00:00 on the calendars' clocks (EpochSecondsOf in
+// platform/EpochSeconds.h; day d at second s is (d - 25569) * 86400 + s), from 1 January 100
+// 00:00 to 31 December 9999 23:59:59; for calendars with time zones, in whichever zones, the
+// instants (seconds since 1970-01-01T00:00:00Z, UTC), each calendar working where its zoned
+// queries say it does. The queries in seconds and in instants use that line; those in dates take
+// and give dates of the crew's clock: the wall clock of floating calendars, or the clocks of the
+// first calendar's zone (a time they skip names nothing; one they repeat, the earlier instant).
+// Floating and zoned calendars make no crew (an error, below).
 //
-// Errors. A crew of no calendar, an id that names no calendar of the set, a calendar named twice
-// and K below 1 or above N make a crew that cannot be asked: Problem() says which (and
+// Errors. A crew of no calendar, an id that names no calendar of the set, a calendar named twice,
+// calendars with and without time zones together, and K below 1 or above N make a crew that
+// cannot be asked: Problem() says which (and
 // ProblemText() in a sentence), and every query answers nothing: no intervals (the walk says
 // false), zero time, an invalid date, false. Where K of them never work together, AddWorkingTime
 // and the next or previous moment are invalid, as CCalendar's are without the working time.
@@ -43,6 +48,7 @@
 // when it is made: make it again after calendars of it were deleted.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -51,8 +57,12 @@
 #include "platform/OleDateTime.h"
 #include "platform/String.h"
 #include "service/Calendar.h"
+#include "service/InstantSink.h"
 
 class CIntervalSink;
+namespace zone {
+class TimeZone;
+}
 
 // Why a crew cannot be asked.
 enum class CrewProblem {
@@ -61,6 +71,7 @@ enum class CrewProblem {
     unknownCalendar,    // an id names no calendar of the set
     calendarTwice,      // a calendar is named twice
     atLeastOutOfRange,  // K is below 1 or above the number of calendars
+    floatingAndZoned,   // some calendars have a time zone and some have none
 };
 
 // An interval of a crew's time line, [start, end) in whole seconds (start < end).
@@ -100,6 +111,10 @@ public:
     // The problem in one sentence; empty when there is none.
     CString ProblemText() const;
 
+    // The crew's time zone, its first calendar's, for a crew of calendars with time zones (they
+    // combine in instants); null for a crew of floating calendars.
+    std::shared_ptr<const zone::TimeZone> TimeZone() const { return m_zone; }
+
     // --- Queries in dates (CCalendar's, for the crew) ---
     // The crew's intervals that overlap from..to, cut to it, into `intervals` (emptied first).
     void GetWorkingIntervals(COleDateTime from, COleDateTime to,
@@ -132,13 +147,32 @@ public:
     std::optional<std::int64_t> PreviousWorkingSecond(std::int64_t t) const;
     bool IsWorkingSecond(std::int64_t t) const;
 
+    // --- The same queries in instants (the seconds above as std::chrono::sys_seconds) ---
+    bool WalkWorkingIntervals(std::chrono::sys_seconds from, std::chrono::sys_seconds to,
+                              CInstantSink& sink) const;
+    void GetWorkingIntervals(std::chrono::sys_seconds from, std::chrono::sys_seconds to,
+                             std::vector<InstantInterval>& intervals) const;
+    std::chrono::seconds GetWorkingTime(std::chrono::sys_seconds from,
+                                        std::chrono::sys_seconds to) const;
+    std::optional<std::chrono::sys_seconds> AddWorkingTime(std::chrono::sys_seconds start,
+                                                           std::chrono::seconds work) const;
+    std::optional<std::chrono::sys_seconds> NextWorkingMoment(std::chrono::sys_seconds t) const;
+    std::optional<std::chrono::sys_seconds> PreviousWorkingMoment(std::chrono::sys_seconds t) const;
+    bool IsWorkingMoment(std::chrono::sys_seconds t) const;
+
 private:
     class CKeptTime;
+
+    // A date of the crew's clock as a second of its line, and back (as the scheduling queries
+    // give dates).
+    std::optional<std::int64_t> secondsOf(const COleDateTime& t) const;
+    COleDateTime dateOf(const std::optional<std::int64_t>& s) const;
 
     const CCalendar* m_set;
     std::vector<int> m_ids;
     int m_atLeast;
     CrewProblem m_problem = CrewProblem::none;
     int m_problemCalendar = -1;
-    std::unique_ptr<CKeptTime> m_kept;  // the working time kept for the queries
+    std::shared_ptr<const zone::TimeZone> m_zone;  // null: floating
+    std::unique_ptr<CKeptTime> m_kept;             // the working time kept for the queries
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/EpochSeconds.h"
+#include "service/InstantSink.h"
 #include "service/WorkingIntervalSink.h"
 
 namespace worktime::crew {
@@ -38,6 +39,38 @@ public:
         }
         m_builder.Run(
             {EpochSecondsOf(run.firstDay), run.weeks, run.intervals, m_week.data(), run.count});
+    }
+
+private:
+    CLaneBuilder& m_builder;
+    std::vector<Span> m_week;
+};
+
+// The walk in instants, its seconds as they are.
+class InstantWalkSink final : public CInstantSink {
+public:
+    explicit InstantWalkSink(CLaneBuilder& builder) : m_builder(builder) {}
+
+    void Add(std::chrono::sys_seconds start, std::chrono::sys_seconds end) override {
+        m_builder.Add(EpochSecondsOf(start), EpochSecondsOf(end));
+    }
+    void Extend(std::chrono::sys_seconds end) override { m_builder.Extend(EpochSecondsOf(end)); }
+    void AddRun(const InstantRun& run) override {
+        const Seconds origin = EpochSecondsOf(run.origin);
+        for (int i = 0; i < run.count; ++i) {
+            if (run.spans[i].start < 0 || run.spans[i].end > kWeekSeconds) {
+                CInstantSink::AddRun(run);  // not a week's intervals: one by one
+                return;
+            }
+        }
+        if (run.weeks == 1 && m_builder.Repeats(run.spans, run.count, origin)) {
+            return;
+        }
+        m_week.clear();
+        for (int i = 0; i < run.count; ++i) {
+            m_week.push_back({origin + run.spans[i].start, origin + run.spans[i].end});
+        }
+        m_builder.Run({origin, run.weeks, run.spans, m_week.data(), run.count});
     }
 
 private:
@@ -175,6 +208,13 @@ void CFloatingSource::Walk(Seconds from, Seconds to, Lane& lane) {
     CLaneBuilder builder(lane, from);
     FloatingWalkSink sink(builder);
     m_set.WalkWorkingIntervals(m_id, OleDateOfEpochSeconds(from), OleDateOfEpochSeconds(to), sink);
+    builder.Finish(to);
+}
+
+void CInstantSource::Walk(Seconds from, Seconds to, Lane& lane) {
+    CLaneBuilder builder(lane, from);
+    InstantWalkSink sink(builder);
+    m_set.WalkWorkingIntervals(m_id, AsSysSeconds(from), AsSysSeconds(to), sink);
     builder.Finish(to);
 }
 

@@ -87,4 +87,17 @@ private:
     const int m_id;
 };
 
+// A calendar of `set` walked in instants (CCalendar::WalkWorkingIntervals with instants): for a
+// zoned calendar its intervals in UTC seconds, for a floating one its wall-clock seconds. Runs
+// of weeks become periodic pieces as the floating walk's do.
+class CInstantSource final : public CSource {
+public:
+    CInstantSource(const CCalendar& set, int id) : m_set(set), m_id(id) {}
+    void Walk(Seconds from, Seconds to, Lane& lane) override;
+
+private:
+    const CCalendar& m_set;
+    const int m_id;
+};
+
 }  // namespace worktime::crew

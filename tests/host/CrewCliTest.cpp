@@ -254,3 +254,50 @@ TEST_F(CrewCli, BadUsage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Calendars with time zones combine in instants, read and written on the first one's clock.
+TEST_F(CrewCli, ZonedCalendarsCombineInInstantsOnTheFirstOnesClock) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"new", Db(), "Machine"},
+             {"week", Db(), "Machine", "--day", "mon-fri=08:00-18:00"},
+             {"zone", Db(), "Machine", "Europe/Berlin"},
+             {"new", Db(), "Operator"},
+             {"week", Db(), "Operator", "--day", "mon-fri=09:00-17:00"},
+             {"zone", Db(), "Operator", "America/New_York"}}) {
+        ASSERT_EQ(Do(args).code, 0) << args[0];
+    }
+    // 15 March 2027: New York has switched to summer time, Berlin not yet; both work from
+    // 13:00 to 17:00 UTC.
+    const std::vector<std::string> day = {"--from", "2027-03-15", "--to", "2027-03-16"};
+    EXPECT_EQ(Out(Plus({"times", Db(), "Machine", "--with", "Operator", "--format", "csv"}, day)),
+              "start,end\n2027-03-15T14:00:00+01:00,2027-03-15T18:00:00+01:00\n");
+    EXPECT_EQ(Out(Plus({"times", Db(), "Operator", "--with", "Machine", "--format", "csv"}, day)),
+              "start,end\n2027-03-15T09:00:00-04:00,2027-03-15T13:00:00-04:00\n");
+    EXPECT_EQ(Out(Plus({"times", Db(), "Operator", "--with", "Machine", "--format", "csv", "--utc"},
+                       day)),
+              "start,end\n2027-03-15T13:00:00Z,2027-03-15T17:00:00Z\n");
+    EXPECT_EQ(Out({"hours", Db(), "Machine", "--with", "Operator", "--from", "2027-03-15", "--to",
+                   "2027-03-20"}),
+              "20:00\n");
+    EXPECT_EQ(Out({"finish", Db(), "Machine", "--with", "Operator", "--start", "2027-03-15T08:00",
+                   "--work", "5h"}),
+              "2027-03-16T15:00:00+01:00\n");
+    EXPECT_EQ(Out({"next", Db(), "Operator", "--with", "Machine", "--at", "2027-03-15T06:00"}),
+              "2027-03-15T09:00:00-04:00\n");
+    const std::string exported =
+        Out(Plus({"export", Db(), "Machine", "--with", "Operator", "-o", "-"}, day));
+    EXPECT_NE(exported.find("DTSTART;TZID=Europe/Berlin:20270315T140000"), std::string::npos)
+        << exported;
+    EXPECT_NE(exported.find("-k2-20270315T130000Z"), std::string::npos) << exported;
+
+    // A floating calendar among them is refused with the reason.
+    const WorkcalOutcome mixed = Do(Plus({"times", Db(), "Machine", "--with", "Standard"}, day));
+    EXPECT_EQ(mixed.code, 1);
+    EXPECT_NE(mixed.err.find("has a time zone (Europe/Berlin) and calendar 1 has none"),
+              std::string::npos)
+        << mixed.err;
+}
+
+}  // namespace
