@@ -62,8 +62,7 @@ ShiftsOfDate ReferenceShifts(const WorkingTimeReference& model) {
 // What the reference's intervals answer, for instants well inside them.
 class Answers {
 public:
-    Answers(InstantIntervals intervals, std::int64_t from, std::int64_t to)
-        : m_intervals(std::move(intervals)), m_from(from), m_to(to) {}
+    explicit Answers(InstantIntervals intervals) : m_intervals(std::move(intervals)) {}
 
     bool Working(std::int64_t t) const {
         return std::any_of(m_intervals.begin(), m_intervals.end(),
@@ -132,8 +131,6 @@ public:
 
 private:
     InstantIntervals m_intervals;
-    std::int64_t m_from;
-    std::int64_t m_to;
 };
 
 InstantIntervals IntervalsOf(const std::vector<InstantInterval>& intervals) {
@@ -212,8 +209,7 @@ void CheckAround(const CLibraryZone& libc, const std::string& zone, std::int64_t
     const ZonedReference reference(libc, center - 5 * kDay, center + 5 * kDay);
     const std::int64_t knownFrom = center - 2 * kDay;
     const std::int64_t knownTo = center + 2 * kDay;
-    const Answers answers(reference.Intervals(ReferenceShifts(c.model), knownFrom, knownTo),
-                          knownFrom, knownTo);
+    const Answers answers(reference.Intervals(ReferenceShifts(c.model), knownFrom, knownTo));
     const std::int64_t from = center - 30 * kHour;
     const std::int64_t to = center + 30 * kHour;
     SCOPED_TRACE(zone + " around " + UtcText(center));
