@@ -43,6 +43,7 @@ install(DIRECTORY ${WORKCAL_HEADER_FOLDERS}
   FILES_MATCHING PATTERN "*.h"
   REGEX "platform/dao/(Engine|DatabaseAccess|PostgresWait|QueryText)\\.h$" EXCLUDE
   REGEX "platform/ZoneDatabase\\.h$" EXCLUDE
+  REGEX "platform/(Program|LazyLibrary)\\.h$" EXCLUDE
   REGEX "platform/ui/WindowHost\\.h$" EXCLUDE
   ${WORKCAL_NO_UI_HEADERS}
   REGEX "interchange/ICalendarText\\.h$" EXCLUDE
@@ -94,15 +95,27 @@ foreach(package IN LISTS WORKCAL_LIBRARIES)
     DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endforeach()
 
+# The programs and their documents are the component "programs" too (cmake --install BUILD
+# --component programs installs just them).
 if(WORKCAL_HOST)
   set_target_properties(workcal_cli PROPERTIES
     INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
-  install(TARGETS workcal_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS workcal_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
+  # The Calendar Editor's program, which `workcal edit` runs; not on PATH (one command, workcal).
+  if(WORKCAL_UI)
+    file(RELATIVE_PATH WORKCAL_LIBEXEC_TO_LIBDIR "${CMAKE_INSTALL_FULL_LIBEXECDIR}"
+         "${CMAKE_INSTALL_FULL_LIBDIR}")
+    set_target_properties(workcal_edit PROPERTIES
+      INSTALL_RPATH "$ORIGIN/${WORKCAL_LIBEXEC_TO_LIBDIR}")
+    install(TARGETS workcal_edit RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}
+            COMPONENT programs)
+  endif()
   if(EXISTS ${PROJECT_SOURCE_DIR}/docs/workcal.1)
-    install(FILES docs/workcal.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES docs/workcal.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT programs)
   endif()
   if(EXISTS ${PROJECT_SOURCE_DIR}/scripts/workcal-completion.bash)
     install(FILES scripts/workcal-completion.bash
-      DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME workcal)
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME workcal
+      COMPONENT programs)
   endif()
 endif()

@@ -7,6 +7,7 @@
 
 #include "dialogs/DialogCalendar.h"
 #include "dialogs/Module.h"
+#include "host/EditHelp.h"
 #include "host/Options.h"
 #include "host/Session.h"
 #include "host/TextOutput.h"
@@ -159,10 +160,4 @@ int Run(const Arguments& args) {
 
 }  // namespace
 
-const Command kEditCommand = {
-    "edit", "DB [CALENDAR]", "edit the calendars in the Calendar Editor",
-    "Opens the Calendar Editor on the user's display with every calendar of DB, showing\n"
-    "CALENDAR (an id or a name; else the calendar the database lists last). OK saves every\n"
-    "calendar; Cancel saves nothing. F1 opens the user manual (docs/manual.html, installed in\n"
-    "PREFIX/share/doc/workcal). Needs a display (DISPLAY or WAYLAND_DISPLAY).\n",
-    Run};
+const Command kEditCommand = {"edit", kEditUsage, kEditSummary, kEditHelp, Run};
