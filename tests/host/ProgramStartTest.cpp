@@ -69,6 +69,20 @@ std::string NeededLibraries(const std::string& program, const std::string& dir) 
     return RunProgram("/usr/bin/ldd", {program}, {}, dir).out;
 }
 
+// The folders the dynamic loader searched that are no absolute path (an empty entry of a run
+// path is the current folder, where anyone's library could wait), from its LD_DEBUG=libs lines.
+std::string RelativeSearchPaths(const std::string& loaderLog) {
+    std::string relative;
+    std::istringstream lines(loaderLog);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t at = line.find("trying file=");
+        if (at != std::string::npos && line.compare(at + 12, 1, "/") != 0) {
+            relative += line.substr(at) + "\n";
+        }
+    }
+    return relative;
+}
+
 // No display at all: the editor stops before it opens a window, saying so.
 const std::map<std::string, std::string> kNoDisplay = {
     {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}, {"LD_DEBUG", "files"}};
@@ -96,6 +110,10 @@ TEST_F(ProgramStart, TheOtherCommandsLoadNoWindowingLibraryAndOnlyWhatTheyCall) 
     const std::string loaded = LoadedFiles(hours.err);
     ASSERT_NE(loaded.find("file=libc.so"), std::string::npos) << hours.err;
     EXPECT_EQ(loaded.find("file=libQt"), std::string::npos) << loaded;
+    const WorkcalOutcome searched =
+        RunProgram(WORKCAL_CLI_PATH, {"--version"}, {{"LD_DEBUG", "libs"}}, m_dir.Path());
+    ASSERT_NE(searched.err.find("trying file=/"), std::string::npos) << searched.err;
+    EXPECT_EQ(RelativeSearchPaths(searched.err), "");
 #ifdef WORKCAL_LAZY_LIBRARIES_ON
     for (const char* library : {"libpq", "libcairo", "libical"}) {
         SCOPED_TRACE(library);
@@ -140,6 +158,10 @@ TEST_F(ProgramStart, EditRunsTheEditorsProgramWhichLoadsQt) {
               std::string::npos)
         << edit.err;
     EXPECT_FALSE(std::filesystem::exists(m_dir.File("planted-ran")));
+    env["LD_DEBUG"] = "libs";
+    EXPECT_EQ(
+        RelativeSearchPaths(RunProgram(WORKCAL_CLI_PATH, {"edit", Db()}, env, m_dir.Path()).err),
+        "");
     // Its help is edit's, from either program.
     EXPECT_EQ(RunProgram(WORKCAL_EDITOR_PATH, {"--help"}, {}, m_dir.Path()).out,
               RunWorkcal({"edit", "--help"}, m_dir.Path()).out);
