@@ -127,9 +127,8 @@ TEST_F(ProgramStart, TheOtherCommandsLoadNoWindowingLibraryAndOnlyWhatTheyCall) 
                    debug, m_dir.Path());
     EXPECT_EQ(render.code, 0);
     EXPECT_NE(render.out.find("Wrote "), std::string::npos) << render.out;
-    EXPECT_NE(LoadedFiles(render.err)
-                  .find("file=libcairo.so.2 [0];  dynamically loaded by " +
-                        std::string(WORKCAL_CLI_PATH)),
+    // (by the program, or by the sanitizer's runtime, which takes the program's dlopen calls)
+    EXPECT_NE(LoadedFiles(render.err).find("file=libcairo.so.2 [0];  dynamically loaded by "),
               std::string::npos)
         << render.err;
     EXPECT_EQ(LoadedFiles(render.err).find("file=libpq"), std::string::npos);
