@@ -17,9 +17,10 @@ namespace {
 
 }  // namespace
 
-extern "C" void* workcal_lazy_bind(LazyLibrary* library, unsigned long index) {
+extern "C" void* workcal_lazy_bind(LazyFunction* function) {
     // Threads that bind at once may each open the library (the loader counts the openings and
     // gives one handle) and each store the same address: nothing is lost either way.
+    LazyLibrary* library = function->library;
     void* handle = __atomic_load_n(&library->handle, __ATOMIC_ACQUIRE);
     if (handle == nullptr) {
         handle = ::dlopen(library->soname, RTLD_NOW | RTLD_LOCAL);
@@ -28,28 +29,27 @@ extern "C" void* workcal_lazy_bind(LazyLibrary* library, unsigned long index) {
         }
         __atomic_store_n(&library->handle, handle, __ATOMIC_RELEASE);
     }
-    void* function = ::dlsym(handle, library->names[index]);
-    if (function == nullptr) {
-        CannotGoOn("the function", library->names[index]);
+    void* address = ::dlsym(handle, function->name);
+    if (address == nullptr) {
+        CannotGoOn("the function", function->name);
     }
-    __atomic_store_n(&library->slots[index], function, __ATOMIC_RELEASE);
-    return function;
+    __atomic_store_n(&function->slot, address, __ATOMIC_RELEASE);
+    return address;
 }
 
 #if defined(__x86_64__) && defined(__ELF__)
-// What every stub's binder jumps to, with the library in %r11 and the function's number on the
-// stack above the caller's return address: it keeps every register a call may pass arguments in
-// (and %rax, the count of vector registers a variadic call passes), binds, puts them back, drops
-// the number and jumps to the function, which returns to the caller as if called directly. The
-// stack is 16-byte aligned at the call of workcal_lazy_bind: the stub was entered with it 8 off,
-// the number's push and the 192 bytes made it whole.
+// What every stub's binder jumps to, with the function's record in %r11, on the caller's return
+// address: it keeps every register a call may pass arguments in (and %rax, the count of vector
+// registers a variadic call passes), binds, puts them back and jumps to the function, which
+// returns to the caller as if called directly. The stub was entered with the stack 8 bytes off
+// 16-byte alignment; the 200 bytes make it whole for the call of workcal_lazy_bind.
 __asm__(R"(
     .pushsection .text
     .globl workcal_lazy_trampoline
     .hidden workcal_lazy_trampoline
     .type workcal_lazy_trampoline, @function
 workcal_lazy_trampoline:
-    subq $192, %rsp
+    subq $200, %rsp
     movq %rdi, 0(%rsp)
     movq %rsi, 8(%rsp)
     movq %rdx, 16(%rsp)
@@ -67,7 +67,6 @@ workcal_lazy_trampoline:
     movdqu %xmm6, 160(%rsp)
     movdqu %xmm7, 176(%rsp)
     movq %r11, %rdi
-    movq 192(%rsp), %rsi
     call workcal_lazy_bind@PLT
     movq %rax, %r11
     movdqu 176(%rsp), %xmm7

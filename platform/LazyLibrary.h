@@ -8,18 +8,21 @@
 // pass every argument on untouched, whatever the function's type.
 #pragma once
 
-// One library, as the generated stubs lay it out (they refer to it by its fields' order).
+// One library and one of its functions, as the generated stubs lay them out (they refer to the
+// fields by their order).
 struct LazyLibrary {
-    const char* soname;        // "libpq.so.5"
-    const char* const* names;  // of the functions, by stub number
-    void** slots;              // where each stub jumps: its binder at first, then the function
-    unsigned long count;       // of the functions
-    void* handle;              // of the loaded library; null until the first call
+    const char* soname;  // "libpq.so.5"
+    void* handle;        // of the loaded library; null until the first call
+};
+struct LazyFunction {
+    void* slot;            // where the stub jumps: its binder at first, then the function
+    const char* name;      // "PQconnectdb"
+    LazyLibrary* library;  // whose function it is
 };
 
-// Called by a stub's binder on the first call of function `index` of `library`: loads the
-// library if it is not loaded yet, finds the function, keeps its address in the stub's slot and
-// returns it (the binder then jumps to it with the caller's arguments). A library or function
-// that cannot be found ends the program as the dynamic loader does at start-up (exit 127, the
-// loader's reason on standard error): the program cannot go on without it.
-extern "C" void* workcal_lazy_bind(LazyLibrary* library, unsigned long index);
+// Called by a stub's binder on the first call of `function`: loads its library if it is not
+// loaded yet, finds the function, keeps its address in the stub's slot and returns it (the
+// binder then jumps to it with the caller's arguments). A library or function that cannot be
+// found ends the program as the dynamic loader does at start-up (exit 127, the loader's reason
+// on standard error): the program cannot go on without it.
+extern "C" void* workcal_lazy_bind(LazyFunction* function);
