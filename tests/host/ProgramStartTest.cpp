@@ -152,10 +152,13 @@ TEST_F(ProgramStart, EditRunsTheEditorsProgramWhichLoadsQt) {
     EXPECT_NE(edit.err.find("workcal edit: cannot open the editor: there is no display"),
               std::string::npos)
         << edit.err;
-    EXPECT_NE(LoadedFiles(edit.err).find("file=libQt6Widgets.so.6 [0];  needed by " +
-                                         std::string(WORKCAL_EDITOR_PATH)),
+    // The loader names the editor's program as what needs its libraries (Qt, or in a shared
+    // build the windowing library, which needs Qt).
+    EXPECT_NE(LoadedFiles(edit.err).find("needed by " + std::string(WORKCAL_EDITOR_PATH) + " [0]"),
               std::string::npos)
         << edit.err;
+    EXPECT_NE(LoadedFiles(edit.err).find("file=libQt6Widgets.so.6 [0];  needed by "),
+              std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(m_dir.File("planted-ran")));
     env["LD_DEBUG"] = "libs";
     EXPECT_EQ(
@@ -198,10 +201,11 @@ TEST_F(ProgramStart, AnInstalledWorkcalEditFindsItsEditor) {
     EXPECT_NE(edit.err.find("workcal edit: cannot open the editor: there is no display"),
               std::string::npos)
         << edit.err;
-    EXPECT_NE(LoadedFiles(edit.err).find("file=libQt6Widgets.so.6 [0];  needed by " + prefix +
-                                         "/libexec/workcal-edit [0]"),
+    EXPECT_NE(LoadedFiles(edit.err).find("needed by " + prefix + "/libexec/workcal-edit [0]"),
               std::string::npos)
         << LoadedFiles(edit.err);
+    EXPECT_NE(LoadedFiles(edit.err).find("file=libQt6Widgets.so.6 [0];  needed by "),
+              std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(m_dir.File("planted-ran")));
 #else
     const WorkcalOutcome edit = RunProgram(workcal, {"edit", Db()}, {}, m_dir.Path());
