@@ -360,9 +360,9 @@ TEST_F(EditingCli, AChangeSavedWhoseConfirmationCannotBeWrittenSucceedsAndSaysSo
         << none.err;
 }
 
-// Stored rows the load could not read are not written back by a save. A command whose save would
-// remove some says which and why, and saves nothing unless --drop-unreadable is given; a dry run
-// lists them; rename and delete, which write rows of their own, keep them.
+// Stored rows the load could not read are not written back by a save of their calendar. A command
+// whose save would remove some says which and why, and saves nothing unless --drop-unreadable is
+// given; a dry run lists them; saves of other calendars, rename and delete keep them.
 TEST_F(EditingCli, ASaveThatWouldRemoveUnreadableRowsNamesThemAndNeedsDropUnreadable) {
     std::ofstream(m_dir.File("new-year.ics"))
         << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\n"
@@ -438,7 +438,7 @@ TEST_F(EditingCli, ASaveThatWouldRemoveUnreadableRowsNamesThemAndNeedsDropUnread
         EXPECT_EQ(show.find("Skipped"), std::string::npos) << show;
     }
 
-    // A dry run says what the save would remove; rename and delete keep the rows.
+    // A dry run says what the save would remove.
     std::filesystem::copy_file(unreadable, project,
                                std::filesystem::copy_options::overwrite_existing);
     const WorkcalOutcome dryRun = Do({"import-holidays", Db(), "Standard", "new-year.ics", "--from",
@@ -449,6 +449,12 @@ TEST_F(EditingCli, ASaveThatWouldRemoveUnreadableRowsNamesThemAndNeedsDropUnread
                               rows),
               std::string::npos)
         << dryRun.out;
+    // A save that writes other calendars only leaves this one's rows as they are: nothing to
+    // ask. Nor do rename and delete, which write rows of their own.
+    const WorkcalOutcome other = Do({"week", Db(), "Night", "--day", "sat=08:00-12:00"});
+    EXPECT_EQ(other.code, 0) << other.err;
+    EXPECT_EQ(other.out.find("Removed"), std::string::npos) << other.out;
+    EXPECT_EQ(Do({"new", Db(), "Site B"}).code, 0);
     EXPECT_EQ(Do({"rename", Db(), "Standard", "Day"}).code, 0);
     EXPECT_EQ(Do({"delete", Db(), "Night"}).code, 0);
     EXPECT_NE(Show("Day").find(listed), std::string::npos);
