@@ -23,7 +23,7 @@ std::string Plural(size_t n, const char* word) {
 }
 
 int Run(const Arguments& args) {
-    Options options(args, {"from", "to"}, {"dry-run"});
+    Options options(args, {"from", "to"}, {"dry-run", kDropUnreadableOption});
     options.ExpectPositional({"DB", "CALENDAR", "FILE.ics"});
     const std::string db = options.Positional()[0];
     const std::string file = options.Positional()[2];
@@ -98,18 +98,20 @@ int Run(const Arguments& args) {
         std::cout << "Would make " << Plural(changed, "date") << " of " << calendar
                   << " non-working" << own << already << skipped
                   << "; nothing was saved (--dry-run)\n";
+        PrintRowsTheSaveWouldRemove(set, UnreadableRowsOption(options));
         return 0;
     }
-    SaveAtomically(project.Database(), set, db);
+    const auto removed = SaveAtomically(project.Database(), set, db, UnreadableRowsOption(options));
     std::cout << "Made " << Plural(changed, "date") << " of " << calendar << " non-working" << own
               << already << skipped << "\n";
+    PrintRemovedRows(set, removed);
     return 0;
 }
 
 }  // namespace
 
 const Command kImportHolidaysCommand = {
-    "import-holidays", "DB CALENDAR FILE.ics --from DATE --to DATE [--dry-run]",
+    "import-holidays", "DB CALENDAR FILE.ics --from DATE --to DATE [--dry-run] [--drop-unreadable]",
     "make the dates of an iCalendar file's events non-working",
     "Every event of FILE.ics that falls between the two dates (2026-01-01; both included) makes\n"
     "the dates it covers non-working in CALENDAR, also dates that had shifts of their own: each\n"
@@ -122,5 +124,7 @@ const Command kImportHolidaysCommand = {
     "written. A file that cannot be read as iCalendar is refused with the reason (and the line,\n"
     "where it can be told), and nothing changes; so is a file whose events would take too long\n"
     "to expand.\n\n"
-    "  --dry-run   list the dates (with the events' names) and change nothing\n",
+    "  --dry-run           list the dates (with the events' names) and change nothing\n"
+    "  --drop-unreadable   let the save remove stored rows that could not be read (workcal show\n"
+    "                      lists them); without it, a save that would remove any saves nothing\n",
     Run};
