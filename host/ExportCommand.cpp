@@ -63,8 +63,8 @@ int Run(const Arguments& args) {
         Fail(*output + ": cannot write the file: " + reason);
     }
     std::cout << "Wrote " << count << " working interval" << (count == 1 ? "" : "s")
-              << " of calendar " << id << " \""
-              << TerminalText(Text(set.Calendar(id).GetName())) << "\" to " << *output << "\n";
+              << " of calendar " << id << " \"" << TerminalText(Text(set.Calendar(id).GetName()))
+              << "\" to " << *output << "\n";
     return 0;
 }
 
