@@ -58,6 +58,31 @@ icalproperty* XProperty(const char* name, const std::string& text) {
     return p;
 }
 
+// A VCALENDAR that publishes the working time of the calendar named `name`.
+IcalComponent PublishedCalendar(const std::string& name) {
+    IcalComponent root(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+    icalcomponent* vcalendar = root.get();
+    icalcomponent_add_property(vcalendar, icalproperty_new_version("2.0"));
+    icalcomponent_add_property(vcalendar, icalproperty_new_prodid("-//workcal//workcal//EN"));
+    icalcomponent_add_property(vcalendar, icalproperty_new_calscale("GREGORIAN"));
+    icalcomponent_add_property(vcalendar, icalproperty_new_method(ICAL_METHOD_PUBLISH));
+    icalcomponent_add_property(vcalendar, XProperty("X-WR-CALNAME", name));
+    return root;
+}
+
+// One working interval as a busy event named `name`, from `dtstart` to `dtend`.
+void AddWorkingEvent(icalcomponent* vcalendar, const std::string& uid, icaltimetype dtstamp,
+                     icalproperty* dtstart, icalproperty* dtend, const std::string& name) {
+    icalcomponent* event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
+    icalcomponent_add_property(event, icalproperty_new_uid(uid.c_str()));
+    icalcomponent_add_property(event, icalproperty_new_dtstamp(dtstamp));
+    icalcomponent_add_property(event, dtstart);
+    icalcomponent_add_property(event, dtend);
+    icalcomponent_add_property(event, icalproperty_new_summary(name.c_str()));
+    icalcomponent_add_property(event, icalproperty_new_transp(ICAL_TRANSP_OPAQUE));
+    icalcomponent_add_component(vcalendar, event);
+}
+
 }  // namespace
 
 std::string WorkingIntervalUid(int id, COleDateTime start) {
@@ -78,13 +103,8 @@ std::string WorkingTimeAsICalendar(const CCalendar& set, int id, COleDateTime fr
     std::vector<WorkingInterval> intervals;
     set.GetWorkingIntervals(id, from, to, intervals);
 
-    IcalComponent root(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+    IcalComponent root = PublishedCalendar(name);
     icalcomponent* vcalendar = root.get();
-    icalcomponent_add_property(vcalendar, icalproperty_new_version("2.0"));
-    icalcomponent_add_property(vcalendar, icalproperty_new_prodid("-//workcal//workcal//EN"));
-    icalcomponent_add_property(vcalendar, icalproperty_new_calscale("GREGORIAN"));
-    icalcomponent_add_property(vcalendar, icalproperty_new_method(ICAL_METHOD_PUBLISH));
-    icalcomponent_add_property(vcalendar, XProperty("X-WR-CALNAME", name));
     icalcomponent_add_property(
         vcalendar,
         XProperty("X-WR-CALDESC",
@@ -95,15 +115,9 @@ std::string WorkingTimeAsICalendar(const CCalendar& set, int id, COleDateTime fr
     const icaltimetype dtstamp =
         icaltime_from_timet_with_zone(stamp, 0, icaltimezone_get_utc_timezone());
     for (const WorkingInterval& interval : intervals) {
-        icalcomponent* event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
-        icalcomponent_add_property(
-            event, icalproperty_new_uid(WorkingIntervalUid(id, interval.start).c_str()));
-        icalcomponent_add_property(event, icalproperty_new_dtstamp(dtstamp));
-        icalcomponent_add_property(event, icalproperty_new_dtstart(FloatingTime(interval.start)));
-        icalcomponent_add_property(event, icalproperty_new_dtend(FloatingTime(interval.end)));
-        icalcomponent_add_property(event, icalproperty_new_summary(name.c_str()));
-        icalcomponent_add_property(event, icalproperty_new_transp(ICAL_TRANSP_OPAQUE));
-        icalcomponent_add_component(vcalendar, event);
+        AddWorkingEvent(vcalendar, WorkingIntervalUid(id, interval.start), dtstamp,
+                        icalproperty_new_dtstart(FloatingTime(interval.start)),
+                        icalproperty_new_dtend(FloatingTime(interval.end)), name);
     }
     return IcalText(vcalendar);
 }
@@ -170,13 +184,8 @@ std::string WorkingTimeAsICalendar(const CCalendar& set, int id, std::chrono::sy
     std::vector<InstantInterval> intervals;
     set.GetWorkingIntervals(id, from, to, intervals);
 
-    IcalComponent root(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+    IcalComponent root = PublishedCalendar(name);
     icalcomponent* vcalendar = root.get();
-    icalcomponent_add_property(vcalendar, icalproperty_new_version("2.0"));
-    icalcomponent_add_property(vcalendar, icalproperty_new_prodid("-//workcal//workcal//EN"));
-    icalcomponent_add_property(vcalendar, icalproperty_new_calscale("GREGORIAN"));
-    icalcomponent_add_property(vcalendar, icalproperty_new_method(ICAL_METHOD_PUBLISH));
-    icalcomponent_add_property(vcalendar, XProperty("X-WR-CALNAME", name));
     icalcomponent_add_property(vcalendar, XProperty("X-WR-TIMEZONE", zone->Name()));
     icalcomponent_add_property(
         vcalendar,
@@ -205,18 +214,11 @@ std::string WorkingTimeAsICalendar(const CCalendar& set, int id, std::chrono::sy
     const icaltimetype dtstamp =
         icaltime_from_timet_with_zone(stamp, 0, icaltimezone_get_utc_timezone());
     for (const InstantInterval& interval : intervals) {
-        icalcomponent* event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
-        icalcomponent_add_property(
-            event, icalproperty_new_uid(WorkingIntervalUid(id, interval.start).c_str()));
-        icalcomponent_add_property(event, icalproperty_new_dtstamp(dtstamp));
         const auto [start, startZoned] = timeOf(interval.start);
         const auto [end, endZoned] = timeOf(interval.end);
-        icalcomponent_add_property(event,
-                                   timeProperty(icalproperty_new_dtstart(start), startZoned));
-        icalcomponent_add_property(event, timeProperty(icalproperty_new_dtend(end), endZoned));
-        icalcomponent_add_property(event, icalproperty_new_summary(name.c_str()));
-        icalcomponent_add_property(event, icalproperty_new_transp(ICAL_TRANSP_OPAQUE));
-        icalcomponent_add_component(vcalendar, event);
+        AddWorkingEvent(vcalendar, WorkingIntervalUid(id, interval.start), dtstamp,
+                        timeProperty(icalproperty_new_dtstart(start), startZoned),
+                        timeProperty(icalproperty_new_dtend(end), endZoned), name);
     }
     return IcalText(vcalendar);
 }
