@@ -36,9 +36,11 @@ bool DateOf(double dayCount, std::int64_t* day) {
     if (!(dayCount > kOleDateLowerBound && dayCount < kOleDateUpperBound)) {
         return false;
     }
-    const double dayPart = std::trunc(dayCount);
-    if (std::fabs(dayCount - dayPart) < 1.0 - 1.0 / kSecondsPerDay) {
-        *day = static_cast<std::int64_t>(dayPart);
+    // Truncated by the conversion, exact in range (std::trunc takes a dozen instructions on the
+    // processors that the build aims at, which have no rounding instruction).
+    const auto whole = static_cast<std::int64_t>(dayCount);
+    if (std::fabs(dayCount - static_cast<double>(whole)) < 1.0 - 1.0 / kSecondsPerDay) {
+        *day = whole;
         return true;
     }
     int second = 0;
@@ -316,7 +318,9 @@ std::optional<DayRange> VisitedDays(const COleDateTime& from, const COleDateTime
     if (guess > static_cast<double>(civil::kLastDay)) {
         last = civil::kLastDay;
     } else if (guess > static_cast<double>(first)) {
-        last = static_cast<std::int64_t>(std::floor(guess));
+        // floor(guess) by the conversion (std::floor is a call into the maths library there)
+        const auto whole = static_cast<std::int64_t>(guess);
+        last = static_cast<double>(whole) > guess ? whole - 1 : whole;
     }
     while (last < civil::kLastDay && VisitsDayAfter(last, to)) {
         ++last;
