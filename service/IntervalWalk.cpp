@@ -14,6 +14,11 @@ namespace worktime {
 
 namespace {
 
+// WholeDatesInto takes periods of fewer dates than this (longer ones go faster in the walk's
+// runs of whole weeks), and grows an array as the array sink does.
+constexpr std::int64_t kWholeDatesAtMost = 32;
+constexpr size_t kWholeDatesRoom = 64;
+
 // The date after `dayNumber` is visited when its 00:00:01, reached from `dayNumber` by the
 // day step on the continuous scale, is at or before `to`.
 bool VisitsDayAfter(std::int64_t dayNumber, const COleDateTime& to) {
@@ -49,6 +54,14 @@ bool DateOf(double dayCount, std::int64_t* day) {
 
 int WeekdayOf(std::int64_t day) {
     return static_cast<int>(civil::WeekdayOf(day));
+}
+
+// Date `day` lies wholly inside from..to, so nothing of it is cut (the last date of the range
+// always is: a shift there that ends at midnight would end in a year that does not exist).
+bool WholeDate(std::int64_t day, const COleDateTime& from, const COleDateTime& to) {
+    const auto date = static_cast<double>(day);
+    return day < civil::kLastDay && ToContinuousDays(from.m_dt) <= date &&
+           date + 1.0 <= ToContinuousDays(to.m_dt);
 }
 
 class Walk {
@@ -145,9 +158,7 @@ private:
     // The first or the last date: cut, unless it lies wholly inside the period.
     void edgeDate(std::int64_t day) {
         const int list = listOf(day);
-        const auto date = static_cast<double>(day);
-        if (day < civil::kLastDay && ToContinuousDays(m_from.m_dt) <= date &&
-            date + 1.0 <= ToContinuousDays(m_to.m_dt)) {
+        if (WholeDate(day, m_from, m_to)) {
             giveDate(day, m_index.ListIntervals(list));
         } else {
             cutDate(day, list);
@@ -331,14 +342,57 @@ std::optional<DayRange> VisitedDays(const COleDateTime& from, const COleDateTime
     return DayRange{first, last};
 }
 
-void WalkIntervals(const CWorkingTimeIndex& index, const COleDateTime& from, const COleDateTime& to,
-                   double joinTo, CIntervalSink& sink) {
-    const std::optional<DayRange> days = VisitedDays(from, to);
-    if (!days) {
-        return;
-    }
+void WalkIntervals(const CWorkingTimeIndex& index, const DayRange& days, const COleDateTime& from,
+                   const COleDateTime& to, double joinTo, CIntervalSink& sink) {
     Walk walk(index, from, to, joinTo, sink);
-    walk.Run(*days);
+    walk.Run(days);
+}
+
+bool WholeDatesInto(const CWorkingTimeIndex& index, const DayRange& days, const COleDateTime& from,
+                    const COleDateTime& to, std::vector<WorkingInterval>& intervals) {
+    // Why these are the walk's intervals, to the bit. With the first and the last date whole,
+    // every date between is too, and the walk cuts none: it gives each date the intervals that
+    // the index holds for the date's list (its entry's, else its weekday's), each moment by the
+    // one moment formula, MomentOf, which StartOn and EndOn apply here as they do there (the
+    // runs that the walk places them in give the very same moments, IntervalPlacement.h). It
+    // joins no interval but a date's first, when that starts at 00:00, to the one before it, by
+    // the test used here; nothing to an array's own intervals, which it overwrites. What is
+    // written is what the array sink writes: COleDateTime(dayCount), valid.
+    if (days.last - days.first >= kWholeDatesAtMost || !WholeDate(days.first, from, to) ||
+        !WholeDate(days.last, from, to)) {
+        return false;
+    }
+    const std::vector<std::int64_t>& entries = index.EntryDays();
+    auto entry = static_cast<size_t>(std::lower_bound(entries.begin(), entries.end(), days.first) -
+                                     entries.begin());
+    size_t used = 0;
+    double lastEnd = 0.0;  // of intervals[used - 1]
+    int weekday = WeekdayOf(days.first);
+    for (std::int64_t day = days.first; day <= days.last; ++day) {
+        // The index's last entry is the range's last date, which is never whole: past them all.
+        const int list =
+            entries[entry] == day ? index.EntryList(entry++) : index.WeekdayList(weekday);
+        weekday = weekday == 6 ? 0 : weekday + 1;
+        const DayIntervals date = index.ListIntervals(list);
+        int i = 0;
+        if (date.count > 0 && used > 0 && date.intervals[0].StartsTheDate() &&
+            std::fabs(lastEnd - date.intervals[0].StartOn(day).dayCount) < kHalfSecond) {
+            lastEnd = date.intervals[0].EndOn(day).dayCount;  // work across midnight
+            intervals[used - 1].end = COleDateTime(lastEnd);
+            i = 1;
+        }
+        if (intervals.size() < used + static_cast<size_t>(date.count)) {
+            intervals.resize(std::max(
+                {used + static_cast<size_t>(date.count), 2 * intervals.size(), kWholeDatesRoom}));
+        }
+        for (; i < date.count; ++i) {
+            const DayInterval& d = date.intervals[i];
+            lastEnd = d.EndOn(day).dayCount;
+            intervals[used++] = {COleDateTime(d.StartOn(day).dayCount), COleDateTime(lastEnd)};
+        }
+    }
+    intervals.resize(used);
+    return true;
 }
 
 }  // namespace worktime
