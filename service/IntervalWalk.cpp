@@ -14,10 +14,9 @@ namespace worktime {
 
 namespace {
 
-// WholeDatesInto takes periods of fewer dates than this (longer ones go faster in the walk's
-// runs of whole weeks), and grows an array as the array sink does.
+// WholeDatesInto takes periods of fewer dates than this: longer ones go faster in the walk's
+// runs of whole weeks, placed once for many.
 constexpr std::int64_t kWholeDatesAtMost = 32;
-constexpr size_t kWholeDatesRoom = 64;
 
 // The date after `dayNumber` is visited when its 00:00:01, reached from `dayNumber` by the
 // day step on the continuous scale, is at or before `to`.
@@ -96,7 +95,7 @@ private:
     // or after another interval of its date); the one that the sink held before the walk may
     // end anywhere.
     bool joins(const IntervalMoment& start, bool mayJoin) const {
-        return (mayJoin || !m_given) && std::fabs(m_lastEnd - start.dayCount) < kHalfSecond;
+        return (mayJoin || !m_given) && Touch(m_lastEnd, start.dayCount);
     }
 
     // An interval built from its date's fields: it goes to the sink in a run of a few dates,
@@ -201,16 +200,7 @@ private:
 
     // The list of date `day`, from the entries at m_entry on, which it passes.
     // REQUIRES: `day` grows from one call to the next.
-    int listOf(std::int64_t day) {
-        const std::vector<std::int64_t>& entries = m_index.EntryDays();
-        while (m_entry < entries.size() && entries[m_entry] < day) {
-            ++m_entry;
-        }
-        if (m_entry < entries.size() && entries[m_entry] == day) {
-            return m_index.EntryList(m_entry++);
-        }
-        return m_index.WeekdayList(WeekdayOf(day));
-    }
+    int listOf(std::int64_t day) { return m_index.ListOf(day, WeekdayOf(day), m_entry); }
 
     // The dates first..last, none of them cut: stretches of dates without an entry, and the
     // entries' dates between them.
@@ -260,7 +250,7 @@ private:
     void giveDate(std::int64_t day, const DayIntervals& date) {
         for (int i = 0; i < date.count; ++i) {
             const DayInterval& d = date.intervals[i];
-            give(d.StartOn(day), d.EndOn(day), i == 0 && d.StartsTheDate());
+            give(d.StartOn(day), d.EndOn(day), date.MayJoinTheDateBefore(i));
         }
     }
 
@@ -350,48 +340,12 @@ void WalkIntervals(const CWorkingTimeIndex& index, const DayRange& days, const C
 
 bool WholeDatesInto(const CWorkingTimeIndex& index, const DayRange& days, const COleDateTime& from,
                     const COleDateTime& to, std::vector<WorkingInterval>& intervals) {
-    // Why these are the walk's intervals, to the bit. With the first and the last date whole,
-    // every date between is too, and the walk cuts none: it gives each date the intervals that
-    // the index holds for the date's list (its entry's, else its weekday's), each moment by the
-    // one moment formula, MomentOf, which StartOn and EndOn apply here as they do there (the
-    // runs that the walk places them in give the very same moments, IntervalPlacement.h). It
-    // joins no interval but a date's first, when that starts at 00:00, to the one before it, by
-    // the test used here; nothing to an array's own intervals, which it overwrites. What is
-    // written is what the array sink writes: COleDateTime(dayCount), valid.
+    // With the first and the last date whole, every date between is too.
     if (days.last - days.first >= kWholeDatesAtMost || !WholeDate(days.first, from, to) ||
         !WholeDate(days.last, from, to)) {
         return false;
     }
-    const std::vector<std::int64_t>& entries = index.EntryDays();
-    auto entry = static_cast<size_t>(std::lower_bound(entries.begin(), entries.end(), days.first) -
-                                     entries.begin());
-    size_t used = 0;
-    double lastEnd = 0.0;  // of intervals[used - 1]
-    int weekday = WeekdayOf(days.first);
-    for (std::int64_t day = days.first; day <= days.last; ++day) {
-        // The index's last entry is the range's last date, which is never whole: past them all.
-        const int list =
-            entries[entry] == day ? index.EntryList(entry++) : index.WeekdayList(weekday);
-        weekday = weekday == 6 ? 0 : weekday + 1;
-        const DayIntervals date = index.ListIntervals(list);
-        int i = 0;
-        if (date.count > 0 && used > 0 && date.intervals[0].StartsTheDate() &&
-            std::fabs(lastEnd - date.intervals[0].StartOn(day).dayCount) < kHalfSecond) {
-            lastEnd = date.intervals[0].EndOn(day).dayCount;  // work across midnight
-            intervals[used - 1].end = COleDateTime(lastEnd);
-            i = 1;
-        }
-        if (intervals.size() < used + static_cast<size_t>(date.count)) {
-            intervals.resize(std::max(
-                {used + static_cast<size_t>(date.count), 2 * intervals.size(), kWholeDatesRoom}));
-        }
-        for (; i < date.count; ++i) {
-            const DayInterval& d = date.intervals[i];
-            lastEnd = d.EndOn(day).dayCount;
-            intervals[used++] = {COleDateTime(d.StartOn(day).dayCount), COleDateTime(lastEnd)};
-        }
-    }
-    intervals.resize(used);
+    PlaceWholeDates(index, days.first, days.last, intervals);
     return true;
 }
 

@@ -15,7 +15,8 @@
 // period. Their intervals come placed (service/IntervalPlacement.h), and whole weeks between
 // exceptions go to the sink as runs. The walk reads the calendar's index only, so walks may run
 // side by side. A short period of whole dates into an array (GetWorkingIntervals) has a short
-// way, WholeDatesInto, that gives the same intervals without a sink.
+// way, WholeDatesInto, that gives the same intervals without a sink (its placing is with the
+// other speed-ups, service/IntervalPlacement.h).
 #pragma once
 
 #include <cstdint>
@@ -56,7 +57,8 @@ inline void WalkIntervals(const CWorkingTimeIndex& index, const COleDateTime& fr
 // or before the first one's 00:00, to at or after the last one's end): the very intervals that
 // the walk gives into an empty array, written into `intervals` from its first element on, which
 // ends up holding them and nothing else. False, with `intervals` untouched, for other periods,
-// which the walk is for. `days` are VisitedDays(from, to).
+// which the walk is for. `days` are VisitedDays(from, to). A call into the sink for each
+// interval, and placing them in runs, cost several times what writing them does on a week.
 bool WholeDatesInto(const CWorkingTimeIndex& index, const DayRange& days, const COleDateTime& from,
                     const COleDateTime& to, std::vector<WorkingInterval>& intervals);
 

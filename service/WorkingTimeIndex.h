@@ -78,6 +78,18 @@ public:
     // The entries' dates, ascending, and each one's list.
     const std::vector<std::int64_t>& EntryDays() const { return m_days; }
     int EntryList(size_t entry) const { return m_entryLists[entry]; }
+    // The list of date `day` of weekday `weekday`: its entry's, else its weekday's. `entry` is
+    // the first entry not yet passed, and passes those up to `day`, so that dates asked for in
+    // order read each entry once.
+    int ListOf(std::int64_t day, int weekday, size_t& entry) const {
+        while (entry < m_days.size() && m_days[entry] < day) {
+            ++entry;
+        }
+        if (entry < m_days.size() && m_days[entry] == day) {
+            return m_entryLists[entry++];
+        }
+        return m_weekdayList[weekday];
+    }
 
 private:
     struct Span {
