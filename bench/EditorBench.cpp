@@ -1,8 +1,12 @@
-// The Calendar Editor on a project database of 1,000 calendars, offscreen:
+// The Calendar Editor on project databases of 1,000, 10,000 and 100,000 calendars, offscreen:
 //   - opening it: the set bound to the SQLite database, the editor constructed (which loads the
-//     set), the grid filled, the dialog laid out with OnInitDialog (lists filled: 1,000
-//     calendar names), and the first paint of the whole dialog; goal under 300 ms. The baseline
-//     in the same run is the load alone.
+//     set), the grid filled, the dialog laid out with OnInitDialog (lists filled: a name per
+//     calendar), and the first paint of the whole dialog; goal under 300 ms for 10,000
+//     calendars, growing no faster than n log n. The baseline in the same run is the load alone.
+//   - the editor's part of it: the same without the load (the set loaded once beforehand);
+//   - a sorted list given the names in id order (AddString: a binary search for each place, the
+//     entries after it moved), against the toolkit's own list given the same names in their
+//     sorted order (no search, nothing moved).
 //   - one 50 ms timer tick with nothing changed (no box rewritten, nothing repainted), with the
 //     events it leaves handled; goal under 50 us. The baseline is a message that no handler
 //     takes, delivered the same way.
@@ -10,19 +14,28 @@
 #include <stdlib.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QWidget>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "dialogs/DialogCalendar.h"
 #include "dialogs/Resource.h"
 #include "persistence/CalendarTables.h"
 #include "persistence/FacilityCalendar.h"
 
-namespace {
+// The benchmarks reach the editor's members as the tests do.
+class CDialogCalendarTestAccess {
+public:
+    static CComboBox& Calendars(CDialogCalendar& d) { return d.m_comboCalendar; }
+};
 
-constexpr int kCalendars = 1000;
+namespace {
 
 COleDateTime TimeOf(int hour) {
     COleDateTime t;
@@ -30,11 +43,11 @@ COleDateTime TimeOf(int hour) {
     return t;
 }
 
-// A SQLite project database of 1,000 calendars, each an office week with a few exceptions,
+// A SQLite project database of `calendars` calendars, each an office week with a few exceptions,
 // made once for the run.
-class ThousandCalendars {
+class ProjectDatabase {
 public:
-    ThousandCalendars() {
+    explicit ProjectDatabase(int calendars) {
         char pattern[] = "/tmp/workcal-bench-XXXXXX";
         m_dir = ::mkdtemp(pattern);
         m_path = m_dir + "/project.db";
@@ -42,7 +55,7 @@ public:
         db.Create(CStringFromUtf8(m_path));
         CreateCalendarTables(db);
         CFacilityCalendar set(&db);
-        for (int id = 1; id <= kCalendars; ++id) {
+        for (int id = 1; id <= calendars; ++id) {
             set.AddNewCalendar(id, CStringFromUtf8("Calendar " + std::to_string(id)), false);
             for (int d = DataCalendar::Monday; d <= DataCalendar::Friday; ++d) {
                 const auto day = static_cast<DataCalendar::WeekDay>(d);
@@ -56,7 +69,7 @@ public:
         }
         set.SaveCalendars();
     }
-    ~ThousandCalendars() {
+    ~ProjectDatabase() {
         std::error_code ignored;
         std::filesystem::remove_all(m_dir, ignored);
     }
@@ -67,25 +80,35 @@ private:
     std::string m_path;
 };
 
-const ThousandCalendars& Database() {
-    static ThousandCalendars database;
-    return database;
+// The database of `calendars` calendars, made on first use.
+const ProjectDatabase& Database(int calendars) {
+    static std::map<int, std::unique_ptr<ProjectDatabase>> databases;
+    std::unique_ptr<ProjectDatabase>& database = databases[calendars];
+    if (!database) {
+        database = std::make_unique<ProjectDatabase>(calendars);
+    }
+    return *database;
+}
+
+// The sizes measured: 1,000, 10,000 and 100,000 calendars.
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(1000)->Arg(10000)->Arg(100000);
 }
 
 void BM_LoadBaseline(benchmark::State& state) {
     CDaoDatabase db;
-    db.Open(Database().Path());
+    db.Open(Database(static_cast<int>(state.range(0))).Path());
     for (auto _ : state) {
         CFacilityCalendar set(&db);
         set.LoadCalendars();
         benchmark::DoNotOptimize(set.GetNumCalendars());
     }
 }
-BENCHMARK(BM_LoadBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadBaseline)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 void BM_EditorOpen(benchmark::State& state) {
     CDaoDatabase db;
-    db.Open(Database().Path());
+    db.Open(Database(static_cast<int>(state.range(0))).Path());
     for (auto _ : state) {
         CFacilityCalendar set(&db);
         CDialogCalendar editor(&set, nullptr);  // loads the set
@@ -98,13 +121,98 @@ void BM_EditorOpen(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_EditorOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorOpen)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+
+// A set loaded once, which the editors below open on without loading it again.
+class LoadedSet : public CFacilityCalendar {
+public:
+    explicit LoadedSet(CDaoDatabase* db) : CFacilityCalendar(db) {
+        CFacilityCalendar::loadCalendars();
+    }
+    void loadCalendars() override {}
+};
+
+void BM_EditorOpenOnALoadedSet(benchmark::State& state) {
+    CDaoDatabase db;
+    db.Open(Database(static_cast<int>(state.range(0))).Path());
+    LoadedSet set(&db);
+    for (auto _ : state) {
+        CDialogCalendar editor(&set, nullptr);
+        set.UpdateCells();
+        editor.Create(IDD_CALENDAR_EDITOR);
+        editor.m_hWnd->repaint();
+        state.PauseTiming();
+        editor.DestroyWindow();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_EditorOpenOnALoadedSet)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+
+// The calendar names of the database, in the set's (id) order.
+std::vector<CString> Names(int calendars) {
+    std::vector<CString> names;
+    for (int id = 1; id <= calendars; ++id) {
+        names.push_back(CStringFromUtf8("Calendar " + std::to_string(id)));
+    }
+    return names;
+}
+
+// A laid-out editor whose calendar list is filled again and again.
+class EmptyEditor {
+public:
+    EmptyEditor() {
+        m_set.AddNewCalendar(1, L"Calendar 1", false);
+        m_editor = std::make_unique<CDialogCalendar>(&m_set, nullptr);
+        m_set.UpdateCells();
+        m_editor->Create(IDD_CALENDAR_EDITOR);
+    }
+    ~EmptyEditor() { m_editor->DestroyWindow(); }
+    CComboBox& CalendarList() { return CDialogCalendarTestAccess::Calendars(*m_editor); }
+
+private:
+    CCalendar m_set;
+    std::unique_ptr<CDialogCalendar> m_editor;
+};
+
+void BM_CalendarListFill(benchmark::State& state) {
+    const std::vector<CString> names = Names(static_cast<int>(state.range(0)));
+    EmptyEditor editor;
+    CComboBox& list = editor.CalendarList();
+    for (auto _ : state) {
+        list.ResetContent();
+        for (size_t i = 0; i < names.size(); ++i) {
+            const int item = list.AddString(names[i]);
+            list.SetItemData(item, i);
+        }
+        benchmark::DoNotOptimize(list.GetCount());
+    }
+}
+BENCHMARK(BM_CalendarListFill)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+
+void BM_ToolkitListFillBaseline(benchmark::State& state) {
+    std::vector<CString> names = Names(static_cast<int>(state.range(0)));
+    std::sort(names.begin(), names.end(), [](const CString& a, const CString& b) {
+        return QString::compare(QString::fromStdWString(a.StdString()),
+                                QString::fromStdWString(b.StdString()), Qt::CaseInsensitive) < 0;
+    });
+    QComboBox list;
+    for (auto _ : state) {
+        list.clear();
+        for (size_t i = 0; i < names.size(); ++i) {
+            list.addItem(QString::fromStdWString(names[i].StdString()),
+                         QVariant::fromValue<qulonglong>(i));
+        }
+        benchmark::DoNotOptimize(list.count());
+    }
+}
+BENCHMARK(BM_ToolkitListFillBaseline)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 // An open editor on the database, its first ticks run.
 class OpenEditor {
 public:
     OpenEditor() {
-        m_db.Open(Database().Path());
+        m_db.Open(Database(1000).Path());
         m_set = std::make_unique<CFacilityCalendar>(&m_db);
         m_editor = std::make_unique<CDialogCalendar>(m_set.get(), nullptr);
         m_set->UpdateCells();

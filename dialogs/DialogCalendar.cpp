@@ -1,5 +1,7 @@
 #include "dialogs/DialogCalendar.h"
 
+#include <vector>
+
 #include "dialogs/DialogHoliday.h"
 #include "dialogs/DialogNewCal.h"
 #include "dialogs/Module.h"
@@ -150,14 +152,21 @@ void CDialogCalendar::initComboCalendar() {
         return;
     }
     m_comboCalendar.ResetContent();
+    // Every calendar but -1, in id order, each added after the names that sort with it. They are
+    // added in the list's own order (equal names keep their id order), which gives the same list
+    // while each goes in last: thousands of calendars need not move the entries already listed.
+    std::vector<int> ids;
+    std::vector<CString> names;
     Hash<int, CSingleCalendar>& calendars = m_calendar->Calendars();
     for (int i = 0; i < m_calendar->GetNumCalendars(); ++i) {
-        const int id = calendars.KeyAt(i);
-        if (id == -1) {
-            continue;
+        if (calendars.KeyAt(i) != -1) {
+            ids.push_back(calendars.KeyAt(i));
+            names.push_back(calendars.ValueAt(i).GetName());
         }
-        const int item = m_comboCalendar.AddString(calendars.ValueAt(i).GetName());
-        m_comboCalendar.SetItemData(item, static_cast<DWORD_PTR>(static_cast<LPARAM>(id)));
+    }
+    for (const size_t k : SortedListOrder(names)) {
+        const int item = m_comboCalendar.AddString(names[k]);
+        m_comboCalendar.SetItemData(item, static_cast<DWORD_PTR>(static_cast<LPARAM>(ids[k])));
     }
     updateComboCalendar();
 }

@@ -1,4 +1,5 @@
-// The library's resource ids: its three dialog templates and their controls. Ids of different
+// The library's resource ids: its three dialog templates and their controls, and the template id
+// of its choice boxes (laid out for each box). Ids of different
 // dialogs may repeat (14521 is Default in the editor and the name box in the New Calendar
 // dialog); within a template each is unique. Labels and frames have the id -1 (IDC_STATIC).
 #pragma once
@@ -60,3 +61,7 @@ constexpr int IDC_CHECK_AND = 14553;
 constexpr int IDC_STATIC_OF_THE_MONTH = 14554;
 constexpr int IDC_STATIC_THE = 14555;
 constexpr int IDC_STATIC_DAY_OF_THE_MONTH = 14556;
+
+// A choice box (ChoiceBox.h): its text; its buttons have the ids of their choices.
+constexpr unsigned IDD_CHOICE_BOX = 14140;
+constexpr int IDC_CHOICE_TEXT = 14600;

@@ -1,12 +1,12 @@
 // workcal edit: open the Calendar Editor on a project database, on the user's display.
 #include "host/Commands.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <iostream>
 
 #include "dialogs/DialogCalendar.h"
 #include "dialogs/Module.h"
+#include "host/EditHelp.h"
+#include "host/EditSession.h"
 #include "host/Options.h"
 #include "host/Session.h"
 #include "host/TextOutput.h"
@@ -20,48 +20,18 @@
 
 namespace {
 
-// The project's calendar set, which notes the library's messages while it loads and saves:
-// those are the database's errors. A load's are only noted (the editor does not open then); a
-// save's are also shown to the person at the editor, whose OK started the save.
-class CEditedProject : public CFacilityCalendar {
+// The project's calendar set of the session: a load that fails is noted (the editor does not open
+// then) instead of shown.
+class CEditedProject : public CEditedCalendars {
 public:
-    using CFacilityCalendar::CFacilityCalendar;
-
-    void loadCalendars() override {
-        MessageCollector messages;
-        try {
-            CFacilityCalendar::loadCalendars();
-        } catch (CDaoException* e) {
-            // A row that cannot be read (a moving recordset's error reaches the caller).
-            m_loadErrors = Text(TakeDaoExceptionText(e));
-            return;
-        }
-        m_loadErrors = messages.Joined("No Calendar.");
-    }
-    void saveCalendars() override {
-        std::vector<std::string> texts;
-        ScopedMessageBoxHandler shown([&texts](const CString& text, UINT type) {
-            texts.push_back(Utf8FromCString(text));
-            return DefaultMessageBox(text, type);
-        });
-        CFacilityCalendar::saveCalendars();
-        m_saved = true;
-        // One sentence: each text once, without its closing full stop.
-        std::vector<std::string> seen;
-        for (std::string t : texts) {
-            while (!t.empty() && (t.back() == '.' || t.back() == '\n' || t.back() == ' ')) {
-                t.pop_back();
-            }
-            if (std::find(seen.begin(), seen.end(), t) == seen.end()) {
-                seen.push_back(t);
-                m_saveErrors += (m_saveErrors.empty() ? "" : "; ") + t;
-            }
-        }
-    }
+    using CEditedCalendars::CEditedCalendars;
 
     std::string m_loadErrors;
-    std::string m_saveErrors;
-    bool m_saved = false;
+
+protected:
+    void loadStored() override {
+        m_loadErrors = LoadFailure([this] { CEditedCalendars::loadStored(); });
+    }
 };
 
 // The user manual of the editor: installed beside the program (PREFIX/share/doc/workcal), or
@@ -141,28 +111,31 @@ int Run(const Arguments& args) {
     if (options.Positional().size() == 2) {
         set.SetCurrentCalendar(ResolveCalendar(set, options.Positional()[1], db));
     }
-    const int result = editor.DoModal();
+    const EditSessionEnd end = RunEditSession(set, editor);
     SetHelpFunction({});
-    if (result == IDOK) {
-        if (!set.m_saveErrors.empty()) {
-            Fail(ShownName(db) + ": saving the calendars failed: " + set.m_saveErrors);
-        }
-        std::printf("Saved the calendars to %s.\n", ShownName(db).c_str());
-        return 0;
-    }
-    if (result == IDCANCEL) {
-        std::printf("Cancelled: nothing was saved.\n");
-        return 0;
+    switch (end.kind) {
+        case EditSessionEnd::Kind::saved:
+            NoteChangeStored();
+            std::printf("Saved the calendars to %s.\n", ShownName(db).c_str());
+            for (const std::string& name : end.taken) {
+                std::printf("Took %s as someone else stored it; your changes to it were dropped.\n",
+                            TerminalText(name).c_str());
+            }
+            return 0;
+        case EditSessionEnd::Kind::discarded:
+            Fail(ShownName(db) + ": " + end.failure + "; your changes were discarded");
+        case EditSessionEnd::Kind::cancelled:
+            if (end.failed) {
+                Fail(ShownName(db) + ": " + end.failure + "; cancelled afterwards");
+            }
+            std::printf("Cancelled: nothing was saved.\n");
+            return 0;
+        case EditSessionEnd::Kind::notShown:
+            break;
     }
     Fail("the editor could not be shown");
 }
 
 }  // namespace
 
-const Command kEditCommand = {
-    "edit", "DB [CALENDAR]", "edit the calendars in the Calendar Editor",
-    "Opens the Calendar Editor on the user's display with every calendar of DB, showing\n"
-    "CALENDAR (an id or a name; else the calendar the database lists last). OK saves every\n"
-    "calendar; Cancel saves nothing. F1 opens the user manual (docs/manual.html, installed in\n"
-    "PREFIX/share/doc/workcal). Needs a display (DISPLAY or WAYLAND_DISPLAY).\n",
-    Run};
+const Command kEditCommand = {"edit", kEditUsage, kEditSummary, kEditHelp, Run};

@@ -11,7 +11,7 @@
 namespace {
 
 int Run(const Arguments& args) {
-    Options options(args, {"copy-of"}, {});
+    Options options(args, {"copy-of"}, {kDropUnreadableOption});
     options.ExpectPositional({"DB", "NAME"});
     const std::string db = options.Positional()[0];
     LoadedProject project(db);
@@ -34,21 +34,26 @@ int Run(const Arguments& args) {
     if (source != -1) {
         set.CopyCalendar(id, source);
     }
-    SaveAtomically(project.Database(), set, db);
+    const auto removed = SaveAtomically(project.Database(), set, db, UnreadableRowsOption(options));
     std::cout << "Created " << CalendarText(set, id)
               << (source != -1 ? " as a copy of " + CalendarText(set, source) : std::string())
               << "\n";
+    PrintRemovedRows(set, removed);
     return 0;
 }
 
 }  // namespace
 
 const Command kNewCommand = {
-    "new", "DB NAME [--copy-of CALENDAR]", "add a calendar, blank or as a copy of another",
+    "new", "DB NAME [--copy-of CALENDAR] [--drop-unreadable]",
+    "add a calendar, blank or as a copy of another",
     "The new calendar's id is drawn as the New Calendar dialog draws it: never 0, -1 or 1 to\n"
     "100000, and never an id in use. NAME must not be empty and no calendar may have it yet\n"
     "(letter case and blanks count), as in the dialog. It has at most 255 characters and\n"
     "holds nothing a person cannot see truly: no control characters, no bidirectional\n"
     "controls (U+202A-202E, U+2066-2069), none of U+200B, U+2060 and U+FEFF.\n\n"
-    "  --copy-of CALENDAR   start with CALENDAR's weekly pattern and exceptions\n",
+    "  --copy-of CALENDAR   start with CALENDAR's weekly pattern and exceptions\n"
+    "  --drop-unreadable    let the save remove stored rows that could not be read (workcal\n"
+    "                       show lists them); without it, a save that would remove any saves\n"
+    "                       nothing\n",
     Run};

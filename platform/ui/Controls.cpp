@@ -267,6 +267,7 @@ WindowHostBase* CreateControlWidget(const DialogItem& item, int order, QWidget* 
         case DialogItemKind::Static:
         case DialogItemKind::CenteredStatic: {
             auto* label = Framed(new TextLabel(parent), item.style);
+            label->setTextFormat(Qt::PlainText);  // a static shows its text as it is, tags too
             label->setText(WithoutMnemonic(text));
             label->setWordWrap(true);
             label->setAlignment(
@@ -443,6 +444,30 @@ void CButton::SetCheck(int check) {
 
 namespace {
 
+int CompareListText(const QString& a, const QString& b) {
+    return QString::compare(a, b, Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+std::vector<size_t> SortedListOrder(const std::vector<CString>& texts) {
+    std::vector<QString> converted;
+    converted.reserve(texts.size());
+    for (const CString& text : texts) {
+        converted.push_back(QString::fromStdWString(text.StdString()));
+    }
+    std::vector<size_t> order(texts.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return CompareListText(converted[a], converted[b]) < 0;
+    });
+    return order;
+}
+
+namespace {
+
 QComboBox* Combo(QWidget* widget) {
     return qobject_cast<QComboBox*>(widget);
 }
@@ -472,8 +497,9 @@ int CComboBox::SetCurSel(int index) {
     return index;
 }
 
-int CComboBox::InsertString(int index, const wchar_t* text) {
-    QComboBox* combo = Combo(m_hWnd);
+namespace {
+
+int InsertText(QComboBox* combo, int index, const QString& text) {
     if (combo == nullptr || index > combo->count()) {
         return CB_ERR;
     }
@@ -482,11 +508,17 @@ int CComboBox::InsertString(int index, const wchar_t* text) {
     }
     // Qt selects the first item put into an empty list; the platform's list stays unselected.
     const int selected = combo->currentIndex();
-    combo->insertItem(index, QString::fromWCharArray(text));
+    combo->insertItem(index, text);
     if (selected < 0) {
         combo->setCurrentIndex(-1);
     }
     return index;
+}
+
+}  // namespace
+
+int CComboBox::InsertString(int index, const wchar_t* text) {
+    return InsertText(Combo(m_hWnd), index, QString::fromWCharArray(text));
 }
 
 int CComboBox::AddString(const wchar_t* text) {
@@ -494,16 +526,28 @@ int CComboBox::AddString(const wchar_t* text) {
     if (combo == nullptr) {
         return CB_ERR;
     }
+    const QString q = QString::fromWCharArray(text);
     int index = combo->count();
-    if ((GetStyle() & CBS_SORT) != 0) {
-        const QString q = QString::fromWCharArray(text);
-        index = 0;
-        while (index < combo->count() &&
-               QString::compare(combo->itemText(index), q, Qt::CaseInsensitive) <= 0) {
-            ++index;
+    if ((GetStyle() & CBS_SORT) != 0 && index > 0) {
+        // After every entry that sorts before the text or with it, found by a binary search
+        // whose first look is at the last entry, so that a list filled in its own order costs
+        // one comparison per entry.
+        const auto sortsAfter = [&](int i) { return CompareListText(combo->itemText(i), q) > 0; };
+        if (sortsAfter(index - 1)) {
+            int first = 0;
+            int last = index - 1;  // the last entry sorts after the text
+            while (first < last) {
+                const int middle = first + (last - first) / 2;
+                if (sortsAfter(middle)) {
+                    last = middle;
+                } else {
+                    first = middle + 1;
+                }
+            }
+            index = first;
         }
     }
-    return InsertString(index, text);
+    return InsertText(combo, index, q);
 }
 
 int CComboBox::DeleteString(UINT index) {

@@ -9,7 +9,9 @@
 //               button and clears the others of its run). BN_CLICKED on a click or a key press.
 //   CComboBox   a drop-down list. A filled list starts with no selection; GetCurSel is CB_ERR
 //               without one and GetItemData(CB_ERR) is CB_ERR. With CBS_SORT, AddString inserts
-//               in case-insensitive order; InsertString keeps the index it is given.
+//               in case-insensitive order (the order SortedListOrder gives), after the items
+//               that compare equal, in O(log n) comparisons (one when the text sorts last);
+//               InsertString keeps the index it is given.
 //               CBN_SELCHANGE on a choice in the list, CBN_CLOSEUP when the list closes.
 //   CScrollBar  arrows, page areas and thumb drags arrive at the parent as WM_VSCROLL with
 //               SB_LINEUP/SB_LINEDOWN/SB_PAGEUP/SB_PAGEDOWN/SB_TOP/SB_BOTTOM, SB_THUMBTRACK with
@@ -17,6 +19,8 @@
 //               thumb moves only when a handler sets the position.
 // SetCurSel, SetCheck and SetScrollPos notify no one.
 #pragma once
+
+#include <vector>
 
 #include "platform/ui/Wnd.h"
 
@@ -63,6 +67,10 @@ public:
     // Opens or closes the drop-down list.
     void ShowDropDown(BOOL show = TRUE);
 };
+
+// The positions of `texts` in the order a sorted list gives them, those that compare equal in
+// their order in `texts`: added one after the other in this order, each goes in last.
+std::vector<size_t> SortedListOrder(const std::vector<CString>& texts);
 
 class CScrollBar : public CWnd {
     DECLARE_DYNAMIC(CScrollBar)

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -54,6 +56,29 @@ CRect DialogUnitsToPixels(const CSize& base, int x, int y, int cx, int cy) {
     const int left = MulDiv(x, base.cx, 4);
     const int top = MulDiv(y, base.cy, 8);
     return CRect(left, top, left + MulDiv(cx, base.cx, 4), top + MulDiv(cy, base.cy, 8));
+}
+
+CSize DialogTextExtent(const DialogTemplate& t, const CString& text, int width) {
+    const CSize base = DialogBaseUnits(t);
+    const QString q = QString::fromStdWString(text.StdString());
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
+        // No fonts without the toolkit: an average character per four units, a line per eight.
+        int lines = 0;
+        int widest = 0;
+        for (const QString& line : q.split(QLatin1Char('\n'))) {
+            const int units = static_cast<int>(line.size()) * 4;
+            lines += std::max(1, (units + width - 1) / std::max(1, width));
+            widest = std::max(widest, std::min(units, width));
+        }
+        return CSize(widest, lines * 8);
+    }
+    const QFontMetrics metrics(DialogFont(t));
+    const int pixels = MulDiv(width, base.cx, 4);
+    const QRect bounds = metrics.boundingRect(QRect(0, 0, pixels, 1 << 20),
+                                              Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, q);
+    // Pixels back to dialog units, rounded up.
+    return CSize((bounds.width() * 4 + base.cx - 1) / base.cx,
+                 (bounds.height() * 8 + base.cy - 1) / base.cy);
 }
 
 void RegisterDialogTemplate(DialogTemplate dialogTemplate) {

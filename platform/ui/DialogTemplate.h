@@ -63,6 +63,11 @@ CSize DialogBaseUnits(const DialogTemplate& dialogTemplate);
 // A rectangle in dialog units to pixels, with the platform's rounding (MulDiv).
 CRect DialogUnitsToPixels(const CSize& baseUnits, int x, int y, int cx, int cy);
 
+// The size in dialog units that `text` takes when a static of the template shows it wrapped at
+// blanks within `width` dialog units: the height of its lines and the width of its widest line
+// (a word longer than `width` makes it wider). A line break in the text starts a new line.
+CSize DialogTextExtent(const DialogTemplate& dialogTemplate, const CString& text, int width);
+
 // Adds (or replaces) a template; CDialog finds it by id.
 void RegisterDialogTemplate(DialogTemplate dialogTemplate);
 const DialogTemplate* FindDialogTemplate(UINT id);

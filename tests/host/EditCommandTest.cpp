@@ -26,6 +26,7 @@
 #include <thread>
 
 #include "persistence/FacilityCalendar.h"
+#include "platform/dao/DatabaseAccess.h"
 #include "support/CalendarFixtures.h"
 #include "support/CalendarTablesFixture.h"
 #include "support/MessageBoxRecorder.h"
@@ -519,6 +520,9 @@ TEST_F(RealDisplay, TimesTypedOverTheRowByTabAndOkByEnterAreSaved) {
 
 TEST_F(RealDisplay, TheYearListReachesTwentyYearsAhead) {
     const COleDateTime ahead = FifteenthOfThisMonth(20);
+    // Its confirmation goes to a full disk: the change is saved all the same, so the exit is 0.
+    std::filesystem::remove(dir.Path() + "/.stdout");
+    std::filesystem::create_symlink("/dev/full", dir.Path() + "/.stdout");
     ASSERT_NO_FATAL_FAILURE(StartEditor({"edit", Db(), "Standard"}));
     Click(kYearList[0], kYearList[1]);  // opens the list
     Key("End");                         // its last year
@@ -528,11 +532,21 @@ TEST_F(RealDisplay, TheYearListReachesTwentyYearsAhead) {
     Click(kClear[0], kClear[1]);
     Click(kApply[0], kApply[1]);  // no shifts: a free day
     Click(kOk[0], kOk[1]);
-    const Outcome r = EditorOutcome();
-    EXPECT_EQ(r.code, 0) << r.err;
+    const int code = Finish(m_editor, 120);
+    m_editor = -1;
+    std::filesystem::remove(dir.Path() + "/.stdout");  // not to be read: it never ends
+    const std::string err = Slurp(dir.Path() + "/.stderr");
+    EXPECT_EQ(code, 0) << err;
+    EXPECT_NE(
+        err.find("workcal edit: the change was saved, but its confirmation could not be written"),
+        std::string::npos)
+        << err;
     EXPECT_EQ(StoredException(ahead), "non-working");
 }
 
+// A save the database refuses in part (a trigger refuses every exception row): one box shows
+// the database's words over Retry, Edit and Discard, no box of the library's own comes before
+// it; Discard (Tab twice from Retry, Enter) ends the program with 1.
 TEST_F(RealDisplay, ASaveTheDatabaseRefusesIsShownAndEndsTheProgramWithOne) {
     {
         CDaoDatabase db;
@@ -548,52 +562,88 @@ TEST_F(RealDisplay, ASaveTheDatabaseRefusesIsShownAndEndsTheProgramWithOne) {
     Click(kClear[0], kClear[1]);
     Click(kApply[0], kApply[1]);
     Click(kOk[0], kOk[1]);
-    // The message boxes that show the database's error, each answered with Enter once it is
-    // shown, until the program ends.
-    int status = 0;
-    int answered = 0;
-    const auto ended = [&] { return ::waitpid(m_editor, &status, WNOHANG) == m_editor; };
-    bool done = false;
-    while (!(done = ended()) && answered < 10) {
-        std::string box;
-        WaitFor(
-            [&] {
-                done = ended();
-                if (done) {
-                    return true;
-                }
-                const Outcome found = Xdotool({"search", "--onlyvisible", "--name", "^workcal$"});
-                box = found.out.substr(0, found.out.find('\n'));
-                return !box.empty();
-            },
-            60);
-        if (done || box.empty()) {
-            break;
-        }
-        Key("Return");
-        ++answered;
-        // Answered: the box goes (another may follow).
-        WaitFor([&] {
-            done = ended();
-            return done ||
-                   Xdotool({"search", "--onlyvisible", "--name", "^workcal$"}).out.find(box) ==
-                       std::string::npos;
-        });
-        if (done) {
-            break;
-        }
-    }
-    const Outcome r = done ? Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-                                     Slurp(dir.Path() + "/.stdout"), Slurp(dir.Path() + "/.stderr")}
-                           : EditorOutcome();
-    m_editor = -1;
-    EXPECT_GE(answered, 1);
+    ASSERT_FALSE(VisibleWindow("^Calendars not saved$", 60).empty())
+        << Slurp(dir.Path() + "/.stderr");
+    EXPECT_EQ(Xdotool({"search", "--onlyvisible", "--name", "^workcal$"}).out, "")
+        << "the library's messages are in the one box";
+    Key("Tab");
+    Key("Tab");
+    Key("Return");
+    const Outcome r = EditorOutcome();
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("workcal edit: " + Db() + ": saving the calendars failed: "),
               std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("the planner is read-only today"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("your changes were discarded"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
+}
+
+// Another program holds the database's write lock while OK saves: the box says so, and once the
+// lock is released Retry (Enter: the default) stores the edit; the program ends with 0.
+TEST_F(RealDisplay, ALockHeldDuringOkIsRetriedOnceReleasedAndTheEditIsSaved) {
+    const COleDateTime fifteenth = FifteenthOfThisMonth();
+    CDaoDatabase other;
+    other.Open(CStringFromUtf8(Db()));
+    other.BeginTrans(DaoTransaction::write);
+    ASSERT_NO_FATAL_FAILURE(StartEditor({"edit", Db(), "Standard"}));
+    ClickCell(CellOfFifteenth(fifteenth));
+    ASSERT_TRUE(WaitFor([&] { return BoxesEnabled(); }));
+    Click(kClear[0], kClear[1]);
+    Click(kApply[0], kApply[1]);
+    Click(kOk[0], kOk[1]);
+    // The program waits its busy timeout for the lock, then shows the box.
+    const std::string box = VisibleWindow("^Calendars not saved$", 60);
+    ASSERT_FALSE(box.empty()) << Slurp(dir.Path() + "/.stderr");
+    other.Rollback();
+    Key("Return");
+    const Outcome r = EditorOutcome();
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "Saved the calendars to " + Db() + ".\n");
+    EXPECT_EQ(StoredException(fifteenth), "non-working");
+}
+
+// A stored row the load could not read (an exception from 26 to 24 December): before OK saves,
+// a Yes/No box (the toolkit's, named "workcal") says the save would remove it; No (Esc) saves
+// nothing, the failed-save box follows, and Discard ends with 1, the row still stored.
+TEST_F(RealDisplay, ASaveThatWouldRemoveAnUnreadableRowAsksFirstAndNoKeepsIt) {
+    const auto unreadableRows = [&] {
+        CDaoDatabase db;
+        db.Open(CStringFromUtf8(Db()));
+        return dao::Run(db, "SELECT count(*) FROM CalendarExceptionSummary WHERE FromDate > ToDate")
+            .rows.at(0)
+            .at(0)
+            .integer;
+    };
+    {
+        CDaoDatabase db;
+        db.Open(CStringFromUtf8(Db()));
+        db.Execute(
+            L"INSERT INTO CalendarExceptionSummary (CalendarID, FromDate, ToDate, Working) VALUES "
+            L"(1, '2026-12-26 00:00:00', '2026-12-24 00:00:00', 0)");
+    }
+    ASSERT_EQ(unreadableRows(), 1);
+    const COleDateTime fifteenth = FifteenthOfThisMonth();
+    ASSERT_NO_FATAL_FAILURE(StartEditor({"edit", Db(), "1"}));
+    ClickCell(CellOfFifteenth(fifteenth));
+    ASSERT_TRUE(WaitFor([&] { return BoxesEnabled(); }));
+    Click(kClear[0], kClear[1]);
+    Click(kApply[0], kApply[1]);
+    Click(kOk[0], kOk[1]);
+    ASSERT_FALSE(VisibleWindow("^workcal$", 60).empty()) << Slurp(dir.Path() + "/.stderr");
+    Key("Escape");  // No
+    ASSERT_FALSE(VisibleWindow("^Calendars not saved$", 60).empty())
+        << Slurp(dir.Path() + "/.stderr");
+    Key("Tab");
+    Key("Tab");
+    Key("Return");  // Discard
+    const Outcome r = EditorOutcome();
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("nothing was saved: the stored rows that could not be read were kept"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(unreadableRows(), 1);
+    EXPECT_EQ(StoredException(fifteenth), "none");
 }
 
 // With WORKCAL_REQUIRE_DISPLAY=1 a real-display case whose X server cannot start fails; without

@@ -35,6 +35,7 @@ public:
         return i == 0 ? d.m_legendWorking : i == 1 ? d.m_legendNonWorking : d.m_legendException;
     }
     static void Tick(CDialogCalendar& d) { d.OnTimer(CDialogCalendar::kTimerId); }
+    static void FillCalendarList(CDialogCalendar& d) { d.initComboCalendar(); }
 };
 
 class CDialogNewCalTestAccess {
@@ -175,6 +176,25 @@ inline void ClickGrid(CCalendarCanvas& canvas, int item, Qt::KeyboardModifiers k
     } else {
         Click(canvas, p);
     }
+}
+
+// Clicks grid items of the editor (the first, then the others with Ctrl), clears the boxes,
+// types the rows (From, To, From, ...) and applies.
+inline void ApplyShifts(CDialogCalendar& d, const std::vector<int>& items,
+                        const std::vector<std::string>& typed) {
+    ClickGrid(CDialogCalendarTestAccess::Canvas(d), items[0]);
+    for (size_t i = 1; i < items.size(); ++i) {
+        ClickGrid(CDialogCalendarTestAccess::Canvas(d), items[i], Qt::ControlModifier);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return CDialogCalendarTestAccess::From(d, 0).IsWindowEnabled(); }));
+    ClickItem(d, IDC_BUTTON_CLEAR);
+    for (size_t i = 0; i < typed.size(); ++i) {
+        const int row = static_cast<int>(i / 2);
+        TypeInto(i % 2 == 0 ? static_cast<CWnd&>(CDialogCalendarTestAccess::From(d, row))
+                            : CDialogCalendarTestAccess::To(d, row),
+                 QString::fromStdString(typed[i]));
+    }
+    ClickItem(d, IDC_BUTTON_APPLY);
 }
 
 // "Month Year" of the calendar's shown month.

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
@@ -114,3 +116,30 @@ inline void DragThumb(CScrollBar& scroll, int dy) {
     QTest::mouseMove(bar, from + QPoint(0, dy));
     QTest::mouseRelease(bar, Qt::LeftButton, {}, from + QPoint(0, dy));
 }
+
+// A list's items, counted as the list reads and takes them: a real QStandardItemModel (the one a
+// combo box has of its own), so that the list works as before. It counts the texts read and the
+// rows put in before the last one (each moves the rows after it).
+class CountingListModel : public QStandardItemModel {
+public:
+    explicit CountingListModel(QObject* parent) : QStandardItemModel(parent) {
+        QObject::connect(this, &QAbstractItemModel::rowsAboutToBeInserted, this,
+                         [this](const QModelIndex&, int first, int) {
+                             m_insertedBeforeTheEnd += first < rowCount() ? 1 : 0;
+                         });
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        m_textsRead += role == Qt::DisplayRole ? 1 : 0;
+        return QStandardItemModel::data(index, role);
+    }
+    // Gives `list` a counting model (empty: fill the list afterwards).
+    static CountingListModel* Install(CComboBox& list) {
+        auto* combo = qobject_cast<QComboBox*>(list.m_hWnd);
+        auto* model = new CountingListModel(combo);
+        combo->setModel(model);
+        return model;
+    }
+
+    mutable long m_textsRead = 0;
+    long m_insertedBeforeTheEnd = 0;
+};

@@ -140,6 +140,47 @@ TEST_F(EditorDialog, OpensWithItsListsFilledTheBoxesDisabledAndTheFocusOnTheGrid
     host.DestroyWindow();
 }
 
+// Thousands of calendars: the list holds every name in the sorted list's order, equal names in
+// id order (as adding them in id order gives), each put in last with one comparison, so that
+// filling it costs n log n at most and moves no entry.
+TEST_F(EditorDialog, TheCalendarListOfThousandsOfCalendarsIsSortedWithoutMovingAnEntry) {
+    const char* const kBases[] = {"Plant", "plant", "PLANT b", "Office", "office"};
+    std::vector<std::pair<std::string, int>> expected;  // name, id
+    for (int id = 10; id < 3010; ++id) {
+        const std::string name = std::string(kBases[id % 5]) + " " + std::to_string(id % 37);
+        set.AddNewCalendar(id, CStringFromUtf8(name), false);
+        expected.push_back({name, id});
+    }
+    for (const int id : {3, 5, 7}) {
+        expected.push_back({Utf8FromCString(set.Calendar(id).GetName()), id});
+    }
+    std::sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) {
+        const int order = QString::compare(QString::fromStdString(a.first),
+                                           QString::fromStdString(b.first), Qt::CaseInsensitive);
+        return order != 0 ? order < 0 : a.second < b.second;
+    });
+    set.SetCurrentCalendar(1234);
+    Run([&](CDialogCalendar& d) {
+        CComboBox& list = Editor::Calendars(d);
+        CountingListModel* model = CountingListModel::Install(list);
+        Editor::FillCalendarList(d);
+        EXPECT_EQ(model->m_insertedBeforeTheEnd, 0);
+        // One comparison per name after the first, and what the list reads of the item selected.
+        EXPECT_LE(model->m_textsRead, static_cast<long>(expected.size()) + 2);
+        ASSERT_EQ(list.GetCount(), static_cast<int>(expected.size()));
+        for (int i = 0; i < list.GetCount(); ++i) {
+            CString text;
+            list.GetLBText(i, text);
+            ASSERT_EQ(Utf8FromCString(text) + " " + std::to_string(list.GetItemData(i)),
+                      expected[static_cast<size_t>(i)].first + " " +
+                          std::to_string(expected[static_cast<size_t>(i)].second))
+                << "item " << i;
+        }
+        EXPECT_EQ(list.GetItemData(list.GetCurSel()), 1234u);
+        ClickItem(d, IDCANCEL);
+    });
+}
+
 TEST_F(EditorDialog, AMonthOutsideTheListsYearsLeavesTheYearListWithoutASelection) {
     set.SetDate(Day(2031, 5, 1));
     Run([&](CDialogCalendar& d) {

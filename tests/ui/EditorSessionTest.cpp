@@ -43,21 +43,6 @@ protected:
         return result;
     }
     CCalendar& Set() { return *m_set; }
-    // Clicks grid items, clears the boxes, types the rows and applies.
-    void ApplyShifts(CDialogCalendar& d, const std::vector<int>& items, const Strings& typed) {
-        ClickGrid(Editor::Canvas(d), items[0]);
-        for (size_t i = 1; i < items.size(); ++i) {
-            ClickGrid(Editor::Canvas(d), items[i], Qt::ControlModifier);
-        }
-        ASSERT_TRUE(WaitUntil([&] { return Editor::From(d, 0).IsWindowEnabled(); }));
-        ClickItem(d, IDC_BUTTON_CLEAR);
-        for (size_t i = 0; i < typed.size(); ++i) {
-            TypeInto(i % 2 == 0 ? static_cast<CWnd&>(Editor::From(d, static_cast<int>(i / 2)))
-                                : Editor::To(d, static_cast<int>(i / 2)),
-                     QString::fromStdString(typed[i]));
-        }
-        ClickItem(d, IDC_BUTTON_APPLY);
-    }
 
     CCalendar* m_set = nullptr;
 };

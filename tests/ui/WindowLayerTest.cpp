@@ -434,6 +434,38 @@ TEST_F(WindowLayer, ASortedListInsertsAddedItemsInCaseInsensitiveOrder) {
     EXPECT_EQ(items, (Strings{"zulu", "alpha", "Alpha2", "beta", "Gamma"}));
 }
 
+// A sorted list finds an item's place by a binary search (its first look at the last item):
+// thousands of names fill it in n log n comparisons, one each when they come in its order; the
+// place is the same as a scan from the top gives.
+TEST_F(WindowLayer, ASortedListFindsAnItemsPlaceInLogarithmicallyManyComparisons) {
+    CComboBox& list = dialog.m_sorted;
+    CountingListModel* model = CountingListModel::Install(list);
+    constexpr int kItems = 4096;  // 2^12
+    for (int i = 0; i < kItems; ++i) {
+        CString text = CStringFromUtf8("item " + std::to_string(100000 + i));
+        if (i % 2 == 1) {
+            text.MakeUpper();
+        }
+        EXPECT_EQ(list.AddString(text), i);
+    }
+    EXPECT_LE(model->m_textsRead, kItems) << "in order: one comparison per item";
+    model->m_textsRead = 0;
+    // Backwards, and every name once more in another case: each goes after its equals.
+    for (int i = kItems - 1; i >= 0; --i) {
+        const int at = list.AddString(CStringFromUtf8("Item " + std::to_string(100000 + i)));
+        EXPECT_EQ(at, i + 1);
+        if (at != i + 1) {
+            break;
+        }
+    }
+    EXPECT_LE(model->m_textsRead, kItems * (1 + 13)) << "at most 1 + log2(n) per item";
+    CString text;
+    list.GetLBText(0, text);
+    EXPECT_EQ(Utf8FromCString(text), "item 100000");
+    list.GetLBText(1, text);
+    EXPECT_EQ(Utf8FromCString(text), "Item 100000");
+}
+
 TEST_F(WindowLayer, AFilledListStartsWithoutASelection) {
     CComboBox& list = dialog.m_sorted;
     list.AddString(L"one");
