@@ -198,8 +198,9 @@ private:
         }
     }
 
-    // The list of date `day`, from the entries at m_entry on, which it passes.
-    // REQUIRES: `day` grows from one call to the next.
+    // The list of date `day`, from the entry at m_entry, which it passes if it is that date's.
+    // REQUIRES: the dates are asked for one after the other from the first (inside() passes
+    // the entries of the dates it gives).
     int listOf(std::int64_t day) { return m_index.ListOf(day, WeekdayOf(day), m_entry); }
 
     // The dates first..last, none of them cut: stretches of dates without an entry, and the
