@@ -9,6 +9,7 @@
 #include "host/Session.h"
 #include "host/TextOutput.h"
 #include "persistence/CalendarTables.h"
+#include "persistence/CalendarTimeZoneRows.h"
 #include "platform/File.h"
 
 namespace {
@@ -57,14 +58,28 @@ int Run(const Arguments& args) {
             std::string& list = there ? has : lacks;
             list += (list.empty() ? "" : ", ") + Text(table);
         }
+        const bool zoneTable = CalendarTimeZoneTableExists(database);
         if (lacks.empty()) {
             if (options.Flag("sample")) {
                 Fail(ShownName(db) +
                      ": is a workcal project database already; --sample adds the sample "
                      "calendars to a new one only; nothing was changed");
             }
-            std::cout << ShownName(db)
-                      << " is a workcal project database already; nothing was changed\n";
+            if (!zoneTable && options.Flag("add-missing")) {
+                // An older project database: the table of the calendars' time zones is ours.
+                CreateCalendarTimeZoneTable(database);
+                cleanup.armed = false;
+                NoteChangeStored();
+                std::cout << "Created the missing table " << Text(kCalendarTimeZoneTable) << " in "
+                          << ShownName(db) << "\n";
+                return 0;
+            }
+            std::cout << ShownName(db) << " is a workcal project database already; nothing was "
+                      << "changed"
+                      << (zoneTable ? ""
+                                    : " (it has no table CalendarTimeZone for the calendars' time "
+                                      "zones: workcal init --add-missing adds it)")
+                      << "\n";
             return 0;
         }
         if (!existing.empty()) {
@@ -78,10 +93,15 @@ int Run(const Arguments& args) {
                      "nothing was changed");
             }
             CreateMissingCalendarTables(database);
+            if (!zoneTable) {
+                CreateCalendarTimeZoneTable(database);
+                lacks += ", " + Text(kCalendarTimeZoneTable);
+            }
             what = "the missing table" +
                    std::string(lacks.find(',') != std::string::npos ? "s " : " ") + lacks;
         } else {
             CreateCalendarTables(database);
+            CreateCalendarTimeZoneTable(database);
         }
     } catch (CDaoException* e) {
         Fail(ShownName(db) +
@@ -114,9 +134,11 @@ const Command kInitCommand = {
     "init", "DB [--sample] [--add-missing]",
     "create the calendar tables in a new or empty database",
     "Creates CalendarSummary, CalendarWorkingTimeSummary and CalendarExceptionSummary (with\n"
-    "their indexes) in DB, a SQLite file (created when missing) or a postgresql:// URI.\n"
+    "their indexes) in DB, a SQLite file (created when missing) or a postgresql:// URI, and\n"
+    "CalendarTimeZone, which keeps the calendars' time zones (see workcal zone).\n"
     "A database that has all three is a project database already: it is left alone, and that\n"
     "is no error. One that has some of them is left alone too, unless --add-missing is given.\n\n"
     "  --sample        also add the calendars Standard, Two shifts and Night (to a new one)\n"
-    "  --add-missing   create the tables that a database with some of them lacks\n",
+    "  --add-missing   create the tables that a database with some of them lacks, and\n"
+    "                  CalendarTimeZone when it lacks that\n",
     Run};

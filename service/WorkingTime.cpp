@@ -12,6 +12,7 @@
 #include "service/IntervalWalk.h"
 #include "service/WorkingIntervalSink.h"
 #include "service/WorkingTimeIndex.h"
+#include "service/ZonedIndex.h"
 
 namespace {
 
@@ -172,11 +173,13 @@ void CCalendar::GetWorkingIntervals(int calendarId, COleDateTime from, COleDateT
 
 void CCalendar::MarkCalendarsChanged() {
     m_workingTime->MarkAllChanged();
+    m_zonedTime->MarkAllChanged();
     m_changes.MarkAll();
 }
 
 void CCalendar::markCalendarChanged(int id) {
     m_workingTime->MarkChanged(id);
+    m_zonedTime->MarkChanged(id);
     m_changes.Mark(id);
 }
 
@@ -196,4 +199,5 @@ void CCalendar::LoadCalendars() {
     // are the hook's own operations' (a load that replaced a calendar raised its number): a
     // storage layer keeps what it has just read as unchanged.
     m_workingTime->MarkAllChanged();
+    m_zonedTime->MarkAllChanged();  // its entries point at the wall-clock indexes just dropped
 }

@@ -283,11 +283,11 @@ TEST_F(EditingCli, RenameAndDeleteBehindAWriteLockFailWithTheDatabasesReason) {
 TEST_F(EditingCli, ListAndShowAsJson) {
     ASSERT_EQ(Do({"rename", Db(), "2", "Two \"quoted\" shifts"}).code, 0);
     EXPECT_EQ(Do({"list", Db(), "--format", "json"}).out,
-              "[\n  {\"id\": 1, \"name\": \"Standard\"},\n"
-              "  {\"id\": 2, \"name\": \"Two \\\"quoted\\\" shifts\"},\n"
-              "  {\"id\": 3, \"name\": \"Night\"}\n]\n");
+              "[\n  {\"id\": 1, \"name\": \"Standard\", \"zone\": null},\n"
+              "  {\"id\": 2, \"name\": \"Two \\\"quoted\\\" shifts\", \"zone\": null},\n"
+              "  {\"id\": 3, \"name\": \"Night\", \"zone\": null}\n]\n");
     EXPECT_EQ(Do({"show", Db(), "3", "--format", "json"}).out,
-              "{\"id\": 3, \"name\": \"Night\",\n"
+              "{\"id\": 3, \"name\": \"Night\", \"zone\": null,\n"
               " \"week\": [\n"
               "  {\"day\": \"Sunday\", \"shifts\": [{\"from\": \"22:00\", \"to\": \"24:00\"}]},\n"
               "  {\"day\": \"Monday\", \"shifts\": [{\"from\": \"00:00\", \"to\": \"06:00\"}, "
@@ -407,6 +407,10 @@ TEST_F(EditingCli, ASaveThatWouldRemoveUnreadableRowsNamesThemAndNeedsDropUnread
         {{"import-holidays", "Standard", "new-year.ics", "--from", "2027-01-01", "--to",
           "2027-01-01"},
          "  2026-12-30 to 2027-01-01  non-working\n"},
+        {{"import-holidays", "Standard", "new-year.ics", "--from", "2027-01-01", "--to",
+          "2027-01-01", "--partial"},
+         "  2026-12-30 to 2027-01-01  non-working\n"},
+        {{"zone", "Standard", "Europe/Berlin"}, "Time zone: Europe/Berlin\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0]);
