@@ -36,3 +36,4 @@ extern const Command kExceptCommand;
 extern const Command kDefaultCommand;
 extern const Command kExportCommand;
 extern const Command kImportHolidaysCommand;
+extern const Command kWatchCommand;

@@ -8,6 +8,7 @@
 #include "host/SampleCalendars.h"
 #include "host/Session.h"
 #include "host/TextOutput.h"
+#include "persistence/CalendarRevisions.h"
 #include "persistence/CalendarTables.h"
 #include "platform/File.h"
 
@@ -63,8 +64,24 @@ int Run(const Arguments& args) {
                      ": is a workcal project database already; --sample adds the sample "
                      "calendars to a new one only; nothing was changed");
             }
-            std::cout << ShownName(db)
-                      << " is a workcal project database already; nothing was changed\n";
+            // Change notices are an addition of their own: an older project gets them with
+            // --add-missing, which also makes their triggers anew on every table they cover.
+            const bool notices = ChangeNoticesExist(database);
+            if (options.Flag("add-missing")) {
+                const bool created = AddChangeNotices(database);
+                cleanup.armed = false;
+                NoteChangeStored();
+                std::cout << (created ? "Created the change notices (table CalendarRevision "
+                                        "and its triggers) in "
+                                      : "Made the triggers of the change notices anew in ")
+                          << ShownName(db) << "\n";
+                return 0;
+            }
+            std::cout << ShownName(db) << " is a workcal project database already"
+                      << (notices ? ""
+                                  : " (without change notices: workcal init --add-missing "
+                                    "adds them)")
+                      << "; nothing was changed\n";
             return 0;
         }
         if (!existing.empty()) {
@@ -80,8 +97,12 @@ int Run(const Arguments& args) {
             CreateMissingCalendarTables(database);
             what = "the missing table" +
                    std::string(lacks.find(',') != std::string::npos ? "s " : " ") + lacks;
+            if (AddChangeNotices(database)) {
+                what += " and the change notices";
+            }
         } else {
             CreateCalendarTables(database);
+            AddChangeNotices(database);
         }
     } catch (CDaoException* e) {
         Fail(ShownName(db) +
@@ -114,9 +135,12 @@ const Command kInitCommand = {
     "init", "DB [--sample] [--add-missing]",
     "create the calendar tables in a new or empty database",
     "Creates CalendarSummary, CalendarWorkingTimeSummary and CalendarExceptionSummary (with\n"
-    "their indexes) in DB, a SQLite file (created when missing) or a postgresql:// URI.\n"
+    "their indexes) in DB, a SQLite file (created when missing) or a postgresql:// URI, and the\n"
+    "change notices: the table CalendarRevision and the triggers that keep it (workcal watch\n"
+    "and the editor follow what others commit through them).\n"
     "A database that has all three is a project database already: it is left alone, and that\n"
     "is no error. One that has some of them is left alone too, unless --add-missing is given.\n\n"
     "  --sample        also add the calendars Standard, Two shifts and Night (to a new one)\n"
-    "  --add-missing   create the tables that a database with some of them lacks\n",
+    "  --add-missing   create the tables that a database with some of them lacks, and the\n"
+    "                  change notices where they are missing (their triggers made anew)\n",
     Run};
