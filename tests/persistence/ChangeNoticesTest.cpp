@@ -90,18 +90,23 @@ TEST_P(ChangeNotices, EveryCommittedChangeRaisesTheRevisionOfItsCalendarsAndNoth
         std::set<int> deleted;  // the ids marked deleted afterwards
         bool rollBack = false;
     };
-    const std::string sunday = "INSERT INTO CalendarWorkingTimeSummary (CalendarID, DayOfWeek, "
-                               "Working) VALUES (5, 1, " +
-                               Bool(false) + ")";
+    const std::string sunday =
+        "INSERT INTO CalendarWorkingTimeSummary (CalendarID, DayOfWeek, "
+        "Working) VALUES (5, 1, " +
+        Bool(false) + ")";
     const std::vector<Step> steps = {
         {"a calendar added",
          {"INSERT INTO CalendarSummary (CalendarID, CalendarName) VALUES (5, 'Five')", sunday},
          {5},
          {}},
-        {"a name changed", {"UPDATE CalendarSummary SET CalendarName = 'V' WHERE CalendarID = 5"},
-         {5}, {}},
-        {"rows written as they were", {"UPDATE CalendarWorkingTimeSummary SET DayOfWeek = DayOfWeek"},
-         {}, {}},
+        {"a name changed",
+         {"UPDATE CalendarSummary SET CalendarName = 'V' WHERE CalendarID = 5"},
+         {5},
+         {}},
+        {"rows written as they were",
+         {"UPDATE CalendarWorkingTimeSummary SET DayOfWeek = DayOfWeek"},
+         {},
+         {}},
         {"a weekday changed in two calendars",
          {"UPDATE CalendarWorkingTimeSummary SET FromTime1 = " + Time("07:00") +
           " WHERE DayOfWeek = 2"},
@@ -129,7 +134,9 @@ TEST_P(ChangeNotices, EveryCommittedChangeRaisesTheRevisionOfItsCalendarsAndNoth
          {},
          {2, 6},
          true},
-        {"a calendar added again", {"INSERT INTO CalendarSummary VALUES (2, 'Two again')"}, {2},
+        {"a calendar added again",
+         {"INSERT INTO CalendarSummary VALUES (2, 'Two again')"},
+         {2},
          {6}},
     };
     for (const Step& step : steps) {
@@ -200,8 +207,8 @@ TEST_P(ChangeNotices, ACommittedChangeReachesAWatcherWithinOneSecondAndARollback
     theirs.SetCalendarShift(1, DataCalendar::Saturday, At(9), At(12));
     theirs.SetSavePolicy(SavePolicy::allOrNothing);
     other->SetStatementHook(RecurringFault("INSERT", 1));
-    theirs.SetCalendarException(1, COleDateTime(2027, 1, 4, 0, 0, 0), COleDateTime(2027, 1, 4, 0, 0, 0),
-                                At(0), At(0));
+    theirs.SetCalendarException(1, COleDateTime(2027, 1, 4, 0, 0, 0),
+                                COleDateTime(2027, 1, 4, 0, 0, 0), At(0), At(0));
     theirs.SaveCalendars();
     ASSERT_EQ(theirs.GetLastSaveOutcome().state, SaveState::notSaved);
     const Revisions before = Stored();
@@ -424,9 +431,7 @@ protected:
         }
         ChangeNotices::SetUp();
     }
-    std::string Channel() {
-        return Database().Rows(NoticeChannelQuery()).at(0).at(0);
-    }
+    std::string Channel() { return Database().Rows(NoticeChannelQuery()).at(0).at(0); }
 };
 
 TEST_P(ServerNotices, ATransactionOfManyCalendarsSendsTheirIdsInNoticesFarBelowTheLimit) {
@@ -457,9 +462,10 @@ TEST_P(ServerNotices, ATransactionOfManyCalendarsSendsTheirIdsInNoticesFarBelowT
     EXPECT_LE(payloads.size(), 20u);
     // A small commit sends one notice.
     payloads.clear();
-    Commit({"UPDATE CalendarSummary SET CalendarName = 'D' WHERE CalendarID >= 1000 AND "
-            "CalendarID < 1010",
-            "DELETE FROM CalendarWorkingTimeSummary WHERE CalendarID = 1"});
+    Commit(
+        {"UPDATE CalendarSummary SET CalendarName = 'D' WHERE CalendarID >= 1000 AND "
+         "CalendarID < 1010",
+         "DELETE FROM CalendarWorkingTimeSummary WHERE CalendarID = 1"});
     ASSERT_TRUE(listener->WaitForChanges(1000, &payloads));
     EXPECT_FALSE(listener->WaitForChanges(300, &payloads));
     ASSERT_EQ(payloads.size(), 1u);
@@ -481,8 +487,8 @@ TEST_P(ServerNotices, FiftyWatchersOnOneServerEachReportEveryChange) {
         Commit({"UPDATE CalendarSummary SET CalendarName = '" + name + "' WHERE CalendarID = 1"});
         const Clock::time_point committed = Clock::now();
         for (auto& watcher : watchers) {
-            const CalendarWatchReport report = watcher->WaitForReport(
-                static_cast<int>(std::max(1LL, 1000 - MsSince(committed))));
+            const CalendarWatchReport report =
+                watcher->WaitForReport(static_cast<int>(std::max(1LL, 1000 - MsSince(committed))));
             ASSERT_EQ(report.changes.size(), 1u);
             EXPECT_EQ(Utf8FromCString(report.changes[0].name), name);
         }
