@@ -45,7 +45,7 @@ install(DIRECTORY ${WORKCAL_HEADER_FOLDERS}
   REGEX "platform/ZoneDatabase\\.h$" EXCLUDE
   REGEX "platform/ui/WindowHost\\.h$" EXCLUDE
   ${WORKCAL_NO_UI_HEADERS}
-  REGEX "interchange/ICalendarText\\.h$" EXCLUDE
+  REGEX "interchange/(ICalendarText|ICalendarSource|RuleExpansion|RuleGivesDates)\\.h$" EXCLUDE
   REGEX "service/(IntervalWalk|IntervalPlacement|SplitShift|WorkingTimeIndex)\\.h$" EXCLUDE)
 
 install(TARGETS workcal workcal_ical EXPORT workcalTargets

@@ -211,6 +211,72 @@ DATE_VALUES = {
 }
 
 
+def holiday_period(year, month, day, length):
+    """The bytes the holiday-import target reads as its period: from `day` of `month` of `year`
+    for `length` more days."""
+    out = between(50, 10050, year) + between(1, 12, month) + between(0, 30, day - 1)
+    if length <= 800:
+        return out + bytes([1]) + between(0, 800, length)
+    return out + bytes([0]) + between(0, 4000000, length)
+
+
+def calendar(*events):
+    return ("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//seed//EN\r\n" + "".join(events)
+            + "END:VCALENDAR\r\n")
+
+
+def event(*lines):
+    return ("BEGIN:VEVENT\r\nUID:seed\r\nDTSTAMP:20260101T000000Z\r\n"
+            + "".join(line + "\r\n" for line in lines) + "END:VEVENT\r\n")
+
+
+def data_file(name):
+    """A file of the tests' data, as its bytes (a fold may split a UTF-8 sequence)."""
+    with open(os.path.join(HERE, "..", "tests", "data", name), "rb") as f:
+        return f.read()
+
+
+YEAR_2026 = holiday_period(2026, 1, 1, 364)
+HOLIDAY_FILES = {
+    "yearly_file": (holiday_period(2026, 1, 1, 729), data_file("holidays-yearly.ics")),
+    "folded_file": (YEAR_2026, data_file("holidays-folded.ics")),
+    "all_day_and_timed": (YEAR_2026, calendar(
+        event("DTSTART;VALUE=DATE:20261224", "DTEND;VALUE=DATE:20261227"),
+        event("DTSTART;TZID=Europe/Berlin:20260310T220000", "DTEND:20260311T020000"),
+        event("DTSTART;VALUE=DATE:20260803", "DURATION:P2D", "STATUS:CANCELLED"))),
+    "rules_and_exceptions": (YEAR_2026, calendar(
+        event("DTSTART;VALUE=DATE:20260302", "RRULE:FREQ=WEEKLY;COUNT=4",
+              "EXDATE;VALUE=DATE:20260302", "RDATE;VALUE=DATE:20260314",
+              "EXRULE:FREQ=MONTHLY;BYDAY=3MO"),
+        event("DTSTART:20260101T080000", "RRULE:FREQ=HOURLY;INTERVAL=7;UNTIL=20260110T000000Z",
+              "EXDATE:20260101T150000"))),
+    "rdate_periods": (YEAR_2026, calendar(event(
+        "DTSTART;VALUE=DATE:20260101", "RDATE;VALUE=PERIOD:20260310T220000/20260312T020000",
+        "RDATE;VALUE=PERIOD:20260320T230000/PT2H,20260401T000000/-PT1H"))),
+    "before_1753": (holiday_period(1699, 1, 1, 2200), calendar(
+        event("DTSTART;VALUE=DATE:17000228", "DTEND;VALUE=DATE:17000302"),
+        event("DTSTART;VALUE=DATE:16990228", "RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1"))),
+    "after_2582": (holiday_period(3000, 1, 1, 730), calendar(
+        event("DTSTART;VALUE=DATE:29900101", "RRULE:FREQ=YEARLY;BYMONTH=1,5;BYDAY=1MO"))),
+    "edges_of_the_dates": (holiday_period(99, 12, 20, 3653500), calendar(
+        event("DTSTART;VALUE=DATE:00991230", "DTEND;VALUE=DATE:01000102"),
+        event("DTSTART;VALUE=DATE:99991231", "DURATION:P3D"))),
+    "parts_that_never_meet": (YEAR_2026, calendar(
+        event("DTSTART;VALUE=DATE:20260101", "RRULE:FREQ=MONTHLY;BYMONTHDAY=1;BYDAY=2MO"))),
+    "minutely_rules": (YEAR_2026, calendar(*[
+        event("DTSTART:20260101T000000", "RRULE:FREQ=MINUTELY;BYHOUR=9;BYMINUTE=0,30")
+        for _ in range(3)])),
+    "unknown_component": (YEAR_2026, calendar(event("DTSTART;VALUE=DATE:20260101"))
+                          + "BEGIN:VFOO\r\nEND:VFOO\r\n"),
+    "time_zone": (YEAR_2026, calendar(
+        "BEGIN:VTIMEZONE\r\nTZID:Plant\r\nBEGIN:STANDARD\r\nDTSTART:19701025T030000\r\n"
+        "RRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\nTZOFFSETFROM:+0200\r\n"
+        "TZOFFSETTO:+0100\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n",
+        event("DTSTART;TZID=Plant:20260301T080000", "RRULE:FREQ=DAILY;COUNT=5",
+              "EXDATE:20260302T070000Z"))),
+}
+
+
 def main():
     for name, text in DATE_TEXTS.items():
         write("date_text", name, text)
@@ -226,6 +292,9 @@ def main():
         write("shift_list", name, data)
     for name, data in DATE_VALUES.items():
         write("date_value", name, data)
+    for name, (period, text) in HOLIDAY_FILES.items():
+        write("holiday_import", name,
+              period + (text if isinstance(text, bytes) else text.encode("utf-8")))
 
 
 if __name__ == "__main__":

@@ -11,11 +11,20 @@
 //   where (or before) it starts touches its start's date. Times are read as written, in the
 //   event's own time zone (the library has none to convert them into);
 // - a recurring event gives each of its occurrences as above: libical expands RRULE (yearly,
-//   monthly, weekly, ... with COUNT or UNTIL), adds RDATE and takes out EXDATE and EXRULE;
+//   monthly, weekly, ... with COUNT or UNTIL), RDATE adds dates, date-times and periods (with an
+//   end or a duration), and EXDATE and EXRULE take occurrences out, DTSTART's too (a date takes
+//   out every occurrence on it, a date-time the one at that moment, read in DTSTART's zone);
+//   a rule is expanded from DTSTART to the end of the period (or its UNTIL) over at most 400
+//   years;
 // - an event with STATUS:CANCELLED covers nothing.
-// Dates that the library's dates cannot hold (before 1 January 100, after 31 December 9999) are
-// skipped and counted. A file that libical cannot read whole is refused with the parser's reason
-// and, where it can be told, the line.
+// Days are those of the proleptic Gregorian calendar, in every year (libical's own day
+// arithmetic is Julian before 1753); 29 February 1700 is no date. Dates that the library's
+// dates cannot hold (before 1 January 100, after 31 December 9999) are skipped and counted.
+// A file that libical cannot read whole is refused with the parser's reason and, where it can
+// be told, the line; so is a component other than a VCALENDAR at the top of the file, and a
+// file whose events would take more than `workLimit` steps to expand (see ImportWork.h: each
+// date covered, each time a rule is checked at): kMostImportSteps keeps any file within a few
+// seconds, and is far more than a holiday file needs.
 #pragma once
 
 #include <string>
@@ -48,8 +57,11 @@ struct ICalendarError {
     int line = 0;        // the line of the file it is about (from 1), or 0 when not known
 };
 
+constexpr long long kMostImportSteps = 4000000;
+
 // The non-working dates that `text` (an iCalendar file's contents) gives from `first` to `last`
 // (both included). False with `error` set, and `holidays` untouched, for a file that cannot be
 // read.
 bool ReadHolidayDates(const std::string& text, CivilDate first, CivilDate last,
-                      HolidayDates& holidays, ICalendarError& error);
+                      HolidayDates& holidays, ICalendarError& error,
+                      long long workLimit = kMostImportSteps);

@@ -157,9 +157,9 @@ RowDigest ExceptionRow(const COleDateTime& from, const COleDateTime& to, bool wo
     return digest;
 }
 
-RowDigest MemoryDigest(CCalendar& set, int id) {
+RowDigest MemoryDigest(const CCalendar& set, int id) {
     RowDigest digest;
-    CSingleCalendar* calendar = set.Calendars().Find(id);
+    const CSingleCalendar* calendar = set.FindCalendar(id);  // marks nothing changed
     if (calendar == nullptr) {
         return digest;
     }
@@ -171,4 +171,29 @@ RowDigest MemoryDigest(CCalendar& set, int id) {
         AddShifts(digest, shifts);
     });
     return digest;
+}
+
+RowsDigest WrittenRows(CCalendar& set, int id, const RowsDigest& kept, const int weekRows[7]) {
+    RowsDigest rows = kept;
+    Array<COleDateTime> starts;
+    Array<COleDateTime> ends;
+    const Array<COleDateTime> none;
+    for (int day = 1; day <= 7; ++day) {
+        set.GetCalendarShifts(id, static_cast<DataCalendar::WeekDay>(day), starts, ends);
+        int freeRows = weekRows[day - 1];
+        if (starts.GetCount() > 0) {
+            rows.Add(WeekRow(day, true, starts, ends));
+            freeRows = freeRows > 0 ? freeRows - 1 : 0;
+        }
+        for (int r = 0; r < freeRows; ++r) {
+            rows.Add(WeekRow(day, false, none, none));
+        }
+    }
+    ForEachExceptionRow(
+        set, id,
+        [&](const COleDateTime& from, const COleDateTime& to, bool working,
+            const Array<COleDateTime>& rangeStarts, const Array<COleDateTime>& rangeEnds) {
+            rows.Add(ExceptionRow(from, to, working, rangeStarts, rangeEnds));
+        });
+    return rows;
 }

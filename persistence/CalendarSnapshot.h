@@ -59,6 +59,13 @@ private:
 struct CalendarSnapshot {
     RowsDigest stored;  // the calendar's stored rows
     RowDigest memory;   // its weekly pattern and exceptions in memory
+    // The set's change number of the calendar (CCalendar::GetCalendarChangeCount) when
+    // `memory` was taken: while it is the same, so is the calendar.
+    std::uint64_t changeCount = 0;
+    // The stored rows, all readable, are not those a save writes for what was read from them
+    // (a weekday stored in two rows, ranges stored in pieces or overlapping): the next save
+    // rewrites the calendar, changed or not, as a save of every calendar did.
+    bool rewrite = false;
 };
 
 // The digest of the current row of each recordset.
@@ -76,4 +83,31 @@ RowDigest ExceptionRow(const COleDateTime& from, const COleDateTime& to, bool wo
 
 // The weekly pattern and the exceptions of calendar `id` of `set` (not its name, which a save
 // never rewrites, nor its flags).
-RowDigest MemoryDigest(CCalendar& set, int id);
+RowDigest MemoryDigest(const CCalendar& set, int id);
+
+// The exception rows a save writes for calendar `id` of `set`, one per range of
+// GetCalendarExceptionDates in date order: visit(from, to, working, starts, ends), the ends as
+// stored (StoredExceptionEnd).
+template <typename Visit>
+void ForEachExceptionRow(CCalendar& set, int id, Visit&& visit) {
+    Array<COleDateTime> fromDates;
+    Array<COleDateTime> toDates;
+    set.GetCalendarExceptionDates(id, fromDates, toDates);
+    Array<COleDateTime> starts;
+    Array<COleDateTime> ends;
+    for (int d = 0; d < fromDates.GetCount(); ++d) {
+        bool working = false;
+        set.GetCalendarExceptionTimes(id, working, fromDates[d], starts, ends);
+        for (int i = 0; i < ends.GetCount(); ++i) {
+            ends[i] = StoredExceptionEnd(starts[i], ends[i]);
+        }
+        visit(fromDates[d], toDates[d], working, starts, ends);
+    }
+}
+
+// The digest of the rows that a save of calendar `id` of `set` leaves over stored rows of this
+// shape: `kept`, the rows it leaves as they are (the CalendarSummary rows, weekday rows with a
+// DayOfWeek outside 1 to 7), and `weekRows[k]` rows of weekday k + 1. A weekday with shifts
+// gets them in its first row (added when it has none) and leaves its others free; a weekday
+// without shifts leaves each of its rows free; the exception rows are the ranges.
+RowsDigest WrittenRows(CCalendar& set, int id, const RowsDigest& kept, const int weekRows[7]);

@@ -130,6 +130,8 @@ CFacilityCalendar::CFacilityCalendar(const CFacilityCalendar& other)
       m_policy(other.m_policy),
       m_lastSave(other.m_lastSave),
       m_overwrite(other.m_overwrite),
+      m_lookedAt(other.m_lookedAt),
+      m_unsaved(other.m_unsaved),
       m_unconfirmed(other.m_unconfirmed != nullptr
                         ? std::make_unique<UnconfirmedSave>(*other.m_unconfirmed)
                         : nullptr) {
@@ -150,6 +152,8 @@ CFacilityCalendar& CFacilityCalendar::operator=(const CFacilityCalendar& other) 
     m_policy = other.m_policy;
     m_lastSave = other.m_lastSave;
     m_overwrite = other.m_overwrite;
+    m_lookedAt = other.m_lookedAt;
+    m_unsaved = other.m_unsaved;
     m_unconfirmed = other.m_unconfirmed != nullptr
                         ? std::make_unique<UnconfirmedSave>(*other.m_unconfirmed)
                         : nullptr;
@@ -230,12 +234,14 @@ bool CFacilityCalendar::loadCurrentRow(std::map<int, std::pair<int, RowsDigest>>
         return note.hasCalendar && note.calendar == calendar;
     });
     CCalendar fresh;
-    RowsDigest rows = digest;
-    if (!readCalendar(id, name, fresh, &rows)) {
+    CalendarSnapshot read;
+    if (!readCalendar(id, name, fresh, digest, &read)) {
         return false;
     }
     adoptCalendar(calendar, name, fresh.Calendar(calendar));
-    m_snapshots[calendar] = {rows, MemoryDigest(*this, calendar)};
+    read.memory = MemoryDigest(*this, calendar);
+    read.changeCount = GetCalendarChangeCount(calendar);
+    m_snapshots[calendar] = read;
     m_overwrite.erase(calendar);
     if (count > 1) {
         m_loadNotes.push_back(DuplicateCalendarNote(calendar, count));
@@ -248,21 +254,28 @@ void CFacilityCalendar::noteSkipped(int id, const CString& row, const CString& r
 }
 
 bool CFacilityCalendar::readCalendar(long id, const CString& name, CCalendar& into,
-                                     RowsDigest* rows) {
+                                     const RowsDigest& calendarRows, CalendarSnapshot* read) {
     const int calendar = static_cast<int>(id);
     into.AddNewCalendar(calendar, name, false);
     if (!m_workingTimesSet->OpenForCalendar(m_database, id, -1) ||
         !m_exceptionSet->OpenForCalendar(m_database, id)) {
         return false;
     }
+    RowsDigest* rows = &read->stored;
+    *rows = calendarRows;
+    RowsDigest kept = calendarRows;  // the rows a save leaves as they are
+    const size_t notesBefore = m_loadNotes.size();
 
     CCalendarWorkingTimesSet& week = *m_workingTimesSet;
     int rowsOfDay[8] = {};
     for (; !week.IsEOF(); week.MoveNext()) {
-        rows->Add(StoredRow(week));
+        const RowDigest stored = StoredRow(week);
+        rows->Add(stored);
         const bool known = week.m_DayOfWeek >= 1 && week.m_DayOfWeek <= 7;
         if (known) {
             ++rowsOfDay[week.m_DayOfWeek];
+        } else {
+            kept.Add(stored);
         }
         if (!week.m_Working) {
             continue;  // a free day's row holds no shifts, whatever times it keeps
@@ -337,11 +350,17 @@ bool CFacilityCalendar::readCalendar(long id, const CString& name, CCalendar& in
             }
         }
     }
+    // Rows the load could not read stay until someone changes the calendar; readable rows in
+    // another form than ours are rewritten by the next save, as a save of every calendar did.
+    const bool unreadable =
+        std::any_of(m_loadNotes.begin() + static_cast<std::ptrdiff_t>(notesBefore),
+                    m_loadNotes.end(), [](const LoadNote& note) { return note.skipped; });
+    read->rewrite = !unreadable && WrittenRows(into, calendar, kept, rowsOfDay + 1) != *rows;
     return true;
 }
 
 void CFacilityCalendar::adoptCalendar(int id, const CString& name, CSingleCalendar& fresh) {
-    const bool known = Calendars().Contains(id);
+    const bool known = FindCalendar(id) != nullptr;  // Calendars() would mark all changed
     const bool used = known && Calendar(id).IsUsed();
     AddNewCalendar(id, name, false);  // named, not modified, and the current calendar
     // The weekly lists and exceptions move over; the month grid is not rebuilt by a load.
@@ -356,8 +375,47 @@ void CFacilityCalendar::adoptCalendar(int id, const CString& name, CSingleCalend
 }
 
 bool CFacilityCalendar::nextSaveWrites(int id) const {
-    // Every calendar of the set is written (unless someone else changed it meanwhile).
-    return FindCalendar(id) != nullptr;
+    if (FindCalendar(id) == nullptr) {
+        return false;  // deleted from the set: its rows stay
+    }
+    const auto snapshot = m_snapshots.find(id);
+    if (snapshot == m_snapshots.end() || snapshot->second.rewrite || m_overwrite.count(id) != 0) {
+        return true;
+    }
+    return GetCalendarChangeCount(id) != snapshot->second.changeCount &&
+           !(MemoryDigest(*this, id) == snapshot->second.memory);
+}
+
+std::vector<int> CFacilityCalendar::calendarsToWrite() {
+    const std::uint64_t now = GetLatestChangeCount();
+    std::vector<int> look;
+    if (!GetCalendarsChangedSince(m_lookedAt, look)) {
+        Array<int> ids;  // any calendar may have changed
+        Array<CString> names;
+        GetCalendarIds(ids, names);
+        for (int a = 0; a < ids.GetCount(); ++a) {
+            look.push_back(ids[a]);
+        }
+    }
+    look.insert(look.end(), m_unsaved.begin(), m_unsaved.end());
+    look.insert(look.end(), m_overwrite.begin(), m_overwrite.end());
+    std::sort(look.begin(), look.end());
+    look.erase(std::unique(look.begin(), look.end()), look.end());
+    std::vector<int> writes;
+    for (const int id : look) {
+        if (nextSaveWrites(id)) {
+            writes.push_back(id);
+            continue;
+        }
+        // Looked at and found as it was: not again until it is marked changed once more.
+        const auto snapshot = m_snapshots.find(id);
+        if (snapshot != m_snapshots.end() && FindCalendar(id) != nullptr) {
+            snapshot->second.changeCount = GetCalendarChangeCount(id);
+        }
+    }
+    m_lookedAt = now;
+    m_unsaved = {writes.begin(), writes.end()};  // until a commit stores them
+    return writes;
 }
 
 std::vector<CFacilityCalendar::LoadNote> CFacilityCalendar::GetRowsTheNextSaveRemoves() const {
@@ -398,7 +456,7 @@ bool CFacilityCalendar::TakeStoredCalendars(const std::vector<int>& ids) {
         bool stored = false;
         CString name;
         std::unique_ptr<CCalendar> fresh;
-        RowsDigest rows;
+        CalendarSnapshot read;
     };
     std::vector<Taken> taken;
     const std::vector<LoadNote> notesBefore = m_loadNotes;
@@ -424,8 +482,7 @@ bool CFacilityCalendar::TakeStoredCalendars(const std::vector<int>& ids) {
             calendar.stored = true;
             calendar.name = m_calendarSet->m_CalendarName;
             calendar.fresh = std::make_unique<CCalendar>();
-            calendar.rows = calendarRows;
-            if (!readCalendar(id, calendar.name, *calendar.fresh, &calendar.rows)) {
+            if (!readCalendar(id, calendar.name, *calendar.fresh, calendarRows, &calendar.read)) {
                 m_loadNotes = notesBefore;
                 return false;
             }
@@ -444,7 +501,9 @@ bool CFacilityCalendar::TakeStoredCalendars(const std::vector<int>& ids) {
             continue;
         }
         adoptCalendar(calendar.id, calendar.name, calendar.fresh->Calendar(calendar.id));
-        m_snapshots[calendar.id] = {calendar.rows, MemoryDigest(*this, calendar.id)};
+        calendar.read.memory = MemoryDigest(*this, calendar.id);
+        calendar.read.changeCount = GetCalendarChangeCount(calendar.id);
+        m_snapshots[calendar.id] = calendar.read;
     }
     if (FindCalendar(current) != nullptr) {
         SetCurrentCalendar(current);

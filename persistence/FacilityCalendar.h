@@ -6,13 +6,26 @@
 // transaction: it is kept whole or not at all, and its message boxes are shown after the commit
 // or the rollback, so that no lock is held while a person reads them.
 //
+// A save writes the calendars that changed since this set last loaded or saved them (those
+// added since, those the host asked to overwrite, and those whose stored rows were not in the
+// form a save writes, such as a weekday stored in two rows); it neither reads nor writes the
+// others, which are stored as they are in memory already. So its work grows with the calendars
+// changed, not with the project. "Changed" is told by the set's change number of each
+// calendar (CCalendar::GetCalendarChangeCount) and, where that moved, by comparing the
+// calendar with what was loaded or saved: a host that changes a calendar through a reference it
+// kept calls MarkCalendarsChanged() before it saves. A calendar that a save did not store as it
+// is in memory (refused, incomplete, or the save not committed) stays among those the next save
+// writes; a save with nothing to write does not touch the database. A calendar whose stored rows
+// hold something the load could not read (GetLoadNotes) is left as stored until it is changed.
+//
 // Several programs may share one database. The set remembers each calendar's stored rows as it
-// last loaded or saved them; inside the save's transaction it reads what is stored now (one
-// query per table) and leaves alone every loaded calendar that someone else changed since:
-// unchanged in memory, it stays as the other writer stored it; changed in memory too, the save
-// says that these changes were not saved. A calendar this set added after it loaded is new: rows
-// stored meanwhile under its id are someone else's, and count as a change of theirs as well.
-// Only a set that never loaded writes its calendars over whatever is stored.
+// last loaded or saved them; inside the save's transaction it reads what is stored now of each
+// calendar it writes (one query per table and calendar) and leaves alone a loaded calendar that
+// someone else changed since: unchanged in memory, it stays as the other writer stored it;
+// changed in memory too, the save says that these changes were not saved. A calendar this set
+// added after it loaded is new: rows stored meanwhile under its id are someone else's, and count
+// as a change of theirs as well. Only a set that never loaded writes its calendars over whatever
+// is stored.
 //
 // After a save, GetLastSaveOutcome says what it did (SaveOutcome.h). A COMMIT that the server
 // did not confirm is settled on a fresh connection (rows equal to what was sent count as this
@@ -107,8 +120,9 @@ public:
     // The stored rows, or parts of rows, that the next save removes although nobody asked for
     // it: what the last load noted as skipped or duplicate (GetLoadNotes) in the calendars the
     // next save writes, which rewrites a calendar's rows from what the set holds. The reason
-    // says why the load could not use the row; a host can ask the user before it saves. (A
-    // calendar that someone else changed meanwhile is left alone by the save after all.)
+    // says why the load could not use the row; a host can ask the user before it saves. A
+    // calendar that nobody changed keeps such rows; so does one that someone else changed
+    // meanwhile, which the save leaves alone after all.
     std::vector<LoadNote> GetRowsTheNextSaveRemoves() const;
 
 private:
@@ -129,8 +143,8 @@ private:
     struct UnconfirmedSave {
         std::map<int, RowsDigest> written;
         std::map<int, RowsDigest> before;
-        std::map<int, RowDigest> memory;
-        SaveOutcome outcome;  // what the save reported, had it been committed
+        std::map<int, CalendarSnapshot> memory;  // `memory` and `changeCount` of each
+        SaveOutcome outcome;                     // what the save reported, had it been committed
     };
     // What a failing save step tells the save as a whole.
     struct StopSave {
@@ -141,14 +155,24 @@ private:
     struct SaveRun;
 
     bool canUseDatabase() const;
-    // The next save writes calendar `id` (a live calendar of the set).
+    // The next save writes calendar `id`: a live calendar of the set that changed since this set
+    // last loaded or saved it, was added since, is to be overwritten, or is to be rewritten in
+    // our form (CalendarSnapshot::rewrite).
     bool nextSaveWrites(int id) const;
+    // The calendars the next save writes, in id order, found among those changed since the last
+    // search (by their change numbers) and those not stored as they are in memory then, which
+    // they become until a commit stores them. A calendar whose change number moved but whose
+    // content is as it was gets the new number in its snapshot.
+    std::vector<int> calendarsToWrite();
     // Makes the three recordsets, each on no database (OpenForCalendar supplies it).
     void createRecordsets();
     void closeRecordsets();
     // Reads the rows of the calendar the calendar recordset stands on into `into`; false when
-    // one of the shift recordsets cannot be opened. `rows` receives the rows read.
-    bool readCalendar(long id, const CString& name, CCalendar& into, RowsDigest* rows);
+    // one of the shift recordsets cannot be opened. `read` receives the stored rows (its
+    // CalendarSummary rows, `calendarRows`, and the shift rows read) and whether a save rewrites
+    // them although nobody changed the calendar.
+    bool readCalendar(long id, const CString& name, CCalendar& into, const RowsDigest& calendarRows,
+                      CalendarSnapshot* read);
     void noteSkipped(int id, const CString& row, const CString& reason);
     // Reads the calendar of the calendar recordset's current row into the set (see
     // loadCalendars); `calendarRows` counts and digests each id's CalendarSummary rows. False
@@ -156,30 +180,37 @@ private:
     bool loadCurrentRow(std::map<int, std::pair<int, RowsDigest>>* calendarRows);
     // Gives calendar `id` of this set the content read into `fresh`.
     void adoptCalendar(int id, const CString& name, CSingleCalendar& fresh);
-    // Opens the three recordsets on every stored row and sorts them by calendar; false, with the
-    // reason in `why` (not shown), when a table cannot be read.
-    bool readStored(StoredCalendars* stored, CString* why);
+    // Opens the three recordsets on the stored rows of calendar `id` (one query each); false,
+    // with the reason in `why` (not shown), when a table cannot be read. Writes address the rows
+    // by their places in the recordsets until the next calendar is read.
+    bool readStoredCalendar(int id, StoredCalendar* rows, CString* why);
+    // The digests of the stored rows of these calendars; false as readStoredCalendar.
+    bool readStoredDigests(const std::vector<int>& ids, std::map<int, RowsDigest>* digests,
+                           CString* why);
     // What the save does with calendar `id`, whose rows are stored as `rows` now.
     enum class Decision { write, leave, refuse };
     Decision decide(int id, const StoredCalendar& rows);
     // The save proper, in the write transaction it begins; its outcome.
     SaveOutcome saveInTransaction();
     // Under SavePolicy::allOrNothing, the outcome of a save refused for the calendars someone
-    // else changed too (each told in its message), when there are any.
-    std::optional<SaveOutcome> refusedUnderPolicy(const StoredCalendars& stored);
-    // Where a save whose COMMIT was not confirmed stands, from the rows stored now (read under
-    // the write lock): each calendar that is stored as that save wrote it gets that save's
-    // snapshot. Returns the state this tells for that save, and forgets it.
-    SaveState settleUnconfirmed(const StoredCalendars& stored);
+    // else changed too (each told in its message), when `run` refused any.
+    std::optional<SaveOutcome> refusedUnderPolicy(const SaveRun& run);
+    // Where a save whose COMMIT was not confirmed stands, from the digests of the rows stored
+    // now of the calendars it wrote (read under the write lock): each calendar that is stored as
+    // that save wrote it gets that save's snapshot. Returns the state this tells for that save,
+    // and forgets it.
+    SaveState settleUnconfirmed(const std::map<int, RowsDigest>& stored);
     // Reconnects a lost connection, takes the write lock waiting at most the answer limit, reads
     // what is stored and settles the unconfirmed save; unknown when any of it fails.
     SaveState settleUnconfirmedNow();
-    // Decides calendar by calendar and writes; `run` receives the calendars written, each with
-    // its rows as the save leaves them, and those refused or incomplete.
-    void saveAll(const StoredCalendars& stored, SaveRun* run);
+    // Reads, decides and writes calendar by calendar, for the calendars `ids`; `run` receives
+    // the calendars written, each with its rows as the save leaves them and as they were
+    // before, and those refused or incomplete. Throws SaveRun::Unreadable when a calendar's rows
+    // cannot be read.
+    void saveAll(const std::vector<int>& ids, SaveRun* run);
     // saveAll with the writes sent together and no savepoints: true when it went through;
     // false, with the transaction rolled back, when a write failed.
-    bool saveTogether(const StoredCalendars& stored, SaveRun* run);
+    bool saveTogether(const std::vector<int>& ids, SaveRun* run);
     // Saves one calendar in its three steps, keeping `rows` up to date with each write; false
     // when the save must stop.
     bool saveCalendar(int id, const CString& name, StoredCalendar* rows, SaveRun* run);
@@ -205,6 +236,11 @@ private:
                             // snapshot were not stored then
     SavePolicy m_policy = SavePolicy::goOnAfterFailure;
     SaveOutcome m_lastSave;
-    std::set<int> m_overwrite;                       // written over what is stored by the next save
+    std::set<int> m_overwrite;  // written over what is stored by the next save
+    // The change number at the last search for the calendars to write, and what that search
+    // found that is not stored as it is in memory yet (refused, incomplete, not reached, or
+    // the save not committed): the next search looks at these and at the changes since.
+    std::uint64_t m_lookedAt = 0;
+    std::set<int> m_unsaved;
     std::unique_ptr<UnconfirmedSave> m_unconfirmed;  // a save not yet known to be committed
 };

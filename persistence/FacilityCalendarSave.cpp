@@ -1,16 +1,26 @@
-// CFacilityCalendar::saveCalendars: writes every calendar of the set into the three tables.
+// CFacilityCalendar::saveCalendars: writes the calendars of the set that changed into the three
+// tables.
 //
-// Per calendar: its CalendarSummary row when it has none (an existing row's name is never
-// rewritten, unless the host asked to overwrite the calendar), one CalendarWorkingTimeSummary row
-// per weekday with shifts (a free weekday's row, if any, is rewritten as not working), and all its
-// CalendarExceptionSummary rows replaced by the exception ranges. The whole save is one
-// transaction; if the engine ends it by itself, the save stops at once and nothing of it stays.
+// Per calendar written: its CalendarSummary row when it has none (an existing row's name is
+// never rewritten, unless the host asked to overwrite the calendar), one
+// CalendarWorkingTimeSummary row per weekday with shifts (a free weekday's row, if any, is
+// rewritten as not working), and all its CalendarExceptionSummary rows replaced by the exception
+// ranges. The whole save is one transaction; if the engine ends it by itself, the save stops at
+// once and nothing of it stays.
 //
-// The save reads before it writes: with the write lock held, one query per table reads every
-// stored row with its identity; then, calendar by calendar, it decides (someone else changed a
-// calendar this set loaded, or stored one under the id of a calendar this set added: leave it)
-// and writes, each write addressing its row by the identity read. No write waits for a read, so
-// the writes could be sent without waiting for each.
+// Only the calendars that changed since this set last loaded or saved them are written (see
+// FacilityCalendar.h): the rows a save writes are a function of the calendar in memory and of
+// its stored rows, so a calendar stored as this set loaded or saved it, unchanged in memory,
+// would be written back exactly as it is stored (or, if someone else changed it since, left as
+// they stored it). Leaving it alone gives the same tables at a cost that grows with the changed
+// calendars alone; the one difference is that rows the load could not read, in a calendar
+// nobody changed, are not removed.
+//
+// With the write lock held, the save reads the stored rows of each calendar it is about to write
+// (one query per table) with their identities; then it decides (someone else changed a calendar
+// this set loaded, or stored one under the id of a calendar this set added: leave it) and
+// writes, each write addressing its row by the identity read. No write waits for a read of its
+// own calendar's, so the writes can be sent without waiting for each.
 //
 // Each write is guarded: a failure is reported and the save goes on as the failing step allows
 // (or, under SavePolicy::allOrNothing, ends it). A failure whose cause is the database as a whole
@@ -37,15 +47,26 @@ using save_steps::WriteTransaction;
 
 namespace {
 
-// Every stored row of the two shift tables whose calendar has a row: the recordsets' queries
-// without their calendar and weekday filters.
-const wchar_t kAllWeekRows[] =
-    L"SELECT CalendarWorkingTimeSummary.* FROM CalendarSummary INNER JOIN "
-    L"CalendarWorkingTimeSummary ON CalendarSummary.CalendarID = "
-    L"CalendarWorkingTimeSummary.CalendarID";
-const wchar_t kAllExceptionRows[] =
-    L"SELECT CalendarExceptionSummary.* FROM CalendarExceptionSummary INNER JOIN "
-    L"CalendarSummary ON CalendarExceptionSummary.CalendarID = CalendarSummary.CalendarID";
+// The stored rows of one calendar: the recordsets' queries for a calendar and every weekday,
+// each written so that an index on CalendarID finds the rows (the recordsets' own texts test
+// "or every calendar" and "or every weekday" against a parameter, which no index serves). The
+// shift rows of a calendar without a CalendarSummary row are not read, as in the recordsets'.
+const wchar_t kCalendarRows[] =
+    L"PARAMETERS pCalendarID Long; SELECT * FROM CalendarSummary WHERE "
+    L"CalendarSummary.CalendarID = pCalendarID";
+const wchar_t kWeekRows[] =
+    L"PARAMETERS pCalendarID Long; SELECT CalendarWorkingTimeSummary.* FROM CalendarSummary "
+    L"INNER JOIN CalendarWorkingTimeSummary ON CalendarSummary.CalendarID = "
+    L"CalendarWorkingTimeSummary.CalendarID WHERE CalendarWorkingTimeSummary.CalendarID = "
+    L"pCalendarID";
+const wchar_t kExceptionRows[] =
+    L"PARAMETERS pCalendarID Long; SELECT CalendarExceptionSummary.* FROM "
+    L"CalendarExceptionSummary INNER JOIN CalendarSummary ON CalendarExceptionSummary.CalendarID "
+    L"= CalendarSummary.CalendarID WHERE CalendarExceptionSummary.CalendarID = pCalendarID";
+
+// Writes sent together go to the engine in pipelines of about this many, so that what waits in
+// memory stays bounded however many calendars a save writes.
+constexpr size_t kWritesPerBatch = 20000;
 
 const wchar_t kNotSaved[] = L"The calendars were not saved.";
 const wchar_t kEnded[] = L"the database ended the transaction";
@@ -104,8 +125,8 @@ CString WholeDatabaseReason(const Failure& failure) {
     return Clause(failure.text);
 }
 
-// Opens `set` on every row of its query `sql` (null: its own); false, with the reason in `why`.
-bool OpenAll(CDaoRecordset& set, CDaoDatabase* database, const wchar_t* sql, CString* why) {
+// Opens `set` on the rows of its query `sql`; false, with the reason in `why`.
+bool OpenRows(CDaoRecordset& set, CDaoDatabase* database, const wchar_t* sql, CString* why) {
     if (!database->IsOpen()) {
         *why = L"Database file is not opend yet!";
         return false;
@@ -164,11 +185,17 @@ std::vector<int> Sorted(const std::set<int>& ids) {
 }  // namespace
 
 struct CFacilityCalendar::SaveRun {
-    StoredCalendars written;  // each calendar written, with its rows as the save leaves them
+    // The stored rows of a calendar could not be read: nothing of the save is kept.
+    struct Unreadable {
+        CString why;
+    };
+    StoredCalendars written;           // each calendar written, its rows as the save leaves them
+    std::map<int, RowsDigest> before;  // each calendar written, its rows as they were stored
     std::set<int> refused;
     std::set<int> incomplete;
     void Clear() {
         written.clear();
+        before.clear();
         refused.clear();
         incomplete.clear();
     }
@@ -183,6 +210,17 @@ void CFacilityCalendar::saveCalendars() {
 }
 
 SaveOutcome CFacilityCalendar::saveInTransaction() {
+    // Nothing changed since this set last loaded or saved: nothing to store, and nothing to ask
+    // the database (a save that did not learn whether it was committed asks first, below).
+    std::vector<int> ids;
+    if (m_unconfirmed == nullptr) {
+        ids = calendarsToWrite();
+        if (ids.empty() && m_database->IsOpen()) {
+            SaveOutcome saved;
+            saved.state = SaveState::saved;
+            return saved;
+        }
+    }
     // A connection lost earlier is made again: a save after one is the user's retry.
     if (m_database->IsOpen() && !m_database->IsConnected() &&
         m_database->GetTransactionDepth() == 0) {
@@ -225,23 +263,29 @@ SaveOutcome CFacilityCalendar::saveInTransaction() {
         }
         return NotSaved(DaoErrorKind::statement, why);
     };
+    if (!transaction.IsOpen()) {
+        return unreadable(L"Database file is not opend yet!");
+    }
     SaveRun run;
-    StoredCalendars stored;
     try {
-        CString why;
-        if (!readStored(&stored, &why)) {
-            return unreadable(why);
-        }
         if (m_unconfirmed != nullptr) {
-            settleUnconfirmed(stored);  // under the write lock: that save's outcome is final now
-        }
-        std::optional<SaveOutcome> refused = refusedUnderPolicy(stored);
-        if (refused) {
-            return *refused;
+            // Under the write lock: that save's outcome is final now. What it stored counts as
+            // loaded, so the calendars to write are found afterwards.
+            std::vector<int> written;
+            for (const auto& w : m_unconfirmed->written) {
+                written.push_back(w.first);
+            }
+            std::map<int, RowsDigest> stored;
+            CString why;
+            if (!readStoredDigests(written, &stored, &why)) {
+                return unreadable(why);
+            }
+            settleUnconfirmed(stored);
+            ids = calendarsToWrite();
         }
         bool sentTogether = false;
-        if (transaction.IsOpen() && m_database->CanSendWritesTogether()) {
-            sentTogether = saveTogether(stored, &run);
+        if (m_database->CanSendWritesTogether()) {
+            sentTogether = saveTogether(ids, &run);
             if (!sentTogether) {
                 // A write sent together did not go through: again, step by step, from what is
                 // stored, so that each failure is handled as its step allows.
@@ -250,18 +294,18 @@ SaveOutcome CFacilityCalendar::saveInTransaction() {
                 if (!begin(&failed)) {
                     return failed;
                 }
-                if (!readStored(&stored, &why)) {
-                    return unreadable(why);
-                }
-                refused = refusedUnderPolicy(stored);  // a row may have changed meanwhile
-                if (refused) {
-                    return *refused;
-                }
             }
         }
         if (!sentTogether) {
-            saveAll(stored, &run);
+            saveAll(ids, &run);
         }
+        std::optional<SaveOutcome> refused = refusedUnderPolicy(run);
+        if (refused) {
+            closeRecordsets();
+            return *refused;  // rolled back on the way out
+        }
+    } catch (SaveRun::Unreadable& failure) {
+        return unreadable(failure.why);
     } catch (SaveAborted& aborted) {
         closeRecordsets();
         transaction.Rollback();
@@ -278,14 +322,19 @@ SaveOutcome CFacilityCalendar::saveInTransaction() {
         throw;  // the transaction is rolled back on the way out
     }
     closeRecordsets();
-    if (!transaction.IsOpen()) {
-        return NotSaved(DaoErrorKind::statement, L"Database file is not opend yet!");
-    }
     SaveOutcome outcome;
     outcome.state =
         run.refused.empty() && run.incomplete.empty() ? SaveState::saved : SaveState::partlySaved;
     outcome.refused = Sorted(run.refused);
     outcome.incomplete = Sorted(run.incomplete);
+    // What this save leaves of each calendar it wrote, for the next saves to compare with. A
+    // calendar of which some rows could not be written is not stored as it is in memory: the
+    // next save writes it again.
+    std::map<int, CalendarSnapshot> snapshots;
+    for (const auto& [id, rows] : run.written) {
+        snapshots[id] = {rows.Digest(), MemoryDigest(*this, id), GetCalendarChangeCount(id),
+                         run.incomplete.count(id) != 0};
+    }
     try {
         transaction.Commit();
     } catch (CDaoException* e) {
@@ -296,12 +345,10 @@ SaveOutcome CFacilityCalendar::saveInTransaction() {
             return NotSaved(failure.kind, failure.text);
         }
         m_unconfirmed = std::make_unique<UnconfirmedSave>();
-        for (const auto& [id, rows] : run.written) {
-            m_unconfirmed->written[id] = rows.Digest();
-            const auto before = stored.find(id);
-            m_unconfirmed->before[id] =
-                before != stored.end() ? before->second.Digest() : RowsDigest();
-            m_unconfirmed->memory[id] = MemoryDigest(*this, id);
+        for (const auto& [id, snapshot] : snapshots) {
+            m_unconfirmed->written[id] = snapshot.stored;
+            m_unconfirmed->before[id] = run.before.at(id);
+            m_unconfirmed->memory[id] = snapshot;
         }
         m_unconfirmed->outcome = outcome;
         switch (settleUnconfirmedNow()) {
@@ -323,40 +370,32 @@ SaveOutcome CFacilityCalendar::saveInTransaction() {
         }
     }
     // What is stored now is what the next save compares with.
-    for (const auto& [id, rows] : run.written) {
-        m_snapshots[id] = {rows.Digest(), MemoryDigest(*this, id)};
+    for (const auto& [id, snapshot] : snapshots) {
+        m_snapshots[id] = snapshot;
         m_overwrite.erase(id);
+        if (!snapshot.rewrite) {
+            m_unsaved.erase(id);  // stored as it is in memory
+        }
     }
     return outcome;
 }
 
-std::optional<SaveOutcome> CFacilityCalendar::refusedUnderPolicy(const StoredCalendars& stored) {
-    if (m_policy != SavePolicy::allOrNothing) {
+std::optional<SaveOutcome> CFacilityCalendar::refusedUnderPolicy(const SaveRun& run) {
+    if (m_policy != SavePolicy::allOrNothing || run.refused.empty()) {
         return std::nullopt;
     }
-    // A calendar someone else changed too: nothing is written.
+    // A calendar someone else changed too: nothing is kept (each was told by name).
     SaveOutcome refused = NotSaved(DaoErrorKind::statement, CString());
-    Array<int> ids;
-    Array<CString> names;
-    GetCalendarIds(ids, names);
-    for (int a = 0; a < ids.GetCount(); ++a) {
-        const auto found = stored.find(ids[a]);
-        if (decide(ids[a], found != stored.end() ? found->second : StoredCalendar()) ==
-            Decision::refuse) {
-            const CString text = ConflictText(names[a]);
-            AfxMessageBox(text, MB_OK);
-            refused.refused.push_back(ids[a]);
-            refused.reason += (refused.reason.IsEmpty() ? L"" : L"; ") + text;
-        }
+    for (const int id : run.refused) {
+        const CSingleCalendar* calendar = FindCalendar(id);
+        refused.refused.push_back(id);
+        refused.reason += (refused.reason.IsEmpty() ? L"" : L"; ") +
+                          ConflictText(calendar != nullptr ? calendar->GetName() : CString());
     }
-    if (refused.refused.empty()) {
-        return std::nullopt;
-    }
-    closeRecordsets();
     return refused;
 }
 
-bool CFacilityCalendar::saveTogether(const StoredCalendars& stored, SaveRun* run) {
+bool CFacilityCalendar::saveTogether(const std::vector<int>& ids, SaveRun* run) {
     // Its messages (a calendar someone else changed) are shown only if the attempt stands.
     std::vector<std::pair<CString, UINT>> texts;
     std::optional<Failure> failure;
@@ -367,8 +406,12 @@ bool CFacilityCalendar::saveTogether(const StoredCalendars& stored, SaveRun* run
         });
         m_database->BeginWriteBatch();
         try {
-            saveAll(stored, run);
-            m_database->SendWriteBatch();
+            saveAll(ids, run);
+            if (refusedUnderPolicy(*run)) {
+                m_database->DropWriteBatch();  // nothing of it is to be kept
+            } else {
+                m_database->SendWriteBatch();
+            }
         } catch (StepByStep&) {
             m_database->DropWriteBatch();
             failure = Failure{DaoErrorKind::statement, CString()};
@@ -416,38 +459,48 @@ RowsDigest CFacilityCalendar::StoredCalendar::Digest() const {
     return digest;
 }
 
-bool CFacilityCalendar::readStored(StoredCalendars* stored, CString* why) {
-    stored->clear();
+bool CFacilityCalendar::readStoredCalendar(int id, StoredCalendar* rows, CString* why) {
+    *rows = StoredCalendar();
     CCalendarSet& calendars = *m_calendarSet;
-    calendars.m_pCalendarID = -1;
-    if (!OpenAll(calendars, m_database, nullptr, why)) {
+    calendars.m_pCalendarID = id;
+    if (!OpenRows(calendars, m_database, kCalendarRows, why)) {
         return false;
     }
     for (long position = 0; !calendars.IsEOF(); calendars.MoveNext(), ++position) {
-        if (!calendars.IsFieldNull(&calendars.m_CalendarID)) {
-            (*stored)[static_cast<int>(calendars.m_CalendarID)].calendarRows.push_back(
-                {position, StoredRow(calendars)});
-        }
+        rows->calendarRows.push_back({position, StoredRow(calendars)});
     }
     CCalendarWorkingTimesSet& week = *m_workingTimesSet;
-    if (!OpenAll(week, m_database, kAllWeekRows, why)) {
+    week.m_pCalendarID = id;
+    if (!OpenRows(week, m_database, kWeekRows, why)) {
         return false;
     }
     for (long position = 0; !week.IsEOF(); week.MoveNext(), ++position) {
-        StoredCalendar& calendar = (*stored)[static_cast<int>(week.m_CalendarID)];
         if (week.m_DayOfWeek >= 1 && week.m_DayOfWeek <= 7) {
-            calendar.weekRows[week.m_DayOfWeek - 1].push_back({position, StoredRow(week)});
+            rows->weekRows[week.m_DayOfWeek - 1].push_back({position, StoredRow(week)});
         } else {
-            calendar.otherWeekRows.push_back(StoredRow(week));
+            rows->otherWeekRows.push_back(StoredRow(week));
         }
     }
     CCalendarExceptionSet& exceptions = *m_exceptionSet;
-    if (!OpenAll(exceptions, m_database, kAllExceptionRows, why)) {
+    exceptions.m_pCalendarID = id;
+    if (!OpenRows(exceptions, m_database, kExceptionRows, why)) {
         return false;
     }
     for (long position = 0; !exceptions.IsEOF(); exceptions.MoveNext(), ++position) {
-        (*stored)[static_cast<int>(exceptions.m_CalendarID)].exceptionRows.push_back(
-            {position, StoredRow(exceptions)});
+        rows->exceptionRows.push_back({position, StoredRow(exceptions)});
+    }
+    return true;
+}
+
+bool CFacilityCalendar::readStoredDigests(const std::vector<int>& ids,
+                                          std::map<int, RowsDigest>* digests, CString* why) {
+    digests->clear();
+    StoredCalendar rows;
+    for (const int id : ids) {
+        if (!readStoredCalendar(id, &rows, why)) {
+            return false;
+        }
+        (*digests)[id] = rows.Digest();
     }
     return true;
 }
@@ -470,30 +523,55 @@ CFacilityCalendar::Decision CFacilityCalendar::decide(int id, const StoredCalend
     return MemoryDigest(*this, id) == snapshot->second.memory ? Decision::leave : Decision::refuse;
 }
 
-void CFacilityCalendar::saveAll(const StoredCalendars& stored, SaveRun* run) {
-    Array<int> ids;
-    Array<CString> names;
-    GetCalendarIds(ids, names);
-    for (int a = 0; a < ids.GetCount(); ++a) {
+void CFacilityCalendar::saveAll(const std::vector<int>& ids, SaveRun* run) {
+    StoredCalendar rows;
+    CString why;
+    const auto nameOf = [&](int id) { return FindCalendar(id)->GetName(); };
+    if (m_policy == SavePolicy::allOrNothing) {
+        // Every calendar someone else changed too is found, and told, before anything is written.
+        for (const int id : ids) {
+            if (!readStoredCalendar(id, &rows, &why)) {
+                throw SaveRun::Unreadable{why};
+            }
+            if (decide(id, rows) == Decision::refuse) {
+                AfxMessageBox(ConflictText(nameOf(id)), MB_OK);
+                run->refused.insert(id);
+            }
+        }
+        if (!run->refused.empty()) {
+            return;
+        }
+    }
+    for (size_t a = 0; a < ids.size(); ++a) {
         const int id = ids[a];
-        const auto found = stored.find(id);
-        StoredCalendar rows = found != stored.end() ? found->second : StoredCalendar();
+        if (!readStoredCalendar(id, &rows, &why)) {
+            throw SaveRun::Unreadable{why};
+        }
         const Decision decision = decide(id, rows);
         if (decision == Decision::leave) {
             continue;
         }
         if (decision == Decision::refuse) {
-            AfxMessageBox(ConflictText(names[a]), MB_OK);
+            AfxMessageBox(ConflictText(nameOf(id)), MB_OK);
             run->refused.insert(id);
             continue;
         }
-        const bool goOn = saveCalendar(id, names[a], &rows, run);
+        if (refusedUnderPolicy(*run)) {
+            continue;  // nothing is kept: the others are only looked at, to be told
+        }
+        run->before[id] = rows.Digest();
+        const bool goOn = saveCalendar(id, nameOf(id), &rows, run);
         run->written[id] = std::move(rows);
         if (!goOn) {
-            for (int later = a + 1; later < ids.GetCount(); ++later) {
+            for (size_t later = a + 1; later < ids.size(); ++later) {
                 run->incomplete.insert(ids[later]);  // not saved either
             }
             return;
+        }
+        if (m_database->IsCollectingWrites() &&
+            m_database->GetCollectedWriteCount() >= kWritesPerBatch) {
+            m_database->SendWriteBatch();  // a failure here fails the writes sent together
+            m_database->BeginWriteBatch();
         }
     }
 }
@@ -610,49 +688,42 @@ bool CFacilityCalendar::saveWeeklyPattern(int id, StoredCalendar* rows) {
 }
 
 bool CFacilityCalendar::saveExceptions(int id, const CString& name, StoredCalendar* rows) {
-    Array<COleDateTime> fromDates;
-    Array<COleDateTime> toDates;
-    GetCalendarExceptionDates(id, fromDates, toDates);
-    Array<COleDateTime> starts;
-    Array<COleDateTime> ends;
     CCalendarExceptionSet& exceptions = *m_exceptionSet;
     std::vector<StoredCalendar::Row> replaced;
     // All or none: in a savepoint, which a failure rolls back to the stored ranges (writes sent
     // together need none: any failure among them sends the save step by step).
     WriteTransaction ranges(m_database);
     const bool together = m_database->IsCollectingWrites();
-    const bool done = guarded([&] {
-                          if (!together) {
-                              ranges.Begin();
-                          }
-                      }) &&
-                      guarded([&] {
-                          for (const StoredCalendar::Row& row : rows->exceptionRows) {
-                              exceptions.SetAbsolutePosition(row.first);
-                              exceptions.Delete();
-                          }
-                          for (int d = 0; d < fromDates.GetCount(); ++d) {
-                              bool working = false;
-                              GetCalendarExceptionTimes(id, working, fromDates[d], starts, ends);
-                              for (int i = 0; i < ends.GetCount(); ++i) {
-                                  ends[i] = StoredExceptionEnd(starts[i], ends[i]);
-                              }
-                              exceptions.AddNew();
-                              exceptions.m_CalendarID = id;
-                              exceptions.m_FromDate = fromDates[d];
-                              exceptions.m_ToDate = toDates[d];
-                              exceptions.m_Working = working ? TRUE : FALSE;
-                              WriteSlots(exceptions, starts, ends);
-                              exceptions.Update();
-                              replaced.push_back({-1, ExceptionRow(fromDates[d], toDates[d],
-                                                                   working, starts, ends)});
-                          }
-                      }) &&
-                      guarded([&] {
-                          if (!together) {
-                              ranges.Commit();
-                          }
-                      });
+    const bool done =
+        guarded([&] {
+            if (!together) {
+                ranges.Begin();
+            }
+        }) &&
+        guarded([&] {
+            for (const StoredCalendar::Row& row : rows->exceptionRows) {
+                exceptions.SetAbsolutePosition(row.first);
+                exceptions.Delete();
+            }
+            ForEachExceptionRow(
+                *this, id,
+                [&](const COleDateTime& from, const COleDateTime& to, bool working,
+                    const Array<COleDateTime>& starts, const Array<COleDateTime>& ends) {
+                    exceptions.AddNew();
+                    exceptions.m_CalendarID = id;
+                    exceptions.m_FromDate = from;
+                    exceptions.m_ToDate = to;
+                    exceptions.m_Working = working ? TRUE : FALSE;
+                    WriteSlots(exceptions, starts, ends);
+                    exceptions.Update();
+                    replaced.push_back({-1, ExceptionRow(from, to, working, starts, ends)});
+                });
+        }) &&
+        guarded([&] {
+            if (!together) {
+                ranges.Commit();
+            }
+        });
     if (done) {
         rows->exceptionRows = std::move(replaced);
         return true;

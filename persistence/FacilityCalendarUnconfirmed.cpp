@@ -11,16 +11,16 @@ using save_steps::kNotStored;
 using save_steps::NotSaved;
 using save_steps::WriteTransaction;
 
-SaveState CFacilityCalendar::settleUnconfirmed(const StoredCalendars& stored) {
+SaveState CFacilityCalendar::settleUnconfirmed(const std::map<int, RowsDigest>& stored) {
     const std::unique_ptr<UnconfirmedSave> save = std::move(m_unconfirmed);
     int ours = 0;   // calendars the save changed, stored as it wrote them
     int older = 0;  // calendars the save changed, stored as they were before it
     for (const auto& [id, written] : save->written) {
         const auto found = stored.find(id);
-        const RowsDigest now = found != stored.end() ? found->second.Digest() : RowsDigest();
+        const RowsDigest now = found != stored.end() ? found->second : RowsDigest();
         const bool changed = written != save->before.at(id);
         if (now == written) {
-            m_snapshots[id] = {written, save->memory.at(id)};
+            m_snapshots[id] = save->memory.at(id);  // stored as that save wrote it
             m_overwrite.erase(id);
             ours += changed ? 1 : 0;
         } else if (now == save->before.at(id)) {
@@ -54,9 +54,13 @@ SaveState CFacilityCalendar::settleUnconfirmedNow() {
             throw;
         }
         m_database->SetBusyTimeout(busyTimeout);
-        StoredCalendars stored;
+        std::vector<int> written;
+        for (const auto& w : m_unconfirmed->written) {
+            written.push_back(w.first);
+        }
+        std::map<int, RowsDigest> stored;
         CString why;
-        const bool read = readStored(&stored, &why);
+        const bool read = readStoredDigests(written, &stored, &why);
         closeRecordsets();
         return read ? settleUnconfirmed(stored) : SaveState::unknown;
     } catch (CDaoException* e) {

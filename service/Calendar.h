@@ -28,6 +28,7 @@
 #include "platform/Geometry.h"
 #include "platform/OleDateTime.h"
 #include "platform/String.h"
+#include "service/CalendarChanges.h"
 
 class CDC;
 class CIntervalSink;
@@ -120,6 +121,21 @@ public:
     bool IsCalendarModified(long id);
     void MarkCalendarUpdated(bool updated) { m_updated = updated; }
     bool IsCalendarUpdateNeeded() const { return !m_updated; }
+    // A number that changes whenever calendar `id` may have changed: raised by everything that
+    // marks its working-time index stale (every operation that changes it, Calendar(id),
+    // Calendars() and MarkCalendarsChanged; see the scheduling queries). While it stays the
+    // same, the calendar is as it was, so a save need not look at it: a host that changes a
+    // calendar through a reference it kept calls MarkCalendarsChanged() before it saves, as
+    // before it queries. No two sets, and no set and its copy, share a number.
+    std::uint64_t GetCalendarChangeCount(int id) const { return m_changes.Of(id); }
+    // The calendars whose change number rose above `since`: false when that may be every
+    // calendar (MarkCalendarsChanged or Calendars() since, or the set was made or copied since);
+    // else true, with their ids (deleted ones too, in no order) appended to `ids`.
+    bool GetCalendarsChangedSince(std::uint64_t since, std::vector<int>& ids) const {
+        return m_changes.MarkedSince(since, &ids);
+    }
+    // The highest change number handed out so far by any set: every later change is above it.
+    static std::uint64_t GetLatestChangeCount() { return CCalendarChanges::Latest(); }
 
     // --- Loading and saving, through the hooks of a derived class ---
     void LoadCalendars();
@@ -312,6 +328,7 @@ private:
     Hash<int, CSingleCalendar> m_calendars;  // all calendars by id
     // The scheduling queries' index of each calendar, built on demand; never copied.
     std::unique_ptr<CWorkingTimeIndexes> m_workingTime;
+    CCalendarChanges m_changes;  // the change numbers; never copied
 
     friend class CCalendarTestAccess;  // tests read the private view state through it
 };

@@ -164,10 +164,12 @@ void CCalendar::GetWorkingIntervals(int calendarId, COleDateTime from, COleDateT
 
 void CCalendar::MarkCalendarsChanged() {
     m_workingTime->MarkAllChanged();
+    m_changes.MarkAll();
 }
 
 void CCalendar::markCalendarChanged(int id) {
     m_workingTime->MarkChanged(id);
+    m_changes.Mark(id);
 }
 
 CSingleCalendar& CCalendar::Calendar(int id) {
@@ -182,5 +184,8 @@ Hash<int, CSingleCalendar>& CCalendar::Calendars() {
 
 void CCalendar::LoadCalendars() {
     loadCalendars();
-    MarkCalendarsChanged();  // whatever the hook changed, through whichever path
+    // Every index, whatever the hook changed and through whichever path. The change numbers
+    // are the hook's own operations' (a load that replaced a calendar raised its number): a
+    // storage layer keeps what it has just read as unchanged.
+    m_workingTime->MarkAllChanged();
 }

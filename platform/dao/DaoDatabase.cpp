@@ -188,6 +188,10 @@ void CDaoDatabase::SendWriteBatch() {
     m_engine->runWrites(writes, m_hook);
 }
 
+size_t CDaoDatabase::GetCollectedWriteCount() const {
+    return m_batch.size();
+}
+
 void CDaoDatabase::DropWriteBatch() {
     m_collecting = false;
     m_batch.clear();

@@ -51,13 +51,16 @@ public:
 
     // How long a statement waits for another connection's lock before it fails with "database is
     // locked" (5 s unless set; zero or less: not at all). On PostgreSQL it is the server's lock
-    // timeout, and the client waits for any answer at most this long plus the connection
-    // timeout (10 s unless the URI names one) before it closes the connection. Applies to the
-    // open connection and to later ones.
+    // timeout, and the client gives a server up that stays silent for this long plus the
+    // connection timeout (10 s unless the URI names one): it closes the connection. Applies to
+    // the open connection and to later ones.
     void SetBusyTimeout(int milliseconds);
     int GetBusyTimeout() const { return m_busyTimeoutMs; }
-    // The longest one statement waits for the server's answer before the connection is given
-    // up: the busy timeout plus, on PostgreSQL, the connection timeout. 0 when not open.
+    // The answer limit: the longest the server may stay silent while a statement, or writes sent
+    // together, wait for its answer (taking none of what is sent and sending nothing back)
+    // before the connection is given up. Each sign of life starts it again, so a long exchange
+    // that makes progress is waited for. The busy timeout plus, on PostgreSQL, the connection
+    // timeout; 0 when not open.
     int GetAnswerLimit() const;
 
     // False once the connection was lost or given up (a server that stopped answering or ended
@@ -95,6 +98,8 @@ public:
     bool CanSendWritesTogether() const;
     void BeginWriteBatch();
     bool IsCollectingWrites() const { return m_collecting; }
+    // How many writes wait to be sent, so that a caller with many can send them in parts.
+    size_t GetCollectedWriteCount() const;
     // Sends what was collected. Throws CDaoException* when a write failed or found its row
     // changed (DaoErrorKind::rowChanged), or the connection failed; the transaction must be
     // rolled back then.

@@ -115,8 +115,9 @@ public:
 
     virtual void setBusyTimeout(int milliseconds) = 0;
 
-    // The longest the engine waits for one answer before it gives the connection up: the busy
-    // timeout, plus (on a server) the connection timeout.
+    // The longest the engine waits for a server that stays silent (takes none of what is sent,
+    // sends nothing back) before it gives the connection up: the busy timeout, plus (on a
+    // server) the connection timeout.
     virtual int answerLimitMs() const = 0;
 
     // False once the engine has lost or given up its connection: every call fails then.

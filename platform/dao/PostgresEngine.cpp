@@ -349,9 +349,13 @@ Outgoing JoinedStatement(const WriteGroup& group) {
         return std::make_pair(ctid, xmin);
     };
     if (first.kind == RowWrite::Kind::Delete) {
+        // Each row by its own pair: a place and a version read together (two lists tested apart
+        // would also match a row at one listed place written by another listed version, and
+        // cost a pass over the one list per row).
         const auto [ctid, xmin] = identityArrays();
-        out.sql = "DELETE FROM " + first.table + " WHERE ctid = ANY(CAST(" + ctid +
-                  " AS tid[])) AND xmin = ANY(CAST(" + xmin + " AS xid[]))";
+        out.sql = "DELETE FROM " + first.table + " USING unnest(CAST(" + ctid +
+                  " AS tid[]), CAST(" + xmin + " AS xid[])) AS v(row_ctid, row_xmin) WHERE " +
+                  first.table + ".ctid = v.row_ctid AND " + first.table + ".xmin = v.row_xmin";
         return out;
     }
     // The columns whose values are all null are written as NULL; the others come from arrays.
@@ -397,9 +401,15 @@ Outgoing JoinedStatement(const WriteGroup& group) {
     return out;
 }
 
-// The statements for `writes`: writes of one shape joined into one statement (a single write
-// stays its own statement), in the order of each shape's first write. Every write addresses a
-// row of its own, so the order between them does not matter.
+// Writes joined into one statement at most: so many that a statement costs the server little
+// beside its rows, so few that a healthy server answers each within a fraction of a second. The
+// answer limit waits for a server that keeps answering, not for one long silence.
+constexpr size_t kWritesPerStatement = 1000;
+
+// The statements for `writes`: writes of one shape joined into statements of at most
+// kWritesPerStatement (a single write stays its own statement), in the order of each shape's
+// first write. Every write addresses a row of its own, so the order between them does not
+// matter.
 std::vector<Outgoing> Statements(const std::vector<RowWrite>& writes) {
     std::vector<WriteGroup> groups;
     std::map<std::string, size_t> byShape;
@@ -411,7 +421,8 @@ std::vector<Outgoing> Statements(const std::vector<RowWrite>& writes) {
         }
         const std::string shape = ShapeOf(w, &types);
         const auto [found, added] = byShape.emplace(shape, groups.size());
-        if (added) {
+        if (added || groups[found->second].writes.size() == kWritesPerStatement) {
+            found->second = groups.size();  // a full group is sent; the shape starts another
             groups.push_back({{}, types});
         }
         groups[found->second].writes.push_back(&w);
@@ -607,9 +618,13 @@ public:
                     pointers[i] = statement.texts[i].c_str();
                 }
             }
+            // The server keeps its answers until its buffer is full or the pipeline ends unless
+            // asked to send them: each answer is sent as the statement is done, so that a long
+            // pipeline shows it is making progress (see the answer limit).
             if (PQsendQueryPrepared(m_conn, found->second.c_str(),
                                     static_cast<int>(pointers.size()), pointers.data(), nullptr,
-                                    nullptr, 0) == 0) {
+                                    nullptr, 0) == 0 ||
+                PQsendFlushRequest(m_conn) == 0) {
                 allSent = false;
                 break;
             }

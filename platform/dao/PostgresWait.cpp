@@ -13,6 +13,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The time by which a server that stopped answering is given up: the answer limit from the last
+// sign of life (the server took some of what was sent, or some of its answer came), so that a
+// long pipeline whose answers keep coming is waited for, and a silent server is not.
+class SilenceLimit {
+public:
+    explicit SilenceLimit(int limitMs) : m_limit(limitMs) { Renew(); }
+    void Renew() { m_deadline = Clock::now() + m_limit; }
+    Clock::time_point Deadline() const { return m_deadline; }
+
+private:
+    std::chrono::milliseconds m_limit;
+    Clock::time_point m_deadline;
+};
+
 // Waits until the socket is ready for `events` or the deadline passes; false on timeout or
 // when the socket failed.
 bool WaitForSocket(PGconn* conn, short events, Clock::time_point deadline, bool* timedOut) {
@@ -43,19 +57,32 @@ bool WaitForSocket(PGconn* conn, short events, Clock::time_point deadline, bool*
 }
 
 // Sends what libpq holds back; reads meanwhile, as the server may answer before it takes all.
-bool Flush(PGconn* conn, Clock::time_point deadline, bool* timedOut) {
+// Each time the socket is ready, the server took data or answered: the limit starts again.
+bool Flush(PGconn* conn, SilenceLimit& limit, bool* timedOut) {
     for (;;) {
         const int pending = PQflush(conn);
         if (pending == 0) {
             return true;
         }
-        if (pending < 0 || !WaitForSocket(conn, POLLIN | POLLOUT, deadline, timedOut)) {
+        if (pending < 0 || !WaitForSocket(conn, POLLIN | POLLOUT, limit.Deadline(), timedOut)) {
             return false;
         }
+        limit.Renew();
         if (PQconsumeInput(conn) == 0) {
             return false;
         }
     }
+}
+
+// Reads until libpq holds a whole result; each part of the answer that comes renews the limit.
+bool ReadUntilResult(PGconn* conn, SilenceLimit& limit, bool* timedOut) {
+    while (PQisBusy(conn) != 0) {
+        if (!WaitForSocket(conn, POLLIN, limit.Deadline(), timedOut) || PQconsumeInput(conn) == 0) {
+            return false;
+        }
+        limit.Renew();
+    }
+    return true;
 }
 
 }  // namespace
@@ -98,17 +125,15 @@ std::string LockTimeoutText(int busyTimeoutMs) {
 
 PGresult* AwaitResult(PGconn* conn, int limitMs, bool* timedOut) {
     *timedOut = false;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limitMs);
-    if (!Flush(conn, deadline, timedOut)) {
+    SilenceLimit limit(limitMs);
+    if (!Flush(conn, limit, timedOut)) {
         return nullptr;
     }
     PGresult* answer = nullptr;
     for (;;) {
-        while (PQisBusy(conn) != 0) {
-            if (!WaitForSocket(conn, POLLIN, deadline, timedOut) || PQconsumeInput(conn) == 0) {
-                PQclear(answer);
-                return nullptr;
-            }
+        if (!ReadUntilResult(conn, limit, timedOut)) {
+            PQclear(answer);
+            return nullptr;
         }
         PGresult* next = PQgetResult(conn);
         if (next == nullptr) {
@@ -126,18 +151,14 @@ PGresult* AwaitResult(PGconn* conn, int limitMs, bool* timedOut) {
 
 bool FlushWithin(PGconn* conn, int limitMs, bool* timedOut) {
     *timedOut = false;
-    return Flush(conn, Clock::now() + std::chrono::milliseconds(limitMs), timedOut);
+    SilenceLimit limit(limitMs);
+    return Flush(conn, limit, timedOut);
 }
 
 PGresult* AwaitNextResult(PGconn* conn, int limitMs, bool* timedOut) {
     *timedOut = false;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limitMs);
-    while (PQisBusy(conn) != 0) {
-        if (!WaitForSocket(conn, POLLIN, deadline, timedOut) || PQconsumeInput(conn) == 0) {
-            return nullptr;
-        }
-    }
-    return PQgetResult(conn);
+    SilenceLimit limit(limitMs);
+    return ReadUntilResult(conn, limit, timedOut) ? PQgetResult(conn) : nullptr;
 }
 
 namespace {

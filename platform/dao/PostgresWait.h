@@ -29,18 +29,22 @@ bool IsLockTimeout(const PGresult* result);
 // The text for that failure, in the words SQLite uses for a lock it could not get.
 std::string LockTimeoutText(int busyTimeoutMs);
 
-// What was sent on a connection in non-blocking mode, awaited for at most `limitMs`: the
-// answer as PQexec gives it (the first error, else the last result), or null when the
-// connection failed. `timedOut` is set when the limit passed first.
+// Every wait below gives the server up once it has been silent for `limitMs`: neither taking
+// any of what is sent nor sending any of its answer. The limit starts again with each sign of
+// life, so a long exchange that makes progress is waited for to its end.
+
+// What was sent on a connection in non-blocking mode, awaited: the answer as PQexec gives it
+// (the first error, else the last result), or null when the connection failed. `timedOut` is
+// set when the server fell silent for the limit.
 PGresult* AwaitResult(PGconn* conn, int limitMs, bool* timedOut);
 
-// In pipeline mode: sends what libpq holds back, reading meanwhile, within `limitMs`. False when
-// the connection failed or (`timedOut` set) the limit passed.
+// In pipeline mode: sends what libpq holds back, reading meanwhile. False when the connection
+// failed or (`timedOut` set) the server fell silent for the limit.
 bool FlushWithin(PGconn* conn, int limitMs, bool* timedOut);
 
 // In pipeline mode: the next result of what was sent (null at the end of one statement's
-// results), awaited for at most `limitMs`. Null as well when the connection failed or
-// (`timedOut` set) the limit passed; PQstatus tells these apart.
+// results), awaited. Null as well when the connection failed or (`timedOut` set) the server
+// fell silent for the limit; PQstatus tells these apart.
 PGresult* AwaitNextResult(PGconn* conn, int limitMs, bool* timedOut);
 
 // The text for a statement whose answer did not come in time.

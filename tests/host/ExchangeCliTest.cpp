@@ -76,21 +76,23 @@ TEST_F(ExchangeCli, YearlyHolidaysBecomeNonWorkingDaysInShowAndTimes) {
     const WorkcalOutcome dry = Do({"import-holidays", Db(), "Standard", file, "--from",
                                    "2026-01-01", "--to", "2026-12-31", "--dry-run"});
     ASSERT_EQ(dry.code, 0) << dry.err;
+    // The sample's Standard already has the four fixed holidays as non-working exceptions.
     EXPECT_EQ(dry.out,
-              "2026-01-01 Thu  New Year's Day\n"
-              "2026-05-01 Fri  Labour Day\n"
+              "2026-01-01 Thu  New Year's Day (already non-working)\n"
+              "2026-05-01 Fri  Labour Day (already non-working)\n"
               "2026-10-03 Sat  Day of German Unity\n"
               "2026-11-26 Thu  Thanksgiving\n"
-              "2026-12-25 Fri  Christmas Day and Boxing Day\n"
-              "2026-12-26 Sat  Christmas Day and Boxing Day\n"
-              "Would make 6 dates of calendar 1 \"Standard\" non-working; nothing was saved "
-              "(--dry-run)\n");
+              "2026-12-25 Fri  Christmas Day and Boxing Day (already non-working)\n"
+              "2026-12-26 Sat  Christmas Day and Boxing Day (already non-working)\n"
+              "Would make 2 dates of calendar 1 \"Standard\" non-working; 4 were already "
+              "non-working; nothing was saved (--dry-run)\n");
     EXPECT_EQ(Show("Standard"), before) << "a dry run changes nothing";
 
     const WorkcalOutcome done = Do(
         {"import-holidays", Db(), "Standard", file, "--from", "2026-01-01", "--to", "2026-12-31"});
     ASSERT_EQ(done.code, 0) << done.err;
-    EXPECT_EQ(done.out, "Made 6 dates of calendar 1 \"Standard\" non-working\n");
+    EXPECT_EQ(done.out,
+              "Made 2 dates of calendar 1 \"Standard\" non-working; 4 were already non-working\n");
     const std::string after = Show("Standard");
     EXPECT_NE(after.find("  2026-10-03                non-working\n"), std::string::npos) << after;
     EXPECT_NE(after.find("  2026-11-26                non-working\n"), std::string::npos) << after;
@@ -102,6 +104,36 @@ TEST_F(ExchangeCli, YearlyHolidaysBecomeNonWorkingDaysInShowAndTimes) {
               "2026-11-25T13:00:00,2026-11-25T17:00:00\n"
               "2026-11-27T08:00:00,2026-11-27T12:00:00\n"
               "2026-11-27T13:00:00,2026-11-27T17:00:00\n");
+}
+
+TEST_F(ExchangeCli, ImportingAgainCountsTheDatesAlreadyNonWorkingAndWritesNothingUnchanged) {
+    const std::string file = Write("holidays.ics", FileText(TestDataPath("holidays-yearly.ics")));
+    const std::vector<std::string> import = {"import-holidays", Db(),   "Standard",  file, "--from",
+                                             "2026-01-01",      "--to", "2026-12-31"};
+    ASSERT_EQ(Do(import).code, 0);
+    const std::string stored = FileText(Db());
+    const WorkcalOutcome again = Do(import);
+    ASSERT_EQ(again.code, 0) << again.err;
+    EXPECT_EQ(again.out, "All 6 dates of " + file +
+                             " between 2026-01-01 and 2026-12-31 were already non-working in "
+                             "calendar 1 \"Standard\"; nothing was changed\n");
+    EXPECT_EQ(FileText(Db()), stored) << "nothing was written";
+
+    // One holiday more: only it changes.
+    std::string text = FileText(TestDataPath("holidays-yearly.ics"));
+    text.insert(text.rfind("END:VCALENDAR"),
+                "BEGIN:VEVENT\r\nUID:inventory\r\nDTSTAMP:20260101T000000Z\r\n"
+                "DTSTART;VALUE=DATE:20260313\r\nSUMMARY:Inventory\r\nEND:VEVENT\r\n");
+    Write("holidays.ics", text);
+    const WorkcalOutcome dry = Do({"import-holidays", Db(), "Standard", file, "--from",
+                                   "2026-01-01", "--to", "2026-12-31", "--dry-run"});
+    EXPECT_NE(dry.out.find("2026-05-01 Fri  Labour Day (already non-working)\n"), std::string::npos)
+        << dry.out;
+    EXPECT_NE(dry.out.find("2026-03-13 Fri  Inventory\n"), std::string::npos) << dry.out;
+    const WorkcalOutcome more = Do(import);
+    ASSERT_EQ(more.code, 0) << more.err;
+    EXPECT_EQ(more.out,
+              "Made 1 date of calendar 1 \"Standard\" non-working; 6 were already non-working\n");
 }
 
 TEST_F(ExchangeCli, AHolidayReplacesADatesOwnShifts) {
@@ -182,6 +214,10 @@ TEST_F(ExchangeCli, BadUsage) {
           "2026-12-31"},
          1,
          "cannot read the file: No such file or directory"},
+        {{"import-holidays", Db(), "1", Write("vfoo.ics", "BEGIN:VFOO\r\nEND:VFOO\r\n"), "--from",
+          "2026-01-01", "--to", "2026-12-31"},
+         1,
+         "vfoo.ics:1: not a usable iCalendar file: the file holds a VFOO, not a VCALENDAR"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.says);

@@ -13,6 +13,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 std::string Calendar(const std::string& events) {
     return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//holidays//EN\r\n" + events +
            "END:VCALENDAR\r\n";
@@ -124,6 +126,71 @@ TEST(HolidayImport, EachKindOfEventGivesItsDates) {
          k2026,
          kEnd2026,
          {}},
+        {"an EXDATE in UTC takes out the occurrence at that moment in DTSTART's zone",
+         Event("DTSTART;TZID=Europe/Berlin:20260302T080000\r\nRRULE:FREQ=DAILY;COUNT=3\r\n"
+               "EXDATE:20260303T070000Z\r\n"),
+         k2026,
+         kEnd2026,
+         {"2026-03-02", "2026-03-04"}},
+        {"an RDATE period with an end covers every date it touches",
+         Event("DTSTART;VALUE=DATE:20260101\r\n"
+               "RDATE;VALUE=PERIOD:20260310T220000/20260312T020000\r\n"),
+         k2026,
+         kEnd2026,
+         {"2026-01-01", "2026-03-10", "2026-03-11", "2026-03-12"}},
+        {"an RDATE period with a duration covers every date it touches",
+         Event("DTSTART;VALUE=DATE:20260101\r\nRDATE;VALUE=PERIOD:20260320T230000/PT2H\r\n"),
+         k2026,
+         kEnd2026,
+         {"2026-01-01", "2026-03-20", "2026-03-21"}},
+        {"an EXDATE on DTSTART takes the first occurrence out",
+         Event("DTSTART;VALUE=DATE:20260302\r\nRRULE:FREQ=WEEKLY;COUNT=3\r\n"
+               "EXDATE;VALUE=DATE:20260302\r\n"),
+         k2026,
+         kEnd2026,
+         {"2026-03-09", "2026-03-16"}},
+        {"an EXRULE takes out every occurrence it gives",
+         Event("DTSTART;VALUE=DATE:20260101\r\nRRULE:FREQ=DAILY;COUNT=14\r\n"
+               "EXRULE:FREQ=WEEKLY;BYDAY=SA,SU\r\n"),
+         k2026,
+         kEnd2026,
+         {"2026-01-01", "2026-01-02", "2026-01-05", "2026-01-06", "2026-01-07", "2026-01-08",
+          "2026-01-09", "2026-01-12", "2026-01-13", "2026-01-14"}},
+        {"an all-day event across the end of February 1700, which had no 29th",
+         Event("DTSTART;VALUE=DATE:17000228\r\nDTEND;VALUE=DATE:17000302\r\n"),
+         {1700, 1, 1},
+         {1700, 12, 31},
+         {"1700-02-28", "1700-03-01"}},
+        {"a weekly rule in 1500 steps by the Gregorian calendar",
+         Event("DTSTART;VALUE=DATE:15000220\r\nRRULE:FREQ=WEEKLY;COUNT=3\r\n"),
+         {1500, 1, 1},
+         {1500, 12, 31},
+         {"1500-02-20", "1500-02-27", "1500-03-06"}},
+        {"a yearly rule on the last day of February, before and after 1753",
+         Event("DTSTART;VALUE=DATE:16990228\r\nRRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1\r\n"),
+         {1699, 1, 1},
+         {1704, 12, 31},
+         {"1699-02-28", "1700-02-28", "1701-02-28", "1702-02-28", "1703-02-28", "1704-02-29"}},
+        {"a yearly rule on the first Monday of May in a period after 2582",
+         Event("DTSTART;VALUE=DATE:29900501\r\nRRULE:FREQ=YEARLY;BYMONTH=5;BYDAY=1MO\r\n"),
+         {3000, 1, 1},
+         {3001, 12, 31},
+         {"3000-05-05", "3001-05-04"}},
+        {"a rule on Mondays in 1500",
+         Event("DTSTART;VALUE=DATE:15000219\r\nRRULE:FREQ=WEEKLY;BYDAY=MO;COUNT=3\r\n"),
+         {1500, 1, 1},
+         {1500, 12, 31},
+         {"1500-02-19", "1500-02-26", "1500-03-05"}},
+        {"a yearly rule over 500 years within libical's own years",
+         Event("DTSTART;VALUE=DATE:18000704\r\nRRULE:FREQ=YEARLY\r\n"),
+         {2300, 1, 1},
+         {2301, 12, 31},
+         {"2300-07-04", "2301-07-04"}},
+        {"a rule whose COUNT ends it long before a far end of the period",
+         Event("DTSTART;VALUE=DATE:20260501\r\nRRULE:FREQ=YEARLY;COUNT=3\r\n"),
+         k2026,
+         {9999, 12, 31},
+         {"2026-05-01", "2027-05-01", "2028-05-01"}},
         {"dates overlapping between events count once",
          Event("DTSTART;VALUE=DATE:20260501\r\n") +
              Event("DTSTART;VALUE=DATE:20260430\r\nDTEND;VALUE=DATE:20260503\r\n"),
@@ -140,6 +207,72 @@ TEST(HolidayImport, EachKindOfEventGivesItsDates) {
         EXPECT_EQ(Dates(holidays), c.dates);
         EXPECT_EQ(holidays.outsideRange, 0);
     }
+}
+
+TEST(HolidayImport, TheWorkOfAllTheFilesRulesTogetherIsCapped) {
+    // Ten rules every minute of the year, under a kilobyte: each alone is within the cap,
+    // together they are refused before any is expanded.
+    std::string minutely;
+    for (int i = 0; i < 10; ++i) {
+        minutely += Event("DTSTART:20260101T000000\r\nRRULE:FREQ=MINUTELY\r\n");
+    }
+    HolidayDates holidays;
+    ICalendarError error;
+    EXPECT_FALSE(ReadHolidayDates(Calendar(minutely), k2026, kEnd2026, holidays, error));
+    EXPECT_NE(error.reason.find("would take more than 4000000 steps"), std::string::npos)
+        << error.reason;
+    EXPECT_GT(error.line, 8) << "a rule after the first";
+
+    // The same with rules that never give a time, which only the work counted before libical
+    // starts can stop.
+    std::string never;
+    for (int i = 0; i < 10; ++i) {
+        never +=
+            Event("DTSTART:20260101T000000\r\nRRULE:FREQ=MINUTELY;BYMONTH=2;BYMONTHDAY=30\r\n");
+    }
+    EXPECT_FALSE(ReadHolidayDates(Calendar(never), k2026, kEnd2026, holidays, error));
+    EXPECT_NE(error.reason.find("would take more than 4000000 steps"), std::string::npos)
+        << error.reason;
+
+    // With a smaller cap: an hourly rule for a month fits, ten of them do not.
+    const std::string hourly =
+        Event("DTSTART:20260101T000000\r\nRRULE:FREQ=HOURLY;UNTIL=20260131T235959\r\n");
+    EXPECT_TRUE(ReadHolidayDates(Calendar(hourly), k2026, kEnd2026, holidays, error, 20000))
+        << error.reason;
+    EXPECT_EQ(holidays.dates.size(), 31u);
+    std::string tenHourly;
+    for (int i = 0; i < 10; ++i) {
+        tenHourly += hourly;
+    }
+    EXPECT_FALSE(ReadHolidayDates(Calendar(tenHourly), k2026, kEnd2026, holidays, error, 20000));
+    EXPECT_NE(error.reason.find("more than 20000 steps"), std::string::npos) << error.reason;
+}
+
+TEST(HolidayImport, TimesReadInAnotherZoneFarFromTodayCountAsWork) {
+    // libical works such a time out through every year of the zone's rules, each time.
+    std::string exdates;
+    for (int day = 10; day < 20; ++day) {
+        exdates += "EXDATE;TZID=Europe/Berlin:999901" + std::to_string(day) + "T080000\r\n";
+    }
+    HolidayDates holidays;
+    ICalendarError error;
+    EXPECT_FALSE(ReadHolidayDates(Calendar(Event("DTSTART:99990101T080000\r\n" + exdates)),
+                                  {9999, 1, 1}, {9999, 12, 31}, holidays, error, 200000));
+    EXPECT_NE(error.reason.find("more than 200000 steps"), std::string::npos) << error.reason;
+    EXPECT_EQ(error.line, 4);
+}
+
+TEST(HolidayImport, AnEventsNameCopiedToEachOfItsDatesCountsAsWork) {
+    const std::string file =
+        Calendar(Event("SUMMARY:" + std::string(64 * 1024, 'x') +
+                       "\r\nDTSTART;VALUE=DATE:20260101\r\nDURATION:P31D\r\n"));
+    HolidayDates holidays;
+    ICalendarError error;
+    EXPECT_FALSE(ReadHolidayDates(file, k2026, kEnd2026, holidays, error, 20000));
+    EXPECT_NE(error.reason.find("more than 20000 steps"), std::string::npos) << error.reason;
+    EXPECT_TRUE(ReadHolidayDates(file, k2026, {2026, 1, 5}, holidays, error, 20000))
+        << error.reason;
+    EXPECT_EQ(holidays.dates.size(), 5u);
 }
 
 TEST(HolidayImport, DatesBeyondTheLibrarysRangeAreSkippedAndCounted) {
@@ -171,6 +304,7 @@ TEST(HolidayImport, AFileThatCannotBeReadIsRefusedWithReasonAndLine) {
         std::string text;
         const char* reason;  // a part of the reason
         int line;
+        CivilDate last = kEnd2026;
     };
     const Case cases[] = {
         {"a start that is no date", Calendar(Event("DTSTART;VALUE=DATE:2026x0101\r\n")), "DTSTART",
@@ -200,13 +334,52 @@ TEST(HolidayImport, AFileThatCannotBeReadIsRefusedWithReasonAndLine) {
          "END line is missing", 4},
         {"an event outside any calendar", "BEGIN:VEVENT\r\nDTSTART:20260101\r\nEND:VEVENT\r\n",
          "not a VCALENDAR", 1},
+        {"a component libical has no name for", "BEGIN:VFOO\r\nEND:VFOO\r\n",
+         "the file holds a VFOO, not a VCALENDAR", 1},
+        {"such a component beside a calendar",
+         Calendar(Event("DTSTART;VALUE=DATE:20260101\r\n")) + "BEGIN:VFOO\r\nEND:VFOO\r\n",
+         "BEGIN:VFOO outside a VCALENDAR", 10},
+        {"an X- component beside a calendar",
+         "BEGIN:X-FOO\r\nEND:X-FOO\r\n" + Calendar(Event("DTSTART;VALUE=DATE:20260101\r\n")),
+         "BEGIN:X-FOO outside a VCALENDAR", 1},
+        {"a second calendar that the file ends in",
+         Calendar(Event("DTSTART;VALUE=DATE:20260101\r\n")) +
+             "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20260102\r\n",
+         "END line is missing for the BEGIN:VCALENDAR of line 10", 12},
+        {"a NUL byte", Calendar(Event("SUMMARY:a\0b\r\nDTSTART:20260101\r\n"s)), "NUL", 7},
+        {"29 February of a year that had none", Calendar(Event("DTSTART;VALUE=DATE:17000229\r\n")),
+         "DTSTART 1700-02-29 is no real date", 7},
+        {"an RDATE period that ends on no real date",
+         Calendar(Event("DTSTART;VALUE=DATE:20260101\r\n"
+                        "RDATE;VALUE=PERIOD:20260310T080000/20261310T090000\r\n")),
+         "RDATE 2026-13-10T09:00:00 is no real date", 8},
+        {"a monthly rule whose parts never meet",
+         Calendar(Event("DTSTART;VALUE=DATE:20260101\r\n"
+                        "RRULE:FREQ=MONTHLY;BYMONTHDAY=-31,-30,-29,-28,-27,-26,-25,-24,-23,-22,"
+                        "-21,-20,-19,-18,-17,-16,-15,-14,-13,-12,-11,-10,-9,-8,-7,-6,-5,-4,-3,-2,"
+                        "-1;BYSETPOS=60\r\n")),
+         "the event's RRULE cannot be expanded: its parts never meet", 8},
+        {"a yearly rule whose parts never meet",
+         Calendar(Event("DTSTART;VALUE=DATE:20260101\r\n"
+                        "RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30\r\n")),
+         "its parts never meet", 8},
+        {"a rule over more than 400 years out of libical's years",
+         Calendar(Event("DTSTART;VALUE=DATE:20260101\r\nRRULE:FREQ=YEARLY\r\n")),
+         "it would be expanded from 2026 to 9999",
+         8,
+         {9999, 12, 31}},
+        {"a rule whose COUNT goes on for more than 400 years out of libical's years",
+         Calendar(Event("DTSTART;VALUE=DATE:20260101\r\nRRULE:FREQ=YEARLY;COUNT=500\r\n")),
+         "it would be expanded from 2026 to 9999",
+         8,
+         {9999, 12, 31}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HolidayDates holidays;
         holidays.events = -7;
         ICalendarError error;
-        EXPECT_FALSE(ReadHolidayDates(c.text, k2026, kEnd2026, holidays, error));
+        EXPECT_FALSE(ReadHolidayDates(c.text, k2026, c.last, holidays, error));
         EXPECT_NE(error.reason.find(c.reason), std::string::npos) << error.reason;
         EXPECT_EQ(error.line, c.line) << error.reason;
         EXPECT_EQ(holidays.events, -7) << "nothing handed back";

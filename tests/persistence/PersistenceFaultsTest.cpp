@@ -481,4 +481,108 @@ TEST(PostgresFaults, AServerThatStopsAnsweringWhileTheWritesAreSentIsGivenUp) {
     EXPECT_EQ(database.Count("CalendarWorkingTimeSummary"), 0);
 }
 
+// A big save on a server that answers slowly but steadily: each row costs the server about a
+// millisecond (a trigger that sleeps), so the thousands of rows written together take longer
+// than the answer limit of 2.2 s, while answers keep coming. With five shifts a row the rows make
+// more than the connection holds on its way, so that sending them takes that long too; free
+// dates are sent at once, and then only the answers show that the server is at work.
+class SlowServerSave : public testing::Test {
+protected:
+    static constexpr int kDays = 3600;  // exception dates, one stored range each
+
+    void SetUp() override {
+        if (PostgresTestUri() == nullptr) {
+            GTEST_SKIP() << "WORKCAL_TEST_PG_URI is not set: run the tests through ctest";
+        }
+        m_database = std::make_unique<TestDatabase>(TestEngine::Postgres);
+        ASSERT_TRUE(CreateCalendarTables(m_database->Db()));
+        m_database->Exec(
+            "CREATE FUNCTION slow_row() RETURNS trigger LANGUAGE plpgsql AS "
+            "$$ BEGIN PERFORM pg_sleep(0.0002); RETURN NEW; END $$");
+        m_database->Exec(
+            "CREATE TRIGGER slow BEFORE INSERT ON CalendarExceptionSummary FOR EACH ROW "
+            "EXECUTE FUNCTION slow_row()");
+        m_db.SetBusyTimeout(200);
+        m_db.Open(m_database->Name() + L"&connect_timeout=2");  // an answer limit of 2.2 s
+        m_set = std::make_unique<CFacilityCalendar>(&m_db);
+        Fill(kDays, 5);
+    }
+    // Calendar 1 with `days` exception dates, a free date between them, of `shifts` shifts.
+    void Fill(int days, int shifts) {
+        m_set->AddNewCalendar(1, L"Every other day", false);
+        for (int d = 0; d < days; ++d) {
+            const COleDateTime date(46023.0 + 2 * d);  // from 2026-01-01
+            m_set->SetCalendarException(1, date, date, At(0), At(0));
+            for (int s = 0; s < shifts; ++s) {
+                m_set->SetCalendarException(1, date, date, At(1 + 2 * s), At(2 + 2 * s));
+            }
+        }
+    }
+    std::unique_ptr<TestDatabase> m_database;
+    CDaoDatabase m_db;
+    std::unique_ptr<CFacilityCalendar> m_set;
+};
+
+TEST_F(SlowServerSave, ASaveWhoseAnswersKeepComingIsWaitedFor) {
+    struct Case {
+        int days;
+        int shifts;
+    };
+    for (const Case c : {Case{kDays, 5}, Case{2500, 0}}) {
+        SCOPED_TRACE(std::to_string(c.days) + " dates of " + std::to_string(c.shifts) + " shifts");
+        m_database->Exec("DELETE FROM CalendarSummary");
+        m_database->Exec("DELETE FROM CalendarExceptionSummary");
+        m_set = std::make_unique<CFacilityCalendar>(&m_db);
+        Fill(c.days, c.shifts);
+        MessageBoxRecorder messages;
+        const auto start = std::chrono::steady_clock::now();
+        m_set->SaveCalendars();
+        const double waited =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(messages.Texts(), Strings{});
+        EXPECT_EQ(m_set->GetLastSaveOutcome().state, SaveState::saved);
+        EXPECT_GT(waited, 2.2) << "the server was not slow enough to need the wait";
+        EXPECT_EQ(m_database->Count("CalendarExceptionSummary"), c.days);
+    }
+}
+
+// The same save, and the server falls silent (its process stopped) after a second, while its
+// answers were coming: the save gives up once the server has been silent for the answer limit.
+TEST_F(SlowServerSave, AServerThatFallsSilentDuringABigSaveIsGivenUp) {
+    const pid_t backend =
+        std::stoi(dao::Run(m_db, "SELECT pg_backend_pid()").rows.at(0).at(0).text);
+    struct Resume {
+        pid_t pid;
+        ~Resume() { ::kill(pid, SIGCONT); }
+    } resume{backend};
+    std::thread freezer;
+    m_db.SetStatementHook([&](const std::string& sql) {
+        if (!freezer.joinable() && sql.rfind("INSERT INTO CalendarExceptionSummary", 0) == 0) {
+            freezer = std::thread([backend] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+                ::kill(backend, SIGSTOP);
+            });
+        }
+    });
+    MessageBoxRecorder messages;
+    const auto start = std::chrono::steady_clock::now();
+    m_set->SaveCalendars();
+    const double waited =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    freezer.join();
+    ::kill(backend, SIGCONT);
+    ASSERT_EQ(messages.Count(), 2u);
+    EXPECT_NE(messages.Texts()[0].find("did not answer within 2.2 s"), std::string::npos)
+        << messages.Texts()[0];
+    EXPECT_EQ(messages.Texts()[1],
+              "The calendars were not saved: the database ended the transaction.");
+    // The server took and answered writes for a second before it fell silent (its signs of life
+    // come a statement apart); given up at once, it would have been 2.2 s from the start.
+    EXPECT_GE(waited, 2.6);
+    EXPECT_LT(waited, 1.2 + 2.2 + 2.0);
+    EXPECT_EQ(m_set->GetLastSaveOutcome().state, SaveState::notSaved);
+    EXPECT_EQ(m_database->Count("CalendarSummary"), 0);
+    EXPECT_EQ(m_database->Count("CalendarExceptionSummary"), 0);
+}
+
 }  // namespace

@@ -217,10 +217,24 @@ TEST_P(SaveOutcomes, AllOrNothingStoresNothingWhenOneCalendarCannotBeSaved) {
     EXPECT_EQ(Outcome().state, SaveState::notSaved);
     EXPECT_EQ(Utf8FromCString(Outcome().reason), "injected failure");
     EXPECT_EQ(AllRows(), before);
+
+    // Both: a calendar refused is found before any write, also before one that would fail.
+    SetMonday(*m_theirs, 2, 11, 12);
+    m_theirs->SaveCalendars();
+    const auto withTheirs = AllRows();
+    m_messages.Clear();
+    Db().SetStatementHook(RecurringFault("UPDATE CalendarWorkingTimeSummary", 1));
+    SetMonday(*m_mine, 1, 6, 12);  // written first, and failing
+    m_mine->SaveCalendars();
+    Db().SetStatementHook(nullptr);
+    EXPECT_EQ(m_messages.Texts(), Strings{Conflict("Two")});
+    EXPECT_EQ(Outcome().refused, Ids{2});
+    EXPECT_EQ(AllRows(), withTheirs);
 }
 
 // The rows that the next save removes unasked are those the load could not use, in the
 // calendars the save writes: listed before, gone after; the rows a save leaves are not listed.
+// A calendar nobody changed is not written, so its rows stay, and none of them is listed.
 TEST_P(SaveOutcomes, TheRowsTheNextSaveRemovesAreListedAndRemoved) {
     DropCalendarKeys();
     AddCalendar(3, "Three");
@@ -237,13 +251,24 @@ TEST_P(SaveOutcomes, TheRowsTheNextSaveRemovesAreListedAndRemoved) {
     CFacilityCalendar set(&Db());
     set.LoadCalendars();
     set.DeleteCalendar(4);  // a save leaves its rows
-    Strings listed;
-    for (const CFacilityCalendar::LoadNote& note : set.GetRowsTheNextSaveRemoves()) {
-        listed.push_back(std::to_string(note.calendar) + " " + Utf8FromCString(note.row) + ": " +
-                         Utf8FromCString(note.reason));
-    }
-    std::sort(listed.begin(), listed.end());
-    EXPECT_EQ(listed,
+    const auto listedRows = [&] {
+        Strings listed;
+        for (const CFacilityCalendar::LoadNote& note : set.GetRowsTheNextSaveRemoves()) {
+            listed.push_back(std::to_string(note.calendar) + " " + Utf8FromCString(note.row) +
+                             ": " + Utf8FromCString(note.reason));
+        }
+        std::sort(listed.begin(), listed.end());
+        return listed;
+    };
+    EXPECT_EQ(listedRows(), Strings{}) << "calendar 3 is unchanged";
+    const std::vector<TableRows> unchanged = AllRows();
+    set.SaveCalendars();
+    EXPECT_EQ(m_messages.Texts(), Strings{});
+    EXPECT_EQ(set.GetLastSaveOutcome().state, SaveState::saved);
+    EXPECT_EQ(AllRows(), unchanged);
+
+    set.SetCalendarShift(3, DataCalendar::WeekDay(2), At(17), At(18));  // Monday: 13-17, 17-18
+    EXPECT_EQ(listedRows(),
               (Strings{"3 CalendarExceptionSummary row 2026-12-26 to 2026-12-24: FromDate is after "
                        "ToDate",
                        "3 CalendarWorkingTimeSummary row for Monday: FromTime1 has no ToTime1",
@@ -263,6 +288,8 @@ TEST_P(SaveOutcomes, TheRowsTheNextSaveRemovesAreListedAndRemoved) {
     ASSERT_EQ(week.size(), 4u);
     EXPECT_EQ(week[0][3], "1899-12-30 13:00:00") << "Monday without its half slot";
     EXPECT_EQ(week[0][4], "1899-12-30 17:00:00");
+    EXPECT_EQ(week[0][5], "1899-12-30 17:00:00");
+    EXPECT_EQ(week[0][6], "1899-12-30 18:00:00");
     EXPECT_EQ(week[3], weekBefore[3]) << "DayOfWeek 9 as it was";
     EXPECT_EQ(CalendarRows().size(), 5u);
 }

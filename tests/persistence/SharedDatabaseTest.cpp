@@ -2,6 +2,9 @@
 // alone what someone else changed since this set loaded it, and says so when that loses edits.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "support/CalendarTablesFixture.h"
 
 namespace {
@@ -126,6 +129,78 @@ TEST_P(SharedDatabase, ARowChangedWhileTheSaveRunsIsLeftAsTheOtherWriterStoredIt
     EXPECT_EQ(m_messages.Texts(), (Strings{Conflict("One")}));
     EXPECT_EQ(StoredMonday(1), (Strings{"06:00-12:00"}));
     EXPECT_EQ(StoredMonday(2), (Strings{"10:00-12:00"}));
+}
+
+// A program that writes without the writers' lock replaces an exception row of One in its
+// place while the save runs: after the save read One, it deletes the row; once nothing the save
+// holds sees the row any more, it vacuums the table and its new row takes the old one's place.
+// The deletes sent together address each row by its place and the version read there, so the new
+// row is not deleted: One is left as that program stored it; Two is saved.
+TEST_P(SharedDatabase, ARowReplacedInItsPlaceWhileTheSaveRunsIsNotDeleted) {
+    if (Database().IsSqlite()) {
+        GTEST_SKIP() << "no other writer gets in during a save on SQLite";
+    }
+    AddException(1, "2026-12-24", "2026-12-24", false, {});
+    AddException(1, "2026-12-25", "2026-12-25", false, {});
+    m_mine->LoadCalendars();
+    m_mine->Calendar(1).Exceptions().RemoveAll();
+    m_mine->SetCalendarException(1, COleDateTime(2026, 12, 31, 0, 0, 0),
+                                 COleDateTime(2026, 12, 31, 0, 0, 0), At(0), At(0));
+    SetMonday(*m_mine, 2, 9, 12);
+    const auto placeOf = [&](const std::string& date) {
+        return dao::Run(*m_otherDb,
+                        "SELECT CAST(ctid AS text) FROM CalendarExceptionSummary WHERE FromDate = "
+                        "'" +
+                            date + "'")
+            .rows.at(0)
+            .at(0)
+            .text;
+    };
+    const std::string place = placeOf("2026-12-24");
+    int calendarsRead = 0;
+    bool inHook = false;
+    std::string newPlace;
+    Db().SetStatementHook([&](const std::string& sql) {
+        if (inHook) {
+            return;
+        }
+        inHook = true;
+        const bool readsACalendar = sql.rfind("SELECT", 0) == 0 &&
+                                    sql.find("FROM CalendarSummary WHERE") != std::string::npos;
+        if (readsACalendar && ++calendarsRead == 2) {  // One was read: its row goes
+            m_otherDb->Execute(
+                L"DELETE FROM CalendarExceptionSummary WHERE FromDate = '2026-12-24'");
+        } else if (calendarsRead >= 2 && newPlace.empty() &&
+                   sql.rfind("DELETE FROM CalendarExceptionSummary", 0) == 0) {
+            // Vacuumed once no transaction on the server (the save's own last statement among
+            // them, run again) still sees the old row: tried again until the new row lands in
+            // its place.
+            for (int attempt = 0; attempt < 400 && newPlace != place; ++attempt) {
+                if (!newPlace.empty()) {
+                    m_otherDb->Execute(
+                        L"DELETE FROM CalendarExceptionSummary WHERE FromDate = '2026-12-28'");
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                }
+                dao::Run(Db(), "SELECT 1");
+                m_otherDb->Execute(L"VACUUM (INDEX_CLEANUP ON) CalendarExceptionSummary");
+                m_otherDb->Execute(
+                    L"INSERT INTO CalendarExceptionSummary (CalendarID, FromDate, ToDate, "
+                    L"Working) VALUES (1, '2026-12-28', '2026-12-28', false)");
+                newPlace = placeOf("2026-12-28");
+            }
+        }
+        inHook = false;
+    });
+    m_mine->SaveCalendars();
+    Db().SetStatementHook(nullptr);
+    ASSERT_EQ(newPlace, place) << "the new row did not take the old one's place";
+    EXPECT_EQ(m_messages.Texts(), (Strings{Conflict("One")}));
+    EXPECT_EQ(ExceptionRows(),
+              (TableRows{{"1", "2026-12-25 00:00:00", "2026-12-25 00:00:00", "0", "NULL", "NULL",
+                          "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"},
+                         {"1", "2026-12-28 00:00:00", "2026-12-28 00:00:00", "0", "NULL", "NULL",
+                          "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"}}));
+    EXPECT_EQ(StoredMonday(2), (Strings{"09:00-12:00"}));
 }
 
 // A conflict found when the writes are sent together, and another when a row changes under

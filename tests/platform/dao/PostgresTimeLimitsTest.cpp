@@ -154,6 +154,23 @@ TEST_F(PostgresTimeLimits, AServerThatStopsAnsweringIsGivenUp) {
     EXPECT_NE(next.find("connection was closed"), std::string::npos) << next;
 }
 
+// An answer that comes in parts over longer than the answer limit of 2.2 s (rows of 20 kB, one
+// every 0.4 s) is waited for: the limit starts again with each part received.
+TEST_F(PostgresTimeLimits, AnAnswerThatKeepsComingIsWaitedFor) {
+    CDaoDatabase db;
+    db.SetBusyTimeout(200);
+    db.Open(Database().Name() + L"&connect_timeout=2");
+    const auto start = Clock::now();
+    dao::ResultSet rows;
+    const std::string error = DaoErrorOf([&] {
+        rows = dao::Run(db,
+                        "SELECT g, repeat('x', 20000), pg_sleep(0.4) FROM generate_series(1, 8) g");
+    });
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(rows.rows.size(), 8u);
+    EXPECT_GT(SecondsSince(start), 2.2) << "the answer came too fast to need the wait";
+}
+
 // A connection is bounded by the connection timeout: 10 s unless the URI names another.
 TEST(PostgresConnectTimeout, AServerThatNeverAnswersFailsTheConnectionInTime) {
     SilentListener listener;
