@@ -70,8 +70,7 @@ bool BoxesShowTheSelection(CCalendar& set) {
 // again, and the save at OK finds any conflict all the same).
 class Quiet {
 public:
-    Quiet()
-        : m_handler([](const CString&, UINT type) { return UnattendedAnswer(type); }) {}
+    Quiet() : m_handler([](const CString&, UINT type) { return UnattendedAnswer(type); }) {}
 
 private:
     ScopedMessageBoxHandler m_handler;
@@ -107,9 +106,9 @@ void CEditorFollower::Look() {
     while (!m_deletedShown.empty() && m_editor->IsForemost()) {
         const CString name = m_deletedShown.front();
         m_deletedShown.erase(m_deletedShown.begin());
-        AfxMessageBox(L"Calendar \"" + name +
-                          L"\", which the editor showed, was deleted by someone else.",
-                      MB_OK | MB_ICONINFORMATION);
+        AfxMessageBox(
+            L"Calendar \"" + name + L"\", which the editor showed, was deleted by someone else.",
+            MB_OK | MB_ICONINFORMATION);
     }
     if (!m_changedBoth.empty() && m_editor->IsForemost()) {
         askAboutChanged();
@@ -179,12 +178,11 @@ void CEditorFollower::askAboutChanged() {
     std::vector<int> ids;
     std::swap(ids, m_changedBoth);
     const int choice = AskAboutChangedCalendars(
-        m_set, ids,
-        L"Someone else saved changes to these calendars, which you have changed too:",
+        m_set, ids, L"Someone else saved changes to these calendars, which you have changed too:",
         L"Take theirs drops your changes to them and shows them as they are stored now; Keep "
         L"mine keeps your changes, and OK stores them over theirs.",
-        {{kChoiceTakeTheirsNow, L"Take theirs"}, {kChoiceKeepMine, L"&Keep mine"}},
-        kChoiceKeepMine, kChoiceKeepMine);
+        {{kChoiceTakeTheirsNow, L"Take theirs"}, {kChoiceKeepMine, L"&Keep mine"}}, kChoiceKeepMine,
+        kChoiceKeepMine);
     if (choice == kChoiceTakeTheirsNow) {
         if (!take(ids)) {
             m_changedBoth.insert(m_changedBoth.end(), ids.begin(), ids.end());

@@ -53,10 +53,10 @@ private:
     CEditedCalendars& m_set;
     CBackgroundCalendarWatch& m_watch;
     CDialogCalendar* m_editor = nullptr;
-    std::set<int> m_reported;           // reported, not looked at yet
-    std::vector<int> m_changedBoth;     // changed here and there: to ask about
-    std::vector<int> m_deletedChanged;  // deleted there, changed here: to ask about
+    std::set<int> m_reported;             // reported, not looked at yet
+    std::vector<int> m_changedBoth;       // changed here and there: to ask about
+    std::vector<int> m_deletedChanged;    // deleted there, changed here: to ask about
     std::vector<CString> m_deletedShown;  // names of shown calendars deleted there: to tell
-    long long m_lastFailureMs = -1;     // when the database last could not be read
+    long long m_lastFailureMs = -1;       // when the database last could not be read
     CRepeatingCall m_looking;
 };

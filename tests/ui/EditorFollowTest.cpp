@@ -87,8 +87,8 @@ protected:
     }
     void TheySetTuesday(int id, const std::string& from, const std::string& to) {
         TheyCommit({"UPDATE CalendarWorkingTimeSummary SET FromTime1 = " + Time(from) +
-                    ", ToTime1 = " + Time(to) + " WHERE DayOfWeek = 3 AND CalendarID = " +
-                    std::to_string(id)});
+                    ", ToTime1 = " + Time(to) +
+                    " WHERE DayOfWeek = 3 AND CalendarID = " + std::to_string(id)});
     }
     // The session as workcal edit runs it: the watch started before the load, March 2026, One
     // shown; `script` acts in the editor.
@@ -147,7 +147,8 @@ TEST_P(EditorFollow, ACalendarThisEditorDidNotChangeIsTakenInWithinASecondKeepin
             return Tuesday(1) == Strings{"09:00-13:00"} &&
                    IndexOf(Editor::Calendars(d), "Deux") >= 0 &&
                    IndexOf(Editor::Calendars(d), "Four") >= 0;
-        })) << MsSince(m_committed) << " ms";
+        })) << MsSince(m_committed)
+            << " ms";
         EXPECT_EQ(Items(Editor::Calendars(d)), (Strings{"Deux", "Four", "One", "Three"}));
         EXPECT_EQ(Selected(Editor::Calendars(d)), "One");
         EXPECT_EQ(m_set->GetCurrentCalendar(), 1);
@@ -161,7 +162,8 @@ TEST_P(EditorFollow, ACalendarThisEditorDidNotChangeIsTakenInWithinASecondKeepin
     EXPECT_EQ(end.kind, EditSessionEnd::Kind::saved);
     EXPECT_FALSE(end.failed) << end.failure;  // their commit is the new baseline: no conflict
     EXPECT_EQ(StoredTuesday(1), Strings{"09:00-13:00"});
-    EXPECT_EQ(CalendarRows(), (TableRows{{"1", "One"}, {"2", "Deux"}, {"3", "Three"}, {"4", "Four"}}));
+    EXPECT_EQ(CalendarRows(),
+              (TableRows{{"1", "One"}, {"2", "Deux"}, {"3", "Three"}, {"4", "Four"}}));
 }
 
 // A calendar changed here and there: the box waits while the New Calendar dialog is open and
@@ -171,8 +173,8 @@ TEST_P(EditorFollow, ACalendarChangedHereAndThereIsAskedAboutOnceTheEditorIsIdle
         int answer;
         Strings stored;  // Tuesday of One after OK
     };
-    for (const Case& c : {Case{kChoiceTakeTheirsNow, {"09:00-13:00"}},
-                          Case{kChoiceKeepMine, {"07:00-11:00"}}}) {
+    for (const Case& c :
+         {Case{kChoiceTakeTheirsNow, {"09:00-13:00"}}, Case{kChoiceKeepMine, {"07:00-11:00"}}}) {
         SCOPED_TRACE(c.answer == kChoiceKeepMine ? "Keep mine" : "Take theirs");
         TheySetTuesday(1, "08:00", "12:00");
         BoxAnswerer answerer(c.answer);
@@ -219,8 +221,8 @@ TEST_P(EditorFollow, ACalendarChangedHereAndThereIsAskedAboutOnceTheEditorIsIdle
         EXPECT_EQ(end.kind, EditSessionEnd::Kind::saved);
         EXPECT_FALSE(end.failed) << end.failure;  // no conflict box at OK
         EXPECT_EQ(StoredTuesday(1), c.stored);
-        EXPECT_EQ(StoredTuesday(3), (Strings{c.answer == kChoiceKeepMine ? "10:30-14:00"
-                                                                          : "10:00-14:00"}));
+        EXPECT_EQ(StoredTuesday(3),
+                  (Strings{c.answer == kChoiceKeepMine ? "10:30-14:00" : "10:00-14:00"}));
     }
 }
 

@@ -1,0 +1,236 @@
+// workcal watch, the real program: a line per committed change (text and JSON), an interrupt
+// ends it with 0, a database without notices is refused, and on a PostgreSQL server of its own
+// that restarts it reconnects, says so, and reports what changed meanwhile.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "support/TestDatabase.h"
+#include "support/WorkcalRun.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// `workcal watch DB ARGS...` running in the background, its output in files of `dir`.
+class Watcher {
+public:
+    Watcher(const std::string& db, const std::vector<std::string>& args, const std::string& dir)
+        : m_out(dir + "/watch.out"), m_err(dir + "/watch.err") {
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            const int o = ::open(m_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int e = ::open(m_err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(o, 1);
+            ::dup2(e, 2);
+            std::vector<char*> argv{const_cast<char*>(WORKCAL_CLI_PATH),
+                                    const_cast<char*>("watch"), const_cast<char*>(db.c_str())};
+            for (const std::string& a : args) {
+                argv.push_back(const_cast<char*>(a.c_str()));
+            }
+            argv.push_back(nullptr);
+            ::execv(WORKCAL_CLI_PATH, argv.data());
+            ::_exit(127);
+        }
+    }
+    ~Watcher() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    std::string Out() const { return FileText(m_out); }
+    std::string Err() const { return FileText(m_err); }
+    // Waits at most `ms` until `part` is in what it wrote to `stream`.
+    bool Says(const std::string& part, int ms = 2000, bool err = false) const {
+        const Clock::time_point start = Clock::now();
+        while (Clock::now() - start < std::chrono::milliseconds(ms)) {
+            if ((err ? Err() : Out()).find(part) != std::string::npos) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    bool Ready() const { return Says("workcal watch: watching", 5000, true); }
+    // Sends `signal` and returns the exit code (-1 when it did not end within 2 s).
+    int End(int signal) {
+        ::kill(m_pid, signal);
+        for (int i = 0; i < 200; ++i) {
+            int status = 0;
+            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return -1;
+    }
+
+private:
+    std::string m_out;
+    std::string m_err;
+    pid_t m_pid = -1;
+};
+
+class WatchCli : public testing::TestWithParam<TestEngine> {
+protected:
+    void SetUp() override {
+        if (GetParam() == TestEngine::Postgres) {
+            if (PostgresTestUri() == nullptr) {
+                GTEST_SKIP() << "WORKCAL_TEST_PG_URI is not set: run the tests through ctest";
+            }
+            m_database = std::make_unique<TestDatabase>(GetParam());
+            m_db = m_database->Path();
+        } else {
+            m_db = m_dir.File("project.db");
+        }
+        ASSERT_EQ(Run({"init", m_db, "--sample"}).code, 0);
+    }
+    WorkcalOutcome Run(const std::vector<std::string>& args) {
+        return RunWorkcal(args, m_dir.Path());
+    }
+
+    TempDir m_dir;
+    std::unique_ptr<TestDatabase> m_database;
+    std::string m_db;
+};
+
+TEST_P(WatchCli, WritesALinePerCommittedChangeWithinASecondAndAnInterruptEndsItWithZero) {
+    for (const auto& [signal, format] : {std::pair{SIGINT, "text"}, {SIGTERM, "json"}}) {
+        SCOPED_TRACE(format);
+        Watcher watcher(m_db, {"--format", format}, m_dir.Path());
+        ASSERT_TRUE(watcher.Ready()) << watcher.Err();
+        const std::string suffix = format == std::string("text") ? "" : " J";
+        ASSERT_EQ(Run({"new", m_db, "Late" + suffix}).code, 0);
+        ASSERT_EQ(Run({"week", m_db, "Late" + suffix, "--day", "mon=06:00-14:00"}).code, 0);
+        ASSERT_EQ(Run({"rename", m_db, "Late" + suffix, "Early" + suffix}).code, 0);
+        const Clock::time_point committed = Clock::now();
+        ASSERT_EQ(Run({"delete", m_db, "Early" + suffix}).code, 0);
+        if (format == std::string("text")) {
+            EXPECT_TRUE(watcher.Says("deleted ", 1000)) << watcher.Out();
+            EXPECT_LT(Clock::now() - committed, std::chrono::milliseconds(1000));
+            const std::string out = watcher.Out();
+            for (const char* line : {"added ", "\"Late\" revision ", "renamed ",
+                                     "\"Early\" (was \"Late\") revision ", "deleted "}) {
+                EXPECT_NE(out.find(line), std::string::npos) << line << " in\n" << out;
+            }
+            EXPECT_LT(out.find("added "), out.find("renamed "));
+            EXPECT_LT(out.find("renamed "), out.find("deleted "));
+        } else {
+            EXPECT_TRUE(watcher.Says("\"change\": \"deleted\"", 1000)) << watcher.Out();
+            const std::string out = watcher.Out();
+            EXPECT_NE(out.find("\"name\": \"Early J\", \"change\": \"renamed\", \"previous_name\": "
+                               "\"Late J\""),
+                      std::string::npos)
+                << out;
+            EXPECT_NE(out.find("\"name\": \"Late J\", \"change\": \"added\""), std::string::npos)
+                << out;
+        }
+        EXPECT_EQ(watcher.End(signal), 0);
+    }
+}
+
+TEST_P(WatchCli, ADatabaseWithoutChangeNoticesIsRefusedAndInitAddMissingAddsThem) {
+    // A project made before the notices: the revision table and its triggers gone.
+    TestDatabase* db = m_database.get();
+    std::unique_ptr<CDaoDatabase> own;
+    CDaoDatabase* raw = nullptr;
+    if (db != nullptr) {
+        raw = &db->Db();
+    } else {
+        own = std::make_unique<CDaoDatabase>();
+        own->Open(CStringFromUtf8(m_db));
+        raw = own.get();
+    }
+    if (GetParam() == TestEngine::Postgres) {
+        raw->Execute(L"DROP TABLE CalendarRevision CASCADE");
+        raw->Execute(L"DROP FUNCTION workcal_calendar_rows_changed() CASCADE");
+    } else {
+        for (const char* table :
+             {"CalendarSummary", "CalendarWorkingTimeSummary", "CalendarExceptionSummary"}) {
+            for (const char* kind : {"insert", "delete", "update", "update_old"}) {
+                raw->Execute(CStringFromUtf8(std::string("DROP TRIGGER workcal_revision_") +
+                                             table + "_" + kind));
+            }
+        }
+        raw->Execute(L"DROP TABLE CalendarRevision");
+    }
+    own.reset();
+    WorkcalOutcome watched = Run({"watch", m_db});
+    EXPECT_EQ(watched.code, 1);
+    EXPECT_NE(watched.err.find("has no change notices (the table CalendarRevision); workcal init "
+                               "--add-missing adds them"),
+              std::string::npos)
+        << watched.err;
+    EXPECT_EQ(Run({"week", m_db, "Standard", "--day", "sat=09:00-12:00"}).code, 0);
+    const WorkcalOutcome plain = Run({"init", m_db});
+    EXPECT_NE(plain.out.find("(without change notices: workcal init --add-missing adds them)"),
+              std::string::npos)
+        << plain.out;
+    const WorkcalOutcome added = Run({"init", m_db, "--add-missing"});
+    EXPECT_EQ(added.code, 0);
+    EXPECT_NE(added.out.find("Created the change notices"), std::string::npos) << added.out;
+    Watcher watcher(m_db, {}, m_dir.Path());
+    ASSERT_TRUE(watcher.Ready()) << watcher.Err();
+    ASSERT_EQ(Run({"rename", m_db, "Night", "Nights"}).code, 0);
+    EXPECT_TRUE(watcher.Says("renamed 3 \"Nights\" (was \"Night\") revision 1"))
+        << watcher.Out();
+    EXPECT_EQ(watcher.End(SIGINT), 0);
+}
+
+WORKCAL_BOTH_ENGINES(WatchCli);
+
+// A watcher on a PostgreSQL server of its own, which the test restarts.
+TEST(WatchCliRestart, AWatcherSurvivesAServerRestartAndReportsWhatChangedMeanwhile) {
+    if (PostgresTestUri() == nullptr) {
+        GTEST_SKIP() << "WORKCAL_TEST_PG_URI is not set: run the tests through ctest";
+    }
+    TempDir dir;
+    const std::string server = "/tmp/workcal-watch-pg-" + std::to_string(::getpid());
+    const std::string script = WORKCAL_SOURCE_DIR "/scripts/pg-test-server";
+    struct Stop {
+        std::string command;
+        ~Stop() { [[maybe_unused]] const int code = std::system(command.c_str()); }
+    } stop{script + " stop " + server};
+    FILE* started = ::popen((script + " start " + server).c_str(), "r");
+    ASSERT_NE(started, nullptr);
+    char uri[512] = {};
+    const bool read = std::fgets(uri, sizeof uri, started) != nullptr;
+    ASSERT_EQ(::pclose(started), 0);
+    ASSERT_TRUE(read);
+    std::string db = uri;
+    db.erase(db.find_last_not_of("\n") + 1);
+    ASSERT_EQ(RunWorkcal({"init", db, "--sample"}, dir.Path()).code, 0);
+    Watcher watcher(db, {}, dir.Path());
+    ASSERT_TRUE(watcher.Ready()) << watcher.Err();
+    ASSERT_EQ(RunWorkcal({"rename", db, "Night", "Nights"}, dir.Path()).code, 0);
+    ASSERT_TRUE(watcher.Says("renamed 3 \"Nights\"")) << watcher.Out();
+
+    ASSERT_EQ(std::system((script + " restart " + server).c_str()), 0);
+    ASSERT_TRUE(watcher.Says("lost the connection", 5000, true)) << watcher.Err();
+    // Changed while the watcher was away: found through the revisions once it is back.
+    // (The server takes a moment to take connections after its restart.)
+    WorkcalOutcome renamed;
+    for (int i = 0; i < 100; ++i) {
+        renamed = RunWorkcal({"rename", db, "Standard", "Office"}, dir.Path());
+        if (renamed.code == 0) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_EQ(renamed.code, 0) << renamed.err;
+    ASSERT_TRUE(watcher.Says("connected to", 5000, true)) << watcher.Err();
+    EXPECT_TRUE(watcher.Says("renamed 1 \"Office\" (was \"Standard\")", 3000)) << watcher.Out();
+    // And it follows again.
+    ASSERT_EQ(RunWorkcal({"new", db, "After"}, dir.Path()).code, 0);
+    EXPECT_TRUE(watcher.Says("\"After\" revision 1", 1000)) << watcher.Out();
+    EXPECT_EQ(watcher.End(SIGTERM), 0);
+}
+
+}  // namespace
