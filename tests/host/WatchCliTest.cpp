@@ -28,8 +28,8 @@ public:
             const int e = ::open(m_err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             ::dup2(o, 1);
             ::dup2(e, 2);
-            std::vector<char*> argv{const_cast<char*>(WORKCAL_CLI_PATH),
-                                    const_cast<char*>("watch"), const_cast<char*>(db.c_str())};
+            std::vector<char*> argv{const_cast<char*>(WORKCAL_CLI_PATH), const_cast<char*>("watch"),
+                                    const_cast<char*>(db.c_str())};
             for (const std::string& a : args) {
                 argv.push_back(const_cast<char*>(a.c_str()));
             }
@@ -155,8 +155,8 @@ TEST_P(WatchCli, ADatabaseWithoutChangeNoticesIsRefusedAndInitAddMissingAddsThem
         for (const char* table :
              {"CalendarSummary", "CalendarWorkingTimeSummary", "CalendarExceptionSummary"}) {
             for (const char* kind : {"insert", "delete", "update", "update_old"}) {
-                raw->Execute(CStringFromUtf8(std::string("DROP TRIGGER workcal_revision_") +
-                                             table + "_" + kind));
+                raw->Execute(CStringFromUtf8(std::string("DROP TRIGGER workcal_revision_") + table +
+                                             "_" + kind));
             }
         }
         raw->Execute(L"DROP TABLE CalendarRevision");
@@ -179,8 +179,7 @@ TEST_P(WatchCli, ADatabaseWithoutChangeNoticesIsRefusedAndInitAddMissingAddsThem
     Watcher watcher(m_db, {}, m_dir.Path());
     ASSERT_TRUE(watcher.Ready()) << watcher.Err();
     ASSERT_EQ(Run({"rename", m_db, "Night", "Nights"}).code, 0);
-    EXPECT_TRUE(watcher.Says("renamed 3 \"Nights\" (was \"Night\") revision 1"))
-        << watcher.Out();
+    EXPECT_TRUE(watcher.Says("renamed 3 \"Nights\" (was \"Night\") revision 1")) << watcher.Out();
     EXPECT_EQ(watcher.End(SIGINT), 0);
 }
 
