@@ -102,14 +102,13 @@ int Run(const Arguments& args) {
     // Listening starts before the set loads, so that nothing committed after the load is missed.
     CBackgroundCalendarWatch watch;
     std::unique_ptr<CEditorFollower> follower;
+    std::string notFollowed;  // told once the editor can open
     try {
         if (watch.Start(CStringFromUtf8(db))) {
             follower = std::make_unique<CEditorFollower>(set, watch);
         }
     } catch (CDaoException* e) {
-        std::fprintf(stderr,
-                     "workcal edit: %s: changes that others commit are found at OK only: %s\n",
-                     ShownName(db).c_str(), Text(TakeDaoExceptionText(e)).c_str());
+        notFollowed = Text(TakeDaoExceptionText(e));
     }
     CDialogCalendar editor(&set, nullptr);  // loads the set
     if (!set.m_loadErrors.empty()) {
@@ -122,6 +121,11 @@ int Run(const Arguments& args) {
     }
     if (options.Positional().size() == 2) {
         set.SetCurrentCalendar(ResolveCalendar(set, options.Positional()[1], db));
+    }
+    if (!notFollowed.empty()) {
+        std::fprintf(stderr,
+                     "workcal edit: %s: changes that others commit are found at OK only: %s\n",
+                     ShownName(db).c_str(), notFollowed.c_str());
     }
     const EditSessionEnd end = RunEditSession(set, editor, follower.get());
     SetHelpFunction({});

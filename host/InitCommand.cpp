@@ -65,15 +65,13 @@ int Run(const Arguments& args) {
                      "calendars to a new one only; nothing was changed");
             }
             // Change notices are an addition of their own: an older project gets them with
-            // --add-missing, which also makes their triggers anew on every table they cover.
+            // --add-missing.
             const bool notices = ChangeNoticesExist(database);
-            if (options.Flag("add-missing")) {
-                const bool created = AddChangeNotices(database);
-                cleanup.armed = false;
+            if (options.Flag("add-missing") && !notices) {
+                AddChangeNotices(database);
                 NoteChangeStored();
-                std::cout << (created ? "Created the change notices (table CalendarRevision "
-                                        "and its triggers) in "
-                                      : "Made the triggers of the change notices anew in ")
+                std::cout << "Created the change notices (table CalendarRevision and its "
+                             "triggers) in "
                           << ShownName(db) << "\n";
                 return 0;
             }
@@ -142,5 +140,5 @@ const Command kInitCommand = {
     "is no error. One that has some of them is left alone too, unless --add-missing is given.\n\n"
     "  --sample        also add the calendars Standard, Two shifts and Night (to a new one)\n"
     "  --add-missing   create the tables that a database with some of them lacks, and the\n"
-    "                  change notices where they are missing (their triggers made anew)\n",
+    "                  change notices where they are missing\n",
     Run};

@@ -165,7 +165,8 @@ std::vector<CString> PostgresSchema(const std::vector<CString>& tables) {
 //
 // One trigger per kind of row event; each raises the revision of the row's calendar and sets
 // Deleted from CalendarSummary as it stands after the event. An UPDATE that changes the
-// CalendarID raises both calendars.
+// CalendarID raises both calendars. Rows whose CalendarID is no whole number (which SQLite
+// keeps, and no calendar can have) raise nothing.
 CString SqliteRaise(const CString& id) {
     return L"INSERT INTO CalendarRevision (CalendarID, Revision, Deleted) VALUES (" + id +
            L", 1, NOT EXISTS (SELECT 1 FROM CalendarSummary WHERE CalendarID = " + id +
@@ -187,14 +188,17 @@ std::vector<CString> SqliteTriggers(const WatchedCalendarTable& table) {
         L"DROP TRIGGER IF EXISTS " + prefix + L"_update",
         L"DROP TRIGGER IF EXISTS " + prefix + L"_update_old",
         L"CREATE TRIGGER " + prefix + L"_insert AFTER INSERT ON " + t +
-            L" WHEN NEW.CalendarID IS NOT NULL BEGIN " + SqliteRaise(L"NEW.CalendarID") + L" END",
+            L" WHEN typeof(NEW.CalendarID) = 'integer' BEGIN " + SqliteRaise(L"NEW.CalendarID") +
+            L" END",
         L"CREATE TRIGGER " + prefix + L"_delete AFTER DELETE ON " + t +
-            L" WHEN OLD.CalendarID IS NOT NULL BEGIN " + SqliteRaise(L"OLD.CalendarID") + L" END",
+            L" WHEN typeof(OLD.CalendarID) = 'integer' BEGIN " + SqliteRaise(L"OLD.CalendarID") +
+            L" END",
         L"CREATE TRIGGER " + prefix + L"_update AFTER UPDATE ON " + t +
-            L" WHEN NEW.CalendarID IS NOT NULL AND (" + differs + L") BEGIN " +
+            L" WHEN typeof(NEW.CalendarID) = 'integer' AND (" + differs + L") BEGIN " +
             SqliteRaise(L"NEW.CalendarID") + L" END",
         L"CREATE TRIGGER " + prefix + L"_update_old AFTER UPDATE ON " + t +
-            L" WHEN OLD.CalendarID IS NOT NULL AND OLD.CalendarID IS NOT NEW.CalendarID BEGIN " +
+            L" WHEN typeof(OLD.CalendarID) = 'integer' AND OLD.CalendarID IS NOT NEW.CalendarID "
+            L"BEGIN " +
             SqliteRaise(L"OLD.CalendarID") + L" END",
     };
 }
@@ -257,7 +261,9 @@ bool AddChangeNotices(CDaoDatabase& database) {
                     CString(L"INSERT INTO ") + kCalendarRevisionTable +
                     L" (CalendarID, Revision, Deleted) SELECT ids.CalendarID, 0, NOT EXISTS "
                     L"(SELECT 1 FROM CalendarSummary s WHERE s.CalendarID = ids.CalendarID) FROM (" +
-                    ids + L") ids WHERE ids.CalendarID IS NOT NULL");
+                    ids + L") ids WHERE " +
+                    (database.IsPostgres() ? L"ids.CalendarID IS NOT NULL"
+                                           : L"typeof(ids.CalendarID) = 'integer'"));
             }
         }
         std::vector<CString> names;

@@ -23,8 +23,9 @@
 //
 // The tables covered are the three calendar tables and, where the database has it, the table of
 // calendar time zones (CalendarTimeZone: CalendarID, TimeZone). A table added later is covered by
-// adding it to WatchedCalendarTables() (its name and columns) and running AddChangeNotices again,
-// as init --add-missing does: it makes the triggers anew on every covered table there is.
+// adding it to WatchedCalendarTables() (its name and columns) and calling AddChangeNotices once
+// the table is made (init --add-missing does after it made missing tables): it makes the
+// triggers anew on every covered table there is.
 #pragma once
 
 #include <string>

@@ -22,6 +22,9 @@ class Watcher {
 public:
     Watcher(const std::string& db, const std::vector<std::string>& args, const std::string& dir)
         : m_out(dir + "/watch.out"), m_err(dir + "/watch.err") {
+        // An earlier watcher's words are not this one's.
+        ::unlink(m_out.c_str());
+        ::unlink(m_err.c_str());
         m_pid = ::fork();
         if (m_pid == 0) {
             const int o = ::open(m_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -106,31 +109,30 @@ TEST_P(WatchCli, WritesALinePerCommittedChangeWithinASecondAndAnInterruptEndsItW
         SCOPED_TRACE(format);
         Watcher watcher(m_db, {"--format", format}, m_dir.Path());
         ASSERT_TRUE(watcher.Ready()) << watcher.Err();
-        const std::string suffix = format == std::string("text") ? "" : " J";
-        ASSERT_EQ(Run({"new", m_db, "Late" + suffix}).code, 0);
-        ASSERT_EQ(Run({"week", m_db, "Late" + suffix, "--day", "mon=06:00-14:00"}).code, 0);
-        ASSERT_EQ(Run({"rename", m_db, "Late" + suffix, "Early" + suffix}).code, 0);
-        const Clock::time_point committed = Clock::now();
-        ASSERT_EQ(Run({"delete", m_db, "Early" + suffix}).code, 0);
-        if (format == std::string("text")) {
-            EXPECT_TRUE(watcher.Says("deleted ", 1000)) << watcher.Out();
+        const bool text = format == std::string("text");
+        const std::string suffix = text ? "" : " J";
+        // Each change, once committed, is written within a second (each awaited before the next,
+        // so that none is folded into the next one's line).
+        const auto within = [&](const std::vector<std::string>& args, const std::string& line) {
+            ASSERT_EQ(Run(args).code, 0);
+            const Clock::time_point committed = Clock::now();
+            EXPECT_TRUE(watcher.Says(line, 1000)) << line << " in\n" << watcher.Out();
             EXPECT_LT(Clock::now() - committed, std::chrono::milliseconds(1000));
-            const std::string out = watcher.Out();
-            for (const char* line : {"added ", "\"Late\" revision ", "renamed ",
-                                     "\"Early\" (was \"Late\") revision ", "deleted "}) {
-                EXPECT_NE(out.find(line), std::string::npos) << line << " in\n" << out;
-            }
+        };
+        within({"new", m_db, "Late" + suffix},
+               text ? "\"Late\" revision " : "\"name\": \"Late J\", \"change\": \"added\"");
+        within({"week", m_db, "Late" + suffix, "--day", "mon=06:00-14:00"},
+               text ? "changed " : "\"name\": \"Late J\", \"change\": \"changed\"");
+        within({"rename", m_db, "Late" + suffix, "Early" + suffix},
+               text ? "\"Early\" (was \"Late\") revision "
+                    : "\"name\": \"Early J\", \"change\": \"renamed\", \"previous_name\": "
+                      "\"Late J\"");
+        within({"delete", m_db, "Early" + suffix},
+               text ? "deleted " : "\"name\": \"Early J\", \"change\": \"deleted\"");
+        const std::string out = watcher.Out();
+        if (text) {
             EXPECT_LT(out.find("added "), out.find("renamed "));
             EXPECT_LT(out.find("renamed "), out.find("deleted "));
-        } else {
-            EXPECT_TRUE(watcher.Says("\"change\": \"deleted\"", 1000)) << watcher.Out();
-            const std::string out = watcher.Out();
-            EXPECT_NE(out.find("\"name\": \"Early J\", \"change\": \"renamed\", \"previous_name\": "
-                               "\"Late J\""),
-                      std::string::npos)
-                << out;
-            EXPECT_NE(out.find("\"name\": \"Late J\", \"change\": \"added\""), std::string::npos)
-                << out;
         }
         EXPECT_EQ(watcher.End(signal), 0);
     }
