@@ -38,7 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text = in.Rest();
 
     HolidayDates holidays;
-    holidays.dates.push_back({COleDateTime(2000, 1, 1, 0, 0, 0), "untouched"});
+    HolidayDate untouched;
+    untouched.date = COleDateTime(2000, 1, 1, 0, 0, 0);
+    untouched.summary = "untouched";
+    holidays.dates.push_back(untouched);
     holidays.outsideRange = -7;
     holidays.events = -7;
     ICalendarError error;

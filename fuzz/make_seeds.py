@@ -211,6 +211,55 @@ DATE_VALUES = {
 }
 
 
+# --- The zoned walk: a zone, a day near one of its switches, a calendar, a period ----------
+
+ZONED_WALK_ZONES = ["", "Europe/Berlin", "America/New_York", "America/St_Johns", "Asia/Kolkata",
+                    "Asia/Kathmandu", "Australia/Lord_Howe", "Europe/Dublin", "America/Sao_Paulo",
+                    "Pacific/Apia", "Africa/Casablanca", "Antarctica/Troll", "Pacific/Kiritimati",
+                    "UTC"]
+DAY = 86400
+
+
+def zoned_shifts(shifts):
+    data = between(0, 4, len(shifts))
+    for start, end in shifts:
+        data += between(0, DAY - 1, start) + between(0, DAY - 1, end)
+    return data
+
+
+def zoned_walk(zone, date, week, exceptions=(), shift=0, before=20 * DAY, after=20 * DAY):
+    """`date` (y, m, d) picks the first switch from 40 days before it on; `week` holds seven
+    lists of (start, end) seconds, Sunday first (an end of 0 is midnight); `exceptions` holds
+    (day from the switch's date, list)."""
+    import datetime
+    days = (datetime.date(*date) - datetime.date(1990, 1, 1)).days
+    data = between(0, len(ZONED_WALK_ZONES) - 1, ZONED_WALK_ZONES.index(zone))
+    data += between(0, 56 * 365, days) + between(-3 * DAY, 3 * DAY, shift)
+    for shifts in week:
+        data += zoned_shifts(shifts)
+    data += between(0, 6, len(exceptions))
+    for day, shifts in exceptions:
+        data += between(-5, 5, day) + zoned_shifts(shifts)
+    return data + between(0, 30 * DAY, before) + between(0, 30 * DAY, after)
+
+
+NIGHTS = [[(0, 6 * 3600), (22 * 3600, 0)]] * 7
+OFFICE = [[]] + [[(8 * 3600, 12 * 3600), (13 * 3600, 17 * 3600)]] * 5 + [[]]
+ZONED_WALKS = {
+    "berlin_nights_spring": zoned_walk("Europe/Berlin", (2027, 3, 20), NIGHTS),
+    "berlin_nights_autumn": zoned_walk("Europe/Berlin", (2027, 10, 25), NIGHTS, shift=-DAY),
+    "new_york_office_holiday": zoned_walk("America/New_York", (2027, 3, 10), OFFICE,
+                                          exceptions=[(1, []), (-1, [(9 * 3600, 13 * 3600)])]),
+    "apia_skipped_date": zoned_walk("Pacific/Apia", (2011, 12, 29), [[(9 * 3600, 17 * 3600)]] * 7),
+    "lord_howe_half_hour": zoned_walk("Australia/Lord_Howe", (2027, 4, 1),
+                                      [[(3600 + 1800, 2 * 3600 + 1800), (2 * 3600, 3 * 3600)]] * 7),
+    "dublin_round_the_clock": zoned_walk("Europe/Dublin", (2027, 10, 25), [[(0, 0)]] * 7),
+    "floating_nights": zoned_walk("", (2027, 3, 20), NIGHTS),
+    "casablanca_backwards_shifts": zoned_walk("Africa/Casablanca", (2027, 2, 1),
+                                              [[(17 * 3600, 8 * 3600), (2 * 3600, 3 * 3600)]] * 7),
+}
+
+
 def holiday_period(year, month, day, length):
     """The bytes the holiday-import target reads as its period: from `day` of `month` of `year`
     for `length` more days."""
@@ -292,6 +341,8 @@ def main():
         write("shift_list", name, data)
     for name, data in DATE_VALUES.items():
         write("date_value", name, data)
+    for name, data in ZONED_WALKS.items():
+        write("zoned_walk", name, data)
     for name, (period, text) in HOLIDAY_FILES.items():
         write("holiday_import", name,
               period + (text if isinstance(text, bytes) else text.encode("utf-8")))

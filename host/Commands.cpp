@@ -2,10 +2,10 @@
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
-        kInitCommand,   kListCommand,           kShowCommand,   kNewCommand,     kRenameCommand,
-        kDeleteCommand, kWeekCommand,           kExceptCommand, kDefaultCommand, kTimesCommand,
-        kHoursCommand,  kFinishCommand,         kNextCommand,   kRenderCommand,  kEditCommand,
-        kExportCommand, kImportHolidaysCommand, kWatchCommand,
+        kInitCommand,   kListCommand,   kShowCommand,           kNewCommand,     kRenameCommand,
+        kDeleteCommand, kWeekCommand,   kExceptCommand,         kDefaultCommand, kZoneCommand,
+        kTimesCommand,  kHoursCommand,  kFinishCommand,         kNextCommand,    kRenderCommand,
+        kEditCommand,   kExportCommand, kImportHolidaysCommand, kWatchCommand,
     };
     return commands;
 }

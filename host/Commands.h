@@ -37,3 +37,4 @@ extern const Command kDefaultCommand;
 extern const Command kExportCommand;
 extern const Command kImportHolidaysCommand;
 extern const Command kWatchCommand;
+extern const Command kZoneCommand;

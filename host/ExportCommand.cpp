@@ -3,6 +3,7 @@
 #include <ctime>
 #include <iostream>
 
+#include "host/CalendarClock.h"
 #include "host/Commands.h"
 #include "host/Editing.h"
 #include "host/Options.h"
@@ -18,11 +19,11 @@ int Run(const Arguments& args) {
     Options options(args, {"from", "to", "output"}, {});
     options.ExpectPositional({"DB", "CALENDAR"});
     const std::string db = options.Positional()[0];
-    const COleDateTime from = MomentOption(options, "from");
-    const COleDateTime to = MomentOption(options, "to");
-    if (to < from) {
-        UsageError("--to " + IsoMoment(to) + " is before --from " + IsoMoment(from));
-    }
+    options.Required("from");
+    options.Required("to");
+    const GivenMoment fromMoment = GivenMomentOption(options, "from");
+    const GivenMoment toMoment = GivenMomentOption(options, "to");
+    CheckPeriod(fromMoment, toMoment);
     const auto output = options.Value("output");
     if (!output) {
         UsageError("-o FILE.ics is required (-o - writes to standard output)");
@@ -34,9 +35,25 @@ int Run(const Arguments& args) {
     CFacilityCalendar& set = project.Set();
     const int id = project.Calendar(options.Positional()[1]);
 
-    const std::string text = WorkingTimeAsICalendar(set, id, from, to, std::time(nullptr));
-    std::vector<WorkingInterval> intervals;
-    set.GetWorkingIntervals(id, from, to, intervals);
+    const CalendarClock clock(set, id, false);
+    std::string text;
+    size_t count = 0;
+    if (clock.Zoned()) {
+        const std::chrono::sys_seconds from = clock.Instant(fromMoment);
+        const std::chrono::sys_seconds to = clock.Instant(toMoment);
+        CheckPeriod(fromMoment, from, toMoment, to);
+        text = WorkingTimeAsICalendar(set, id, from, to, std::time(nullptr));
+        std::vector<InstantInterval> intervals;
+        set.GetWorkingIntervals(id, from, to, intervals);
+        count = intervals.size();
+    } else {
+        const COleDateTime from = clock.WallClock(fromMoment);
+        const COleDateTime to = clock.WallClock(toMoment);
+        text = WorkingTimeAsICalendar(set, id, from, to, std::time(nullptr));
+        std::vector<WorkingInterval> intervals;
+        set.GetWorkingIntervals(id, from, to, intervals);
+        count = intervals.size();
+    }
     if (*output == "-") {
         std::fwrite(text.data(), 1, text.size(), stdout);
         return 0;
@@ -45,9 +62,9 @@ int Run(const Arguments& args) {
     if (!WriteFile(*output, text, &reason)) {
         Fail(*output + ": cannot write the file: " + reason);
     }
-    std::cout << "Wrote " << intervals.size() << " working interval"
-              << (intervals.size() == 1 ? "" : "s") << " of calendar " << id << " \""
-              << TerminalText(Text(set.Calendar(id).GetName())) << "\" to " << *output << "\n";
+    std::cout << "Wrote " << count << " working interval" << (count == 1 ? "" : "s")
+              << " of calendar " << id << " \"" << TerminalText(Text(set.Calendar(id).GetName()))
+              << "\" to " << *output << "\n";
     return 0;
 }
 
@@ -59,9 +76,10 @@ const Command kExportCommand = {
     "Each working interval between the two moments (as workcal times lists them) becomes one\n"
     "event, named after the calendar, that a calendar program shows as busy. T is a local time\n"
     "in ISO 8601 (2026-03-02, 2026-03-02T08:00; T24:00 is the end of the day).\n\n"
-    "The times in the file are floating local times: workcal calendars have no time zone, so a\n"
-    "calendar program shows 08:00 as 08:00 in whatever zone it is set to. Each event's UID is\n"
-    "made of the calendar id and the interval's start, so exporting again (or a longer period)\n"
-    "gives the same events the same UIDs.\n\n"
+    "For a calendar without a time zone the times in the file are floating local times, so a\n"
+    "calendar program shows 08:00 as 08:00 in whatever zone it is set to. For a calendar with\n"
+    "one they are times of its zone (TZID, with the zone's rules as a VTIMEZONE); T may then\n"
+    "carry its UTC offset. Each event's UID is made of the calendar id and the interval's\n"
+    "start, so exporting again (or a longer period) gives the same events the same UIDs.\n\n"
     "  -o FILE.ics   the file to write (replaced if it exists); -o - writes to standard output\n",
     Run};

@@ -11,6 +11,7 @@
 #include "platform/File.h"
 #include "platform/IsoTime.h"
 #include "service/CalendarEdits.h"
+#include "service/PartialDays.h"
 
 namespace {
 
@@ -22,8 +23,88 @@ std::string Plural(size_t n, const char* word) {
     return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
 }
 
+// "08:00-12:30, 14:00-17:00", or "no work" for none.
+std::string ShiftsLeftText(const CMultiWorkShift& shifts) {
+    if (shifts.IsEmpty()) {
+        return "no work";
+    }
+    Array<COleDateTime> starts;
+    Array<COleDateTime> ends;
+    for (int i = 0; i < shifts.Number(); ++i) {
+        starts.Add(shifts.StartAt(i));
+        ends.Add(shifts.EndAt(i));
+    }
+    return ShiftsText(starts, ends);
+}
+
+// --partial: a timed event takes its times out of the date's working time, an all-day one the
+// whole date. Every date is worked out before any changes: one that would need more shifts than
+// a date keeps refuses the whole import.
+int ImportPartly(CFacilityCalendar& set, int id, const std::string& calendar,
+                 const HolidayDates& holidays, bool dryRun, const std::string& db,
+                 CDaoDatabase& database, const std::string& file, const std::string& skipped) {
+    struct Change {
+        COleDateTime date;
+        CMultiWorkShift shifts;
+    };
+    std::vector<Change> changes;
+    size_t untouched = 0;
+    size_t noWorkLeft = 0;
+    for (const HolidayDate& holiday : holidays.dates) {
+        const CMultiWorkShift before = ShiftsOfDate(set, id, holiday.date);
+        ShiftsLeft left;
+        if (holiday.allDay) {
+            left.changed = !before.IsEmpty() ||
+                           set.FindCalendar(id)->Exceptions().Find(holiday.date) == nullptr;
+        } else {
+            left = ShiftsWithout(before, holiday.times);
+        }
+        if (left.shifts.Number() > CCalendar::kWorkShiftBoxes) {
+            Fail(IsoDate(holiday.date) + " would keep " + std::to_string(left.shifts.Number()) +
+                 " shifts (" + ShiftsLeftText(left.shifts) + "), more than the " +
+                 std::to_string(CCalendar::kWorkShiftBoxes) +
+                 " a date can have; nothing was changed");
+        }
+        if (dryRun) {
+            std::printf("%s %s  %s: %s\n", IsoDate(holiday.date).c_str(),
+                        Text(holiday.date.Format(L"%a")).c_str(),
+                        TerminalText(holiday.summary).c_str(),
+                        left.changed ? ShiftsLeftText(left.shifts).c_str()
+                                     : "not worked at those times, unchanged");
+        }
+        if (!left.changed) {
+            ++untouched;
+            continue;
+        }
+        noWorkLeft += left.shifts.IsEmpty() ? 1 : 0;
+        changes.push_back({holiday.date, left.shifts});
+    }
+    const std::string rest =
+        (noWorkLeft == 0 ? "" : " (" + std::to_string(noWorkLeft) + " with no work left)") +
+        (untouched == 0 ? ""
+                        : "; " + Plural(untouched, "date") + " had no work at the events' times") +
+        skipped;
+    if (changes.empty()) {
+        std::cout << "No working time of " << calendar << " lies in the events of " << file << rest
+                  << "; nothing was changed\n";
+        return 0;
+    }
+    if (dryRun) {
+        std::cout << "Would take the events' times out of " << Plural(changes.size(), "date")
+                  << " of " << calendar << rest << "; nothing was saved (--dry-run)\n";
+        return 0;
+    }
+    for (const Change& change : changes) {
+        ReplaceCalendarExceptions(set, id, change.date, change.date, change.shifts);
+    }
+    SaveAtomically(database, set, db);
+    std::cout << "Took the events' times out of " << Plural(changes.size(), "date") << " of "
+              << calendar << rest << "\n";
+    return 0;
+}
+
 int Run(const Arguments& args) {
-    Options options(args, {"from", "to"}, {"dry-run"});
+    Options options(args, {"from", "to"}, {"dry-run", "partial"});
     options.ExpectPositional({"DB", "CALENDAR", "FILE.ics"});
     const std::string db = options.Positional()[0];
     const std::string file = options.Positional()[2];
@@ -37,19 +118,29 @@ int Run(const Arguments& args) {
     if (!ReadFile(file, &contents, &reason)) {
         Fail(file + ": cannot read the file: " + reason);
     }
-    HolidayDates holidays;
-    ICalendarError error;
-    if (!ReadHolidayDates(contents, CivilOf(from), CivilOf(to), holidays, error)) {
-        Fail(file + (error.line > 0 ? ":" + std::to_string(error.line) : std::string()) +
-             ": not a usable iCalendar file: " + TerminalText(error.reason) +
-             "; nothing was changed");
-    }
 
     LoadedProject project(db);
     CFacilityCalendar& set = project.Set();
     const int id = project.Calendar(options.Positional()[1]);
     const std::string calendar = "calendar " + std::to_string(id) + " \"" +
                                  TerminalText(Text(set.Calendar(id).GetName())) + "\"";
+    // Timed events are read on the calendar's clock: converted into its zone, if it has one.
+    HolidayDates holidays;
+    ICalendarError error;
+    if (!ReadHolidayDates(contents, CivilOf(from), CivilOf(to), holidays, error, kMostImportSteps,
+                          ImportClock{set.GetCalendarTimeZone(id)})) {
+        Fail(file + (error.line > 0 ? ":" + std::to_string(error.line) : std::string()) +
+             ": not a usable iCalendar file: " + TerminalText(error.reason) +
+             "; nothing was changed");
+    }
+    if (options.Flag("partial")) {
+        const std::string skipped = holidays.outsideRange == 0
+                                        ? ""
+                                        : "; " + Plural(holidays.outsideRange, "date") +
+                                              " outside 100-01-01 to 9999-12-31 skipped";
+        return ImportPartly(set, id, calendar, holidays, dryRun, db, project.Database(), file,
+                            skipped);
+    }
 
     // A date whose exception already makes it non-working is left as it is; when no date
     // changes, nothing is written.
@@ -109,18 +200,28 @@ int Run(const Arguments& args) {
 }  // namespace
 
 const Command kImportHolidaysCommand = {
-    "import-holidays", "DB CALENDAR FILE.ics --from DATE --to DATE [--dry-run]",
+    "import-holidays", "DB CALENDAR FILE.ics --from DATE --to DATE [--partial] [--dry-run]",
     "make the dates of an iCalendar file's events non-working",
     "Every event of FILE.ics that falls between the two dates (2026-01-01; both included) makes\n"
     "the dates it covers non-working in CALENDAR, also dates that had shifts of their own: each\n"
     "date's exception is replaced. All-day events cover their dates up to DTEND, which is\n"
     "exclusive. A timed event covers every date it touches (an end at 00:00 does not touch the\n"
-    "next date), read in its own time zone as written. Recurring events (RRULE, RDATE, EXDATE,\n"
-    "EXRULE) are expanded within the period; cancelled events cover nothing.\n\n"
+    "next date). Recurring events (RRULE, RDATE, EXDATE, EXRULE) are expanded within the\n"
+    "period; cancelled events cover nothing. A timed event's times are read on CALENDAR's\n"
+    "clock: for a calendar with a time zone, an event in UTC or with a TZID is converted into\n"
+    "that zone; for one without, an event with a TZID keeps its own wall-clock times and one in\n"
+    "UTC is read in this system's local time zone; floating times are read as written.\n\n"
+    "With --partial, a timed event takes only its times out of a date's working time (a\n"
+    "holiday from 12:30 on): the date becomes an exception with the shifts that remain of what\n"
+    "it had (its own exception's, else its weekday's), an event across midnight is cut per\n"
+    "date, and a date left without work becomes non-working; all-day events make their dates\n"
+    "non-working as without it. A date that would need more than five shifts is refused with\n"
+    "its date, and nothing changes.\n\n"
     "All dates are saved in one step, or none is. Dates that already are non-working by an\n"
     "exception of their own are counted and left alone; when no date changes, nothing is\n"
     "written. A file that cannot be read as iCalendar is refused with the reason (and the line,\n"
     "where it can be told), and nothing changes; so is a file whose events would take too long\n"
     "to expand.\n\n"
+    "  --partial   take only the events' times out of the working time (see above)\n"
     "  --dry-run   list the dates (with the events' names) and change nothing\n",
     Run};

@@ -25,8 +25,10 @@ int Run(const Arguments& args) {
     if (format == "json") {
         std::printf("[");
         for (int i = 0; i < ids.GetCount(); ++i) {
-            std::printf("%s\n  {\"id\": %d, \"name\": %s}", i > 0 ? "," : "", ids[i],
-                        JsonString(Text(names[i])).c_str());
+            const std::string zone = set.GetCalendarTimeZoneName(ids[i]);
+            std::printf("%s\n  {\"id\": %d, \"name\": %s, \"zone\": %s}", i > 0 ? "," : "", ids[i],
+                        JsonString(Text(names[i])).c_str(),
+                        zone.empty() ? "null" : JsonString(zone).c_str());
         }
         std::printf("%s]\n", ids.GetCount() == 0 ? "" : "\n");
         return 0;
@@ -39,7 +41,9 @@ int Run(const Arguments& args) {
 
 }  // namespace
 
-const Command kListCommand = {"list", "DB [--format text|json]", "list the calendars: id and name",
-                              "  --format text   one calendar a line: its id and name (default)\n"
-                              "  --format json   an array of {\"id\": ..., \"name\": ...}\n",
-                              Run};
+const Command kListCommand = {
+    "list", "DB [--format text|json]", "list the calendars: id and name",
+    "  --format text   one calendar a line: its id and name (default)\n"
+    "  --format json   an array of {\"id\": ..., \"name\": ..., \"zone\": ...}\n"
+    "                  (the time zone, null for a floating calendar)\n",
+    Run};

@@ -39,9 +39,15 @@ std::string ShiftsJson(const Array<COleDateTime>& starts, const Array<COleDateTi
     return json + "]";
 }
 
+// "Europe/Berlin" as a JSON string, or null for a floating calendar.
+std::string ZoneJson(const CCalendar& set, int id) {
+    const std::string zone = set.GetCalendarTimeZoneName(id);
+    return zone.empty() ? "null" : JsonString(zone);
+}
+
 void PrintJson(CFacilityCalendar& set, int id) {
-    std::printf("{\"id\": %d, \"name\": %s,\n \"week\": [", id,
-                JsonString(Text(set.Calendar(id).GetName())).c_str());
+    std::printf("{\"id\": %d, \"name\": %s, \"zone\": %s,\n \"week\": [", id,
+                JsonString(Text(set.Calendar(id).GetName())).c_str(), ZoneJson(set, id).c_str());
     Array<COleDateTime> starts;
     Array<COleDateTime> ends;
     for (int day = 1; day <= 7; ++day) {
@@ -80,8 +86,10 @@ int Run(const Arguments& args) {
         return 0;
     }
 
-    std::printf("Calendar %d \"%s\"\n\nWeekly pattern:\n", id,
-                TerminalText(Text(set.Calendar(id).GetName())).c_str());
+    const std::string zone = set.GetCalendarTimeZoneName(id);
+    std::printf("Calendar %d \"%s\"\nTime zone: %s\n\nWeekly pattern:\n", id,
+                TerminalText(Text(set.Calendar(id).GetName())).c_str(),
+                zone.empty() ? "none (floating: wall-clock times of no zone)" : zone.c_str());
     Array<COleDateTime> starts;
     Array<COleDateTime> ends;
     for (int day = 1; day <= 7; ++day) {
@@ -111,8 +119,10 @@ int Run(const Arguments& args) {
 const Command kShowCommand = {
     "show", "DB CALENDAR [--format text|json]", "show a calendar's weekly pattern and exceptions",
     "CALENDAR is the id of a calendar, or else its name.\n\n"
-    "  --format text   the weekly pattern, the exception ranges and what the load skipped\n"
-    "  --format json   {\"id\", \"name\", \"week\": [{\"day\", \"shifts\": [{\"from\", \"to\"}]}],\n"
+    "  --format text   the time zone, the weekly pattern, the exception ranges and what the\n"
+    "                  load skipped\n"
+    "  --format json   {\"id\", \"name\", \"zone\" (null when it has none),\n"
+    "                  \"week\": [{\"day\", \"shifts\": [{\"from\", \"to\"}]}],\n"
     "                  \"exceptions\": [{\"from\", \"to\", \"working\", \"shifts\"}]}; times as\n"
     "                  08:00 (24:00 ends the day), dates as 2026-12-24\n",
     Run};

@@ -12,10 +12,12 @@
 #include <string>
 #include <utility>
 
+#include "host/CalendarClock.h"
 #include "host/Editing.h"
 #include "host/Options.h"
 #include "host/Session.h"
 #include "host/TextOutput.h"
+#include "host/ZonedTimesOutput.h"
 #include "platform/CivilDay.h"
 #include "platform/DateConstants.h"
 #include "platform/IsoTime.h"
@@ -319,32 +321,19 @@ private:
     size_t m_used = 0;
 };
 
-std::string NotAMoment(const std::string& option, const std::string& text) {
-    return option + " \"" + Echoed(text) +
-           "\" is not a date like 2026-03-02 or 2026-03-02T08:00 in " + DateRangeText();
-}
-
 int Run(const Arguments& args) {
-    Options options(args, {"from", "to", "format"}, {});
+    Options options(args, {"from", "to", "format"}, {"utc"});
     options.ExpectPositional({"DB", "CALENDAR"});
     const std::string db = options.Positional()[0];
-    const std::string fromText = options.Required("from");
-    const std::string toText = options.Required("to");
+    options.Required("from");
+    options.Required("to");
     const std::string format = options.Value("format").value_or("text");
     if (format != "text" && format != "csv" && format != "json") {
         UsageError("--format is text, csv or json, not \"" + Echoed(format) + "\"");
     }
-    const auto from = ParseMomentArgument(fromText);
-    const auto to = ParseMomentArgument(toText);
-    if (!from) {
-        UsageError(NotAMoment("--from", fromText));
-    }
-    if (!to) {
-        UsageError(NotAMoment("--to", toText));
-    }
-    if (*to < *from) {
-        UsageError("--to " + toText + " is before --from " + fromText);
-    }
+    const GivenMoment fromMoment = GivenMomentOption(options, "from");
+    const GivenMoment toMoment = GivenMomentOption(options, "to");
+    CheckPeriod(fromMoment, toMoment);
     LoadedProject project(db);
     CFacilityCalendar& set = project.Set();
     const int id = project.Calendar(options.Positional()[1]);
@@ -352,13 +341,25 @@ int Run(const Arguments& args) {
     if (calendar == nullptr) {
         Fail(ShownName(db) + ": calendar " + std::to_string(id) + " is gone");
     }
+    const CalendarClock clock(set, id, options.Flag("utc"));
+    if (clock.Zoned()) {
+        const std::chrono::sys_seconds from = clock.Instant(fromMoment);
+        const std::chrono::sys_seconds to = clock.Instant(toMoment);
+        CheckPeriod(fromMoment, from, toMoment, to);
+        ZonedIntervalWriter writer(format, clock);
+        set.WalkWorkingIntervals(id, from, to, writer);
+        writer.Finish(set.GetWorkingTime(id, from, to).count());
+        return 0;
+    }
+    const COleDateTime from = clock.WallClock(fromMoment);
+    const COleDateTime to = clock.WallClock(toMoment);
 
     // The one walk of the working-time list, written as it goes: the same intervals as one
     // GetCalendarTimeList call, without holding the period's list.
     IntervalWriter writer(format);
-    set.WalkWorkingIntervals(id, *from, *to, writer);
+    set.WalkWorkingIntervals(id, from, to, writer);
     // Stored shifts may overlap: the total counts every moment once.
-    const COleDateTimeSpan total = set.GetWorkingTime(id, *from, *to);
+    const COleDateTimeSpan total = set.GetWorkingTime(id, from, to);
     writer.Finish(std::llround(total.GetTotalDays() * kSecondsPerDay));
     return 0;
 }
@@ -366,15 +367,20 @@ int Run(const Arguments& args) {
 }  // namespace
 
 const Command kTimesCommand = {
-    "times", "DB CALENDAR --from T --to T [--format text|csv|json]",
+    "times", "DB CALENDAR --from T --to T [--format text|csv|json] [--utc]",
     "the working intervals of a calendar between two moments",
     "T is a local time in ISO 8601: 2026-03-02, 2026-03-02T08:00 or 2026-03-02T08:00:30;\n"
     "T24:00 is the end of the day. A date alone is its 00:00, so --to 2026-03-06 ends as\n"
-    "Friday begins (Friday is not included). Dates lie in the years 100 to 9999.\n\n"
+    "Friday begins (Friday is not included). Dates lie in the years 100 to 9999.\n"
+    "For a calendar with a time zone, T is a time of its zone, or an instant with its UTC\n"
+    "offset (2027-03-28T01:30+01:00, 2027-03-28T00:30Z); the intervals are written with their\n"
+    "offsets (Sat 2027-03-27 22:00+01:00 - Sun 2027-03-28 06:00+02:00), and a night across\n"
+    "a switch of the clocks lasts the hours that pass.\n\n"
     "  --format text   one interval a line with its duration, and the total (default)\n"
     "  --format csv    a header start,end and one interval a line\n"
     "  --format json   {\"intervals\": [{\"start\": ..., \"end\": ..., \"seconds\": N}, ...],\n"
-    "                  \"total_seconds\": N}\n\n"
+    "                  \"total_seconds\": N}\n"
+    "  --utc           a zoned calendar's intervals in UTC (2027-03-28T04:00:00Z)\n\n"
     "Intervals that touch (a night shift across midnight) are one. Each is written as soon as\n"
     "it is complete, so a long period starts printing at once. The total is the working time\n"
     "of the period: time that two stored shifts share counts once.\n",

@@ -61,6 +61,32 @@ bool IsRealTime(const icaltimetype& t) {
                          t.second >= 0 && t.second <= 60);  // 60: a leap second
 }
 
+constexpr long long kDay = kSecondsPerDay;
+
+long long FloorDays(long long seconds) {
+    return seconds / kDay - (seconds % kDay < 0 ? 1 : 0);
+}
+
+// Seconds since 1970 on the clock a time's fields are written on.
+long long WallOf(const icaltimetype& t) {
+    return DayNumberOf(t) * kDay + SecondOfDay(t);
+}
+
+// The time of `wall` (seconds since 1970 on the clocks of `zone`) as fields of that zone.
+icaltimetype TimeAt(long long wall, const icaltimezone* zone) {
+    const civil::Fields f = civil::FromDayNumber(FloorDays(wall));
+    const long long second = wall - FloorDays(wall) * kDay;
+    icaltimetype t = icaltime_null_time();
+    t.year = static_cast<int>(f.year);
+    t.month = f.month;
+    t.day = f.day;
+    t.hour = static_cast<int>(second / 3600);
+    t.minute = static_cast<int>(second / 60 % 60);
+    t.second = static_cast<int>(second % 60);
+    t.zone = zone;
+    return t;
+}
+
 std::string Shown(const icaltimetype& t) {
     char text[40];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", t.year, t.month, t.day);
@@ -156,8 +182,9 @@ private:
 class Reader {
 public:
     Reader(const std::vector<SourceLine>& lines, const ComponentOutline& outline, CivilDate first,
-           CivilDate last, long long workLimit)
-        : m_lines(lines),
+           CivilDate last, long long workLimit, const ImportClock& clock)
+        : m_clock(clock),
+          m_lines(lines),
           m_outline(outline),
           m_first(first),
           m_last(last),
@@ -224,9 +251,14 @@ public:
         holidays.dates.reserve(m_dates.size());
         for (const auto& [day, summary] : m_dates) {
             const civil::Fields f = civil::FromDayNumber(day);
-            holidays.dates.push_back(
-                {COleDateTime(static_cast<int>(f.year), f.month, f.day, 0, 0, 0),
-                 m_summaries[summary]});
+            HolidayDate date;
+            date.date = COleDateTime(static_cast<int>(f.year), f.month, f.day, 0, 0, 0);
+            date.summary = m_summaries[summary];
+            if (const auto part = m_parts.find(day); part != m_parts.end()) {
+                date.allDay = part->second.allDay;
+                date.times = Joined(std::move(part->second.times));
+            }
+            holidays.dates.push_back(std::move(date));
         }
         holidays.outsideRange = static_cast<int>(m_outside.size());
         return true;
@@ -333,7 +365,10 @@ private:
              p != nullptr; p = icalcomponent_get_next_property(event, ICAL_RRULE_PROPERTY), ++nth) {
             if (!expand(icalproperty_get_rrule(p), "RRULE", line, nth, error,
                         [&](const icaltimetype& t) {
-                            return excluded.Contains(t) || cover(t, duration);
+                            // An occurrence comes in DTSTART's fields, on DTSTART's clock.
+                            icaltimetype occurrence = t;
+                            occurrence.zone = dtstart.zone;
+                            return excluded.Contains(t) || cover(occurrence, duration);
                         })) {
                 return false;
             }
@@ -426,19 +461,58 @@ private:
         return LineOfProperty(m_lines, name, from, nth);
     }
 
-    // Adds the dates of the period that an occurrence from `start` lasting `seconds` covers.
-    // False when the work runs out.
+    // The wall-clock times [*from, *to) of the calendar's clock that a timed occurrence from
+    // `start` (in its own zone, or floating) lasting `seconds` of its clock covers. False when
+    // the work of reading it in another zone runs out.
+    bool onCalendarClock(const icaltimetype& start, long long seconds, long long* from,
+                         long long* to) {
+        const long long wall = WallOf(start);
+        *from = wall;
+        *to = wall + std::max(0LL, seconds);
+        const bool utc = start.zone != nullptr && icaltime_is_utc(start);
+        const bool inRange = start.year >= kOleDateFirstYear && start.year <= kOleDateLastYear;
+        if (start.zone == nullptr || !inRange || (!m_clock.zone && !utc)) {
+            return true;  // floating, or kept on its own clock
+        }
+        // The event's instants.
+        long long instants[2] = {*from, *to};
+        if (!utc) {
+            icaltimetype inUtc = icaltime_null_time();
+            inUtc.zone = icaltimezone_get_utc_timezone();
+            for (long long& instant : instants) {
+                const icaltimetype t = TimeAt(instant, start.zone);
+                if (!m_work.Take(m_zones.StepsToRead(t, inUtc))) {
+                    return false;
+                }
+                instant = WallOf(InZoneOf(t, inUtc));
+            }
+        }
+        for (long long& instant : instants) {
+            instant = WallClockOf(m_clock, instant);
+        }
+        *from = instants[0];
+        *to = std::max(instants[0], instants[1]);
+        return true;
+    }
+
+    // Adds the dates of the period that an occurrence from `start` lasting `seconds` covers,
+    // and the times of them that a timed one covers. False when the work runs out.
     bool cover(const icaltimetype& start, long long seconds) {
         // Nothing lasts longer than the library's whole range of dates.
         seconds = std::min(seconds, kLongestEventSeconds);
-        const long long firstDay = DayNumberOf(start);
+        long long firstDay = DayNumberOf(start);
         long long lastDay = firstDay;
+        long long from = 0;
+        long long to = 0;
         if (start.is_date) {
             // DTEND is exclusive; an all-day event lasts at least its one date.
             lastDay += std::max(1LL, (seconds + kSecondsPerDay - 1) / kSecondsPerDay) - 1;
-        } else if (seconds > 0) {
-            const long long end = SecondOfDay(start) + seconds;
-            lastDay += end / kSecondsPerDay - (end % kSecondsPerDay == 0 ? 1 : 0);
+        } else {
+            if (!onCalendarClock(start, seconds, &from, &to)) {
+                return false;
+            }
+            firstDay = FloorDays(from);
+            lastDay = to > from ? FloorDays(to - 1) : firstDay;  // an end at 00:00 stays out
         }
         const size_t summary = m_summaries.size() - 1;
         const double copySteps =
@@ -451,18 +525,48 @@ private:
                     return false;
                 }
                 m_outside.insert(day);
-            } else if (m_dates.count(day) == 0) {
-                if (!m_work.Take(1 + copySteps)) {
+            } else {
+                if (m_dates.count(day) == 0) {
+                    if (!m_work.Take(1 + copySteps)) {
+                        return false;
+                    }
+                    m_dates.emplace(day, summary);  // the first event's summary stays
+                } else if (!m_work.Take(1)) {
                     return false;
                 }
-                m_dates.emplace(day, summary);  // the first event's summary stays
-            } else if (!m_work.Take(1)) {
-                return false;
+                DayParts& parts = m_parts[day];
+                if (start.is_date) {
+                    parts.allDay = true;
+                } else if (to > from) {
+                    const long long dayStart = day * kDay;
+                    parts.times.emplace_back(
+                        static_cast<int>(std::max(from, dayStart) - dayStart),
+                        static_cast<int>(std::min(to, dayStart + kDay) - dayStart));
+                }
             }
         }
         return true;
     }
 
+    // What the events cover of a date.
+    struct DayParts {
+        bool allDay = false;
+        std::vector<std::pair<int, int>> times;
+    };
+    static std::vector<std::pair<int, int>> Joined(std::vector<std::pair<int, int>> times) {
+        std::sort(times.begin(), times.end());
+        std::vector<std::pair<int, int>> joined;
+        for (const auto& t : times) {
+            if (!joined.empty() && t.first <= joined.back().second) {
+                joined.back().second = std::max(joined.back().second, t.second);
+            } else {
+                joined.push_back(t);
+            }
+        }
+        return joined;
+    }
+
+    const ImportClock& m_clock;
     const std::vector<SourceLine>& m_lines;
     const ComponentOutline& m_outline;
     bool m_outlineMatches = false;  // its components are libical's top-level ones, one for one
@@ -474,15 +578,17 @@ private:
     ZoneWork m_zones;
     std::vector<RulePlan> m_plans;  // of every rule, EXRULEs then RRULEs of each event in turn
     size_t m_nextPlan = 0;          // the plan of the next rule readEvent expands
-    std::vector<std::string> m_summaries;  // of the events read, the last one's being read
-    std::map<long long, size_t> m_dates;   // day number: the summary of the first event on it
+    std::vector<std::string> m_summaries;   // of the events read, the last one's being read
+    std::map<long long, size_t> m_dates;    // day number: the summary of the first event on it
+    std::map<long long, DayParts> m_parts;  // day number: what the events cover of it
     std::set<long long> m_outside;
 };
 
 }  // namespace
 
 bool ReadHolidayDates(const std::string& text, CivilDate first, CivilDate last,
-                      HolidayDates& holidays, ICalendarError& error, long long workLimit) {
+                      HolidayDates& holidays, ICalendarError& error, long long workLimit,
+                      const ImportClock& clock) {
     icalerror_set_errors_are_fatal(0);
     const std::vector<SourceLine> lines = UnfoldedLines(text);
     // libical reads a text only up to a NUL, and would leave the rest of the file out.
@@ -517,7 +623,7 @@ bool ReadHolidayDates(const std::string& text, CivilDate first, CivilDate last,
             lastLine);
     }
     HolidayDates read;
-    Reader reader(lines, outline, first, last, workLimit);
+    Reader reader(lines, outline, first, last, workLimit, clock);
     if (!reader.Read(root.get(), read, error)) {
         return false;
     }

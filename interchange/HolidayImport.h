@@ -8,8 +8,12 @@
 //   it covers the one date;
 // - a timed event covers every date it touches, from the date of its start to the date of its
 //   end; an end at exactly 00:00 does not touch the date it begins, and an event that ends
-//   where (or before) it starts touches its start's date. Times are read as written, in the
-//   event's own time zone (the library has none to convert them into);
+//   where (or before) it starts touches its start's date. Its times are read on the clock of
+//   the calendar they are for (ImportClock): for a calendar with a time zone, an event given in
+//   UTC or with a TZID is converted into that zone, and one with floating times is read as
+//   written; for a floating calendar, an event with a TZID keeps its own wall-clock times and
+//   one in UTC is read in the system's local zone. Each date also gets the part of it the
+//   timed events cover, for imports that take only that part out;
 // - a recurring event gives each of its occurrences as above: libical expands RRULE (yearly,
 //   monthly, weekly, ... with COUNT or UNTIL), RDATE adds dates, date-times and periods (with an
 //   end or a duration), and EXDATE and EXRULE take occurrences out, DTSTART's too (a date takes
@@ -27,10 +31,16 @@
 // seconds, and is far more than a holiday file needs.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/OleDateTime.h"
+
+namespace zone {
+class TimeZone;
+}
 
 // A day of the proleptic Gregorian calendar; any year, so that a period may reach beyond the
 // library's dates.
@@ -44,7 +54,19 @@ struct CivilDate {
 struct HolidayDate {
     COleDateTime date;    // at 00:00
     std::string summary;  // the SUMMARY of the first event that covers it (UTF-8), may be empty
+    bool allDay = false;  // an all-day event covers it
+    // The times of it that timed events cover: seconds from its 00:00, [from, to) with to at
+    // most 86400 (24:00), ascending, overlapping and touching ones joined.
+    std::vector<std::pair<int, int>> times;
 };
+
+// The clock of the calendar that the dates are for.
+struct ImportClock {
+    std::shared_ptr<const zone::TimeZone> zone;  // its time zone; null for a floating calendar
+};
+// What the clock shows at `instant` (seconds since 1970-01-01T00:00:00Z), as seconds since 1970
+// on it: the zone's wall-clock time, or for a floating calendar the system's local time.
+long long WallClockOf(const ImportClock& clock, long long instant);
 
 struct HolidayDates {
     std::vector<HolidayDate> dates;  // ascending, each date once
@@ -64,4 +86,4 @@ constexpr long long kMostImportSteps = 4000000;
 // read.
 bool ReadHolidayDates(const std::string& text, CivilDate first, CivilDate last,
                       HolidayDates& holidays, ICalendarError& error,
-                      long long workLimit = kMostImportSteps);
+                      long long workLimit = kMostImportSteps, const ImportClock& clock = {});

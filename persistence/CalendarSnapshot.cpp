@@ -1,5 +1,7 @@
 #include "persistence/CalendarSnapshot.h"
 
+#include "persistence/CalendarTimeZoneRows.h"
+
 #include <cmath>
 
 namespace {
@@ -170,6 +172,12 @@ RowDigest MemoryDigest(const CCalendar& set, int id) {
         digest.Add(date);
         AddShifts(digest, shifts);
     });
+    // Its time zone, which a save keeps beside the three tables (nothing for a floating one).
+    const std::string zone = set.GetCalendarTimeZoneName(id);
+    if (!zone.empty()) {
+        digest.Add('Z');
+        digest.Add(zone.data(), zone.size());
+    }
     return digest;
 }
 
@@ -195,5 +203,9 @@ RowsDigest WrittenRows(CCalendar& set, int id, const RowsDigest& kept, const int
             const Array<COleDateTime>& rangeStarts, const Array<COleDateTime>& rangeEnds) {
             rows.Add(ExceptionRow(from, to, working, rangeStarts, rangeEnds));
         });
+    const std::string zone = set.GetCalendarTimeZoneName(id);
+    if (!zone.empty()) {
+        rows.Add(TimeZoneRow(zone));
+    }
     return rows;
 }

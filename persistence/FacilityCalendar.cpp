@@ -185,6 +185,9 @@ void CFacilityCalendar::closeRecordsets() {
     if (m_workingTimesSet->IsOpen()) {
         m_workingTimesSet->Close();
     }
+    if (m_timeZoneSet && m_timeZoneSet->IsOpen()) {
+        m_timeZoneSet->Close();
+    }
 }
 
 void CFacilityCalendar::loadCalendars() {
@@ -205,6 +208,10 @@ void CFacilityCalendar::loadCalendars() {
         AfxMessageBox(L"No Calendar.", MB_OK);
         scope.KeepCalendarRecordsetOpen();
         return;
+    }
+    findZoneTable();
+    if (!readStoredZones(-1)) {
+        return;  // its error was shown; nothing is read
     }
     m_loadNotes.clear();
     std::map<int, std::pair<int, RowsDigest>> calendarRows;  // each id's CalendarSummary rows
@@ -238,7 +245,7 @@ bool CFacilityCalendar::loadCurrentRow(std::map<int, std::pair<int, RowsDigest>>
     if (!readCalendar(id, name, fresh, digest, &read)) {
         return false;
     }
-    adoptCalendar(calendar, name, fresh.Calendar(calendar));
+    adoptCalendar(calendar, name, fresh.Calendar(calendar), fresh);
     read.memory = MemoryDigest(*this, calendar);
     read.changeCount = GetCalendarChangeCount(calendar);
     m_snapshots[calendar] = read;
@@ -350,6 +357,7 @@ bool CFacilityCalendar::readCalendar(long id, const CString& name, CCalendar& in
             }
         }
     }
+    readTimeZone(calendar, into, rows, &kept);
     // Rows the load could not read stay until someone changes the calendar; readable rows in
     // another form than ours are rewritten by the next save, as a save of every calendar did.
     const bool unreadable =
@@ -359,7 +367,8 @@ bool CFacilityCalendar::readCalendar(long id, const CString& name, CCalendar& in
     return true;
 }
 
-void CFacilityCalendar::adoptCalendar(int id, const CString& name, CSingleCalendar& fresh) {
+void CFacilityCalendar::adoptCalendar(int id, const CString& name, CSingleCalendar& fresh,
+                                      const CCalendar& from) {
     const bool known = FindCalendar(id) != nullptr;  // Calendars() would mark all changed
     const bool used = known && Calendar(id).IsUsed();
     AddNewCalendar(id, name, false);  // named, not modified, and the current calendar
@@ -372,6 +381,7 @@ void CFacilityCalendar::adoptCalendar(int id, const CString& name, CSingleCalend
     target.SetName(name);
     target.SetModified(false);
     target.SetUsed(used);  // the host's "in use" mark survives a reload
+    SetCalendarTimeZone(id, from.GetCalendarTimeZone(id));  // none where the database has none
 }
 
 bool CFacilityCalendar::nextSaveWrites(int id) const {
@@ -460,11 +470,12 @@ bool CFacilityCalendar::TakeStoredCalendars(const std::vector<int>& ids) {
     };
     std::vector<Taken> taken;
     const std::vector<LoadNote> notesBefore = m_loadNotes;
+    findZoneTable();
     for (const int id : ids) {
         std::erase_if(m_loadNotes, [&](const LoadNote& note) {
             return note.hasCalendar && note.calendar == id;
         });
-        if (!m_calendarSet->OpenForCalendar(m_database, id)) {
+        if (!readStoredZones(id) || !m_calendarSet->OpenForCalendar(m_database, id)) {
             m_loadNotes = notesBefore;
             return false;
         }
@@ -500,7 +511,8 @@ bool CFacilityCalendar::TakeStoredCalendars(const std::vector<int>& ids) {
             m_snapshots.erase(calendar.id);
             continue;
         }
-        adoptCalendar(calendar.id, calendar.name, calendar.fresh->Calendar(calendar.id));
+        adoptCalendar(calendar.id, calendar.name, calendar.fresh->Calendar(calendar.id),
+                      *calendar.fresh);
         calendar.read.memory = MemoryDigest(*this, calendar.id);
         calendar.read.changeCount = GetCalendarChangeCount(calendar.id);
         m_snapshots[calendar.id] = calendar.read;

@@ -34,6 +34,7 @@
 // connection was lost before (CDaoDatabase::Reconnect), so that saving again is a retry.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -42,6 +43,7 @@
 
 #include "persistence/CalendarRecordsets.h"
 #include "persistence/CalendarSnapshot.h"
+#include "persistence/CalendarTimeZoneRows.h"
 #include "persistence/SaveOutcome.h"
 #include "platform/dao/DaoDatabase.h"
 #include "service/Calendar.h"
@@ -134,6 +136,7 @@ private:
         std::vector<Row> weekRows[7];          // by weekday 1 (Sunday) to 7, in the order read
         std::vector<RowDigest> otherWeekRows;  // with a DayOfWeek outside 1 to 7
         std::vector<Row> exceptionRows;
+        std::vector<Row> zoneRows;  // CalendarTimeZone
         RowsDigest Digest() const;
     };
     using StoredCalendars = std::map<int, StoredCalendar>;
@@ -178,8 +181,9 @@ private:
     // loadCalendars); `calendarRows` counts and digests each id's CalendarSummary rows. False
     // when the calendar's shift rows could not be opened.
     bool loadCurrentRow(std::map<int, std::pair<int, RowsDigest>>* calendarRows);
-    // Gives calendar `id` of this set the content read into `fresh`.
-    void adoptCalendar(int id, const CString& name, CSingleCalendar& fresh);
+    // Gives calendar `id` of this set the content read into `fresh` (calendar `id` of `from`,
+    // its time zone too).
+    void adoptCalendar(int id, const CString& name, CSingleCalendar& fresh, const CCalendar& from);
     // Opens the three recordsets on the stored rows of calendar `id` (one query each); false,
     // with the reason in `why` (not shown), when a table cannot be read. Writes address the rows
     // by their places in the recordsets until the next calendar is read.
@@ -221,10 +225,28 @@ private:
     bool saveWeeklyPattern(int id, StoredCalendar* rows);
     // Replaces the stored exception ranges, all or none. False when they were kept.
     bool saveExceptions(int id, const CString& name, StoredCalendar* rows);
+
+    // --- The calendars' time zones (FacilityCalendarZones.cpp) ---
+    // Whether the database keeps zones (CalendarTimeZone), found out for a load or a save.
+    void findZoneTable();
+    // Reads the stored zones of every calendar (`id` -1) or of one, for readCalendar; false, with
+    // the error shown, when the table cannot be read.
+    bool readStoredZones(long id);
+    // Gives calendar `id` of `into` the stored zone that readStoredZones read, adding its row to
+    // `rows` (and its form to `kept` when the load cannot use it, which a save then leaves).
+    void readTimeZone(int id, CCalendar& into, RowsDigest* rows, RowsDigest* kept);
+    // The stored zone rows of calendar `id`, with their places, for a save; false as
+    // readStoredCalendar.
+    bool readStoredTimeZone(int id, StoredCalendar* rows, CString* why);
+    // Writes the calendar's zone row (none when it is floating). False when it could not: a
+    // zoned calendar in a database without the table keeps its other rows and says so.
+    bool saveTimeZone(int id, const CString& name, StoredCalendar* rows);
     // Runs one write step: true when it went through; a failure is shown and answers false, or
     // ends the save (StopSave, SaveAborted) when the policy or the failure's kind asks for it.
     template <typename Step>
     bool guarded(Step&& step);
+    // guarded, for steps written outside the save's own file.
+    bool guardedStep(const std::function<void()>& step);
 
     CDaoDatabase* m_database;
     CCalendarSet* m_calendarSet;
@@ -243,4 +265,10 @@ private:
     std::uint64_t m_lookedAt = 0;
     std::set<int> m_unsaved;
     std::unique_ptr<UnconfirmedSave> m_unconfirmed;  // a save not yet known to be committed
+    // The zones: whether the database has their table (as the last load or save found), the
+    // rows a load read, by calendar, and the recordset a save reads and writes them through
+    // (made when first needed, never copied).
+    bool m_zoneTable = false;
+    std::map<int, std::vector<CString>> m_zonesRead;
+    std::unique_ptr<CCalendarTimeZoneSet> m_timeZoneSet;
 };

@@ -268,6 +268,20 @@ SaveOutcome CFacilityCalendar::saveInTransaction() {
     }
     SaveRun run;
     try {
+        // Whether the database keeps zones; the rows of ids without a calendar go first, so that
+        // no calendar written now meets a stale zone.
+        try {
+            findZoneTable();
+            if (m_zoneTable) {
+                RemoveTimeZoneRowsOfNoCalendar(*m_database);
+            }
+        } catch (CDaoException* e) {
+            const Failure failure = TakeFailure(e);
+            if (IsDatabaseWide(failure.kind)) {
+                throw StopSave{failure.kind, failure.text};
+            }
+            throw SaveRun::Unreadable{failure.text};
+        }
         if (m_unconfirmed != nullptr) {
             // Under the write lock: that save's outcome is final now. What it stored counts as
             // loaded, so the calendars to write are found afterwards.
@@ -456,6 +470,9 @@ RowsDigest CFacilityCalendar::StoredCalendar::Digest() const {
     for (const Row& row : exceptionRows) {
         digest.Add(row.second);
     }
+    for (const Row& row : zoneRows) {
+        digest.Add(row.second);
+    }
     return digest;
 }
 
@@ -489,7 +506,7 @@ bool CFacilityCalendar::readStoredCalendar(int id, StoredCalendar* rows, CString
     for (long position = 0; !exceptions.IsEOF(); exceptions.MoveNext(), ++position) {
         rows->exceptionRows.push_back({position, StoredRow(exceptions)});
     }
-    return true;
+    return readStoredTimeZone(id, rows, why);
 }
 
 bool CFacilityCalendar::readStoredDigests(const std::vector<int>& ids,
@@ -602,6 +619,10 @@ bool CFacilityCalendar::guarded(Step&& step) {
     }
 }
 
+bool CFacilityCalendar::guardedStep(const std::function<void()>& step) {
+    return guarded(step);
+}
+
 bool CFacilityCalendar::saveCalendar(int id, const CString& name, StoredCalendar* rows,
                                      SaveRun* run) {
     if (!saveCalendarRow(id, name, rows)) {
@@ -610,7 +631,8 @@ bool CFacilityCalendar::saveCalendar(int id, const CString& name, StoredCalendar
     }
     const bool week = saveWeeklyPattern(id, rows);
     const bool exceptions = saveExceptions(id, name, rows);
-    if (!week || !exceptions) {
+    const bool zone = saveTimeZone(id, name, rows);
+    if (!week || !exceptions || !zone) {
         run->incomplete.insert(id);
     }
     return true;

@@ -1,6 +1,7 @@
 #include "persistence/StoredCalendarRows.h"
 
 #include "persistence/CalendarRecordsets.h"
+#include "persistence/CalendarTimeZoneRows.h"
 
 namespace {
 
@@ -54,5 +55,16 @@ int DeleteStoredCalendar(CDaoDatabase& database, int id) {
         !calendars.OpenForCalendar(&database, id)) {
         return -1;
     }
-    return DeleteAll(exceptions) + DeleteAll(week) + DeleteAll(calendars);
+    // Its time zone's row too, where the database keeps zones (before the calendar's row, to
+    // which it is joined).
+    int zones = 0;
+    if (CalendarTimeZoneTableExists(database)) {
+        CCalendarTimeZoneSet zone;
+        Closing closeZone{zone};
+        if (!zone.OpenForCalendar(&database, id)) {
+            return -1;
+        }
+        zones = DeleteAll(zone);
+    }
+    return DeleteAll(exceptions) + DeleteAll(week) + zones + DeleteAll(calendars);
 }

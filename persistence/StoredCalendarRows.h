@@ -13,6 +13,7 @@
 int RenameStoredCalendar(CDaoDatabase& database, int id, const CString& name);
 
 // Removes every row of calendar `id` from the three tables: its exception ranges, its weekday
-// rows and its CalendarSummary row. Returns the number of rows removed, or -1 when a table
-// could not be read (the recordset has shown why). A delete that fails throws CDaoException*.
+// rows and its CalendarSummary row; and its row in CalendarTimeZone, where there is that table.
+// Returns the number of rows removed, or -1 when a table could not be read (the recordset has shown
+// why). A delete that fails throws CDaoException*.
 int DeleteStoredCalendar(CDaoDatabase& database, int id);

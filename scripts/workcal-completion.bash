@@ -8,6 +8,12 @@ _workcal_commands() {
         awk '/^Commands:/ { on = 1; next } on && /^  [a-z]/ { print $1 } on && /^$/ { on = 0 }'
 }
 
+# The zones of the system's zone database (tzdata.zi names every zone and link).
+_workcal_zones() {
+    awk '$1 == "Z" { print $2 } $1 == "L" { print $3 }' /usr/share/zoneinfo/tzdata.zi \
+        2>/dev/null
+}
+
 _workcal() {
     local cur=${COMP_WORDS[COMP_CWORD]}
     local prev=${COMP_WORDS[COMP_CWORD - 1]}
@@ -31,7 +37,15 @@ _workcal() {
     help=$("$program" "$command" --help 2>/dev/null) || return
     local usage=${help%%$'\n'*}
 
+    if [[ $command == zone && $COMP_CWORD -eq 4 && $cur != -* ]]; then
+        mapfile -t COMPREPLY < <(compgen -W "$(_workcal_zones)" -- "$cur")
+        return
+    fi
     case $prev in
+        --zone)
+            mapfile -t COMPREPLY < <(compgen -W "$(_workcal_zones)" -- "$cur")
+            return
+            ;;
         --format)
             local formats
             formats=$(grep -oE -- '--format [a-z|]+' <<<"$usage" | head -n 1)

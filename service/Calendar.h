@@ -15,7 +15,11 @@
 // see them below.
 #pragma once
 
+#include <chrono>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "model/Array.h"
@@ -28,11 +32,18 @@
 #include "platform/Geometry.h"
 #include "platform/OleDateTime.h"
 #include "platform/String.h"
+#include "platform/ZoneTable.h"
 #include "service/CalendarChanges.h"
+#include "service/InstantSink.h"
 
 class CDC;
 class CIntervalSink;
 class CWorkingTimeIndexes;
+class CZonedIndexes;
+
+namespace zone {
+class TimeZone;
+}
 
 namespace DataCalendar {
 
@@ -232,6 +243,100 @@ public:
     // references that they keep (see above).
     void MarkCalendarsChanged();
 
+    // --- Time zones ---
+    // A calendar may have a time zone of the zone database ("Europe/Berlin"); without one it is
+    // floating, and nothing changes for it. A zoned calendar's shifts are wall-clock times of
+    // each date in its zone: a shift runs from the earliest instant at which its start occurs on
+    // that date to the latest instant at which its end occurs. So a time that the clocks repeat
+    // when they go back is covered whole, a time inside an hour they skip falls at the switch,
+    // 24:00 is the next date's 00:00 in the zone, and a date that the zone skipped entirely has
+    // no work. The operations above keep their wall-clock meaning for every calendar; the
+    // queries below take and give instants.
+    //
+    // The zone belongs to the calendar's entry in the set: the set's copies carry it, and so
+    // does CopyCalendar (the target's shifts mean what the source's mean); a deleted calendar
+    // keeps it, as it keeps its shifts, for AddNewCalendar to bring back.
+
+    // Gives the live calendar the zone named `zoneName`, or makes it floating when the name is
+    // empty. False, with the reason in `reason` and nothing changed, for a name that is no zone
+    // or an id that names no calendar.
+    bool SetCalendarTimeZone(int calendarId, const std::string& zoneName,
+                             std::string* reason = nullptr);
+    // The same with a zone at hand (null: floating); false for an id that names no calendar.
+    bool SetCalendarTimeZone(int calendarId, std::shared_ptr<const zone::TimeZone> zone);
+    // The calendar's zone; null for a floating calendar or an id that names no live calendar.
+    std::shared_ptr<const zone::TimeZone> GetCalendarTimeZone(int calendarId) const;
+    // Its name, "" for none.
+    std::string GetCalendarTimeZoneName(int calendarId) const;
+
+    // --- Conversions between instants and a calendar's wall-clock time ---
+    // Instants are std::chrono::sys_seconds (seconds since 1970-01-01T00:00:00Z), wall-clock
+    // times std::chrono::local_seconds (seconds since 1970-01-01 00:00 on the calendar's clocks).
+    // For a floating calendar, and an id that names no calendar, the two are the same count: its
+    // wall-clock time stands for itself, as if its zone were UTC.
+
+    // The calendar's clocks at `instant`, and how far they are ahead of UTC then.
+    std::chrono::local_seconds LocalTimeOf(int calendarId, std::chrono::sys_seconds instant) const;
+    std::chrono::seconds UtcOffsetAt(int calendarId, std::chrono::sys_seconds instant) const;
+    // The instant that a wall-clock time of the calendar means: where the clocks show it once,
+    // that instant; where they show it twice (the hour repeated when they go back), the earlier;
+    // nothing, with the reason in `reason` ("2027-03-28 02:30:00 does not exist in Europe/Berlin:
+    // the clocks went from 02:00 to 03:00 that night"), where they skip it.
+    std::optional<std::chrono::sys_seconds> InstantOf(int calendarId,
+                                                      std::chrono::local_seconds local,
+                                                      std::string* reason = nullptr) const;
+    // Every instant at which the calendar's clocks show `local` (platform/ZoneTable.h).
+    zone::LocalInstants LocalInstantsOf(int calendarId, std::chrono::local_seconds local) const;
+    // The same for the platform's dates: `local` rounded to the second as a date's fields are
+    // (nothing, and a reason, for a value that is not a valid date); the date value of the
+    // calendar's clocks at `instant` (invalid outside the years 100 to 9999).
+    std::optional<std::chrono::sys_seconds> InstantOf(int calendarId, const COleDateTime& local,
+                                                      std::string* reason = nullptr) const;
+    COleDateTime LocalDateTimeOf(int calendarId, std::chrono::sys_seconds instant) const;
+
+    // --- Scheduling queries in instants ---
+    // The working time of a zoned calendar is the time that the instants of its shifts cover
+    // (above), each instant counted once; durations are elapsed time, so a night shift
+    // 22:00-06:00 counts 7 h on the night the clocks go forward and 9 h on the night they go
+    // back. A floating calendar answers as the wall-clock queries above do, in whole seconds
+    // (its shifts' times are whole seconds). For an id that names no calendar every instant is
+    // working time.
+    //
+    // Instants at which the calendar's clocks show a time outside the years 100 to 9999 give
+    // zero or nothing at once, as does a question without an answer in that range. The answers
+    // come from the calendar's index, as the wall-clock queries' do, and the same rules hold:
+    // the index is rebuilt on the next query after a change (SetCalendarTimeZone included), and
+    // these queries may run on several threads at once while nobody changes the set.
+
+    // The working time from `from` to `to`; zero when `from` is not earlier than `to`.
+    std::chrono::seconds GetWorkingTime(int calendarId, std::chrono::sys_seconds from,
+                                        std::chrono::sys_seconds to) const;
+    // The earliest instant by which `work` working time has passed since `start` (the end of the
+    // work, not the start of the next interval); a negative `work` goes backwards: the latest
+    // instant from which -work working time ends at `start`. Zero gives `start`. Nothing when
+    // not enough working time lies between `start` and the end of the range.
+    std::optional<std::chrono::sys_seconds> AddWorkingTime(int calendarId,
+                                                           std::chrono::sys_seconds start,
+                                                           std::chrono::seconds work) const;
+    // The first instant at or after `t` from which work goes on (`t` while work goes on at `t`),
+    // and the last instant at or before `t` up to which work went on; nothing when there is none.
+    std::optional<std::chrono::sys_seconds> NextWorkingMoment(int calendarId,
+                                                              std::chrono::sys_seconds t) const;
+    std::optional<std::chrono::sys_seconds> PreviousWorkingMoment(int calendarId,
+                                                                  std::chrono::sys_seconds t) const;
+    // Work goes on at `t`: `t` lies in a working interval, its start included, its end not.
+    bool IsWorkingMoment(int calendarId, std::chrono::sys_seconds t) const;
+    // The working intervals that overlap from..to, cut to it, ascending, disjoint, touching ones
+    // joined, into `intervals`, which is emptied first; for an id that names no calendar the one
+    // interval from..to (none when from is not earlier than to).
+    void GetWorkingIntervals(int calendarId, std::chrono::sys_seconds from,
+                             std::chrono::sys_seconds to,
+                             std::vector<InstantInterval>& intervals) const;
+    // The same intervals given to `sink` as the walk finds them (service/InstantSink.h); nothing
+    // of the period is held. False, and nothing given, for an id that names no calendar.
+    bool WalkWorkingIntervals(int calendarId, std::chrono::sys_seconds from,
+                              std::chrono::sys_seconds to, CInstantSink& sink) const;
+
     // --- Month grid and navigation (view) ---
     // Shows the month of `date` (ignored unless valid).
     void SetDate(COleDateTime date);
@@ -328,6 +433,10 @@ private:
     Hash<int, CSingleCalendar> m_calendars;  // all calendars by id
     // The scheduling queries' index of each calendar, built on demand; never copied.
     std::unique_ptr<CWorkingTimeIndexes> m_workingTime;
+    // The zone of each calendar that has one, by id (deleted calendars keep theirs).
+    std::map<int, std::shared_ptr<const zone::TimeZone>> m_zones;
+    // The instant queries' index of each zoned calendar, built on demand; never copied.
+    std::unique_ptr<CZonedIndexes> m_zonedTime;
     CCalendarChanges m_changes;  // the change numbers; never copied
 
     friend class CCalendarTestAccess;  // tests read the private view state through it

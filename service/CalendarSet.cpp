@@ -3,6 +3,7 @@
 #include "service/Calendar.h"
 
 #include "service/WorkingTimeIndex.h"
+#include "service/ZonedIndex.h"
 
 namespace {
 
@@ -19,7 +20,8 @@ CCalendar::CCalendar()
       m_focus(false),
       m_updated(false),
       m_font(),
-      m_workingTime(std::make_unique<CWorkingTimeIndexes>()) {
+      m_workingTime(std::make_unique<CWorkingTimeIndexes>()),
+      m_zonedTime(std::make_unique<CZonedIndexes>()) {
     for (WorkShiftBox& b : m_workShiftBoxes) {
         b.shift.Clear();
         b.fromFocus = false;
@@ -39,7 +41,9 @@ CCalendar::CCalendar(const CCalendar& other)
       m_firstNavigationYear(other.m_firstNavigationYear),
       m_navigationYears(other.m_navigationYears),
       m_calendars(other.m_calendars),
-      m_workingTime(std::make_unique<CWorkingTimeIndexes>()) {
+      m_workingTime(std::make_unique<CWorkingTimeIndexes>()),
+      m_zones(other.m_zones),
+      m_zonedTime(std::make_unique<CZonedIndexes>()) {
     for (int i = 0; i < kWorkShiftBoxes; ++i) {
         m_workShiftBoxes[i] = other.m_workShiftBoxes[i];
     }
@@ -47,6 +51,7 @@ CCalendar::CCalendar(const CCalendar& other)
 
 void CCalendar::operator=(const CCalendar& other) {
     m_calendars = other.m_calendars;
+    m_zones = other.m_zones;
     MarkCalendarsChanged();
     m_date = other.m_date;
     m_currentItem = other.m_currentItem;
@@ -81,6 +86,11 @@ void CCalendar::CopyCalendar(int target, int source) {
     const CString name = to.GetName();
     to = m_calendars[source];  // nodes never move: both references stay good
     to.SetName(name);
+    if (auto zone = m_zones.find(source); zone != m_zones.end()) {
+        m_zones[target] = zone->second;  // the shifts are wall-clock times of this zone
+    } else {
+        m_zones.erase(target);
+    }
     markCalendarChanged(target);
 }
 

@@ -11,6 +11,7 @@
 #include "service/IntervalWalk.h"
 #include "service/WorkingIntervalSink.h"
 #include "service/WorkingTimeIndex.h"
+#include "service/ZonedIndex.h"
 
 namespace {
 
@@ -164,11 +165,13 @@ void CCalendar::GetWorkingIntervals(int calendarId, COleDateTime from, COleDateT
 
 void CCalendar::MarkCalendarsChanged() {
     m_workingTime->MarkAllChanged();
+    m_zonedTime->MarkAllChanged();
     m_changes.MarkAll();
 }
 
 void CCalendar::markCalendarChanged(int id) {
     m_workingTime->MarkChanged(id);
+    m_zonedTime->MarkChanged(id);
     m_changes.Mark(id);
 }
 

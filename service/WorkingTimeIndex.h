@@ -79,11 +79,28 @@ public:
     const std::vector<std::int64_t>& EntryDays() const { return m_days; }
     int EntryList(size_t entry) const { return m_entryLists[entry]; }
 
-private:
+    // --- What the instant queries read (service/ZonedIndex.h) ---
     struct Span {
         int start;  // seconds of the day, [start, end), 0 <= start < end <= 86400
         int end;
     };
+    // A date's working time: ascending, disjoint spans that do not touch.
+    struct DaySpans {
+        const Span* spans;
+        int count;
+    };
+    DaySpans WeekdaySpans(int weekday) const { return spansOf(m_week[weekday]); }
+    DaySpans EntrySpans(size_t entry) const { return spansOf(m_profiles[entry]); }
+    DaySpans SpansOfDay(std::int64_t day) const { return spansOf(profileOfDay(day)); }
+    // The working seconds of the dates before `day` (up to the day after the range), counted
+    // from the start of the range: F above.
+    std::int64_t SecondsBefore(std::int64_t day) const { return before(day); }
+    // The working seconds of `day` that lie in [lo, hi) (seconds of the day).
+    double SecondsOfDayWithin(std::int64_t day, double lo, double hi) const {
+        return secondsWithin(day, lo, hi);
+    }
+
+private:
     struct Profile {
         int first = 0;  // into m_spans: ascending, disjoint, not touching
         int count = 0;
@@ -99,6 +116,7 @@ private:
     class ListTable;
 
     Profile profileOf(SplitList shifts, bool lastDayOfRange);
+    DaySpans spansOf(const Profile& p) const { return {m_spans.data() + p.first, p.count}; }
     const Profile& profileOfDay(std::int64_t day) const;
     int weekdayOf(std::int64_t day) const { return static_cast<int>((day - m_sunday) % 7); }
     std::int64_t weekly(std::int64_t day) const;  // P(day)

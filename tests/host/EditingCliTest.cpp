@@ -281,11 +281,11 @@ TEST_F(EditingCli, RenameAndDeleteBehindAWriteLockFailWithTheDatabasesReason) {
 TEST_F(EditingCli, ListAndShowAsJson) {
     ASSERT_EQ(Do({"rename", Db(), "2", "Two \"quoted\" shifts"}).code, 0);
     EXPECT_EQ(Do({"list", Db(), "--format", "json"}).out,
-              "[\n  {\"id\": 1, \"name\": \"Standard\"},\n"
-              "  {\"id\": 2, \"name\": \"Two \\\"quoted\\\" shifts\"},\n"
-              "  {\"id\": 3, \"name\": \"Night\"}\n]\n");
+              "[\n  {\"id\": 1, \"name\": \"Standard\", \"zone\": null},\n"
+              "  {\"id\": 2, \"name\": \"Two \\\"quoted\\\" shifts\", \"zone\": null},\n"
+              "  {\"id\": 3, \"name\": \"Night\", \"zone\": null}\n]\n");
     EXPECT_EQ(Do({"show", Db(), "3", "--format", "json"}).out,
-              "{\"id\": 3, \"name\": \"Night\",\n"
+              "{\"id\": 3, \"name\": \"Night\", \"zone\": null,\n"
               " \"week\": [\n"
               "  {\"day\": \"Sunday\", \"shifts\": [{\"from\": \"22:00\", \"to\": \"24:00\"}]},\n"
               "  {\"day\": \"Monday\", \"shifts\": [{\"from\": \"00:00\", \"to\": \"06:00\"}, "

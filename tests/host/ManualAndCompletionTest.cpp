@@ -105,6 +105,11 @@ TEST(BashCompletion, OffersEveryCommandAndItsOptions) {
               (std::set<std::string>{"text", "csv", "json"}));
     EXPECT_EQ(Completions({"list", "db", "--format", "j"}, dir.Path()),
               (std::set<std::string>{"json"}));
+    // Time zones by the zone database's names, as a command's value and as zone's argument.
+    EXPECT_EQ(Completions({"new", "db", "name", "--zone", "Europe/Berl"}, dir.Path()),
+              (std::set<std::string>{"Europe/Berlin"}));
+    EXPECT_EQ(Completions({"zone", "db", "cal", "America/New_Y"}, dir.Path()),
+              (std::set<std::string>{"America/New_York"}));
 }
 
 }  // namespace

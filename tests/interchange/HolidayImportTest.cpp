@@ -2,6 +2,9 @@
 // files are refused.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -9,6 +12,7 @@
 
 #include "interchange/HolidayImport.h"
 #include "platform/IsoTime.h"
+#include "platform/TimeZone.h"
 #include "support/TestData.h"
 
 namespace {
@@ -412,6 +416,110 @@ TEST(HolidayImport, AFileWithFoldedLongLines) {
     EXPECT_EQ(holidays.dates[0].summary,
               "Betriebsferien: das Werk steht still, die Wartung der Anlagen läuft, Büros "
               "bleiben geschlossen");
+}
+
+// Timed events on the calendar's clock: converted into a zoned calendar's zone from UTC or from
+// their TZID (the file's VTIMEZONE), floating times as written; for a floating calendar a TZID
+// time kept as written and a UTC one read in the system's zone. Each date gets the times of it
+// the events cover, an event across midnight cut per date.
+TEST(HolidayImport, TimedEventsAreReadOnTheCalendarsClockWithTheTimesTheyCover) {
+    const std::string berlin =
+        "BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\nBEGIN:STANDARD\r\nDTSTART:19701025T030000\r\n"
+        "RRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\n"
+        "END:STANDARD\r\nBEGIN:DAYLIGHT\r\nDTSTART:19700329T020000\r\n"
+        "RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\n"
+        "END:DAYLIGHT\r\nEND:VTIMEZONE\r\n";
+    struct Case {
+        const char* name;
+        std::string events;
+        const char* zone;  // the calendar's; "" floating
+        const char* systemZone;
+        // each date: "YYYY-MM-DD HH:MM-HH:MM,..." ("all day" for an all-day one)
+        std::vector<std::string> covered;
+    };
+    const Case cases[] = {
+        {"UTC into New York: one date",
+         Event("DTSTART:20261224T170000Z\r\nDTEND:20261225T050000Z\r\n"),
+         "America/New_York",
+         "UTC",
+         {"2026-12-24 12:00-24:00"}},
+        {"a TZID into New York",
+         berlin + Event("DTSTART;TZID=Europe/Berlin:20261224T123000\r\n"
+                        "DTEND;TZID=Europe/Berlin:20261225T000000\r\n"),
+         "America/New_York",
+         "UTC",
+         {"2026-12-24 06:30-18:00"}},
+        {"floating times as written",
+         Event("DTSTART:20261224T123000\r\nDTEND:20261224T160000\r\n"),
+         "America/New_York",
+         "UTC",
+         {"2026-12-24 12:30-16:00"}},
+        {"across midnight, cut per date",
+         Event("DTSTART:20261231T220000Z\r\nDTEND:20270101T020000Z\r\n"),
+         "UTC",
+         "UTC",
+         {"2026-12-31 22:00-24:00", "2027-01-01 00:00-02:00"}},
+        {"a TZID on a floating calendar keeps its times",
+         berlin + Event("DTSTART;TZID=Europe/Berlin:20261224T123000\r\n"
+                        "DTEND;TZID=Europe/Berlin:20261224T170000\r\n"),
+         "",
+         "America/Sao_Paulo",
+         {"2026-12-24 12:30-17:00"}},
+        {"UTC on a floating calendar in the system's zone",
+         Event("DTSTART:20261224T150000Z\r\nDTEND:20261224T200000Z\r\n"),
+         "",
+         "America/Sao_Paulo",
+         {"2026-12-24 12:00-17:00"}},
+        {"yearly from a TZID, in New York",
+         berlin +
+             Event("DTSTART;TZID=Europe/Berlin:20261224T123000\r\n"
+                   "DTEND;TZID=Europe/Berlin:20261224T170000\r\nRRULE:FREQ=YEARLY;COUNT=2\r\n"),
+         "America/New_York",
+         "UTC",
+         {"2026-12-24 06:30-11:00", "2027-12-24 06:30-11:00"}},
+        {"all day beside a timed one",
+         Event("DTSTART;VALUE=DATE:20261224\r\n") +
+             Event("DTSTART:20261224T080000\r\nDTEND:20261224T090000\r\n"),
+         "",
+         "UTC",
+         {"2026-12-24 all day 08:00-09:00"}},
+    };
+    const char* before = std::getenv("TZ");
+    const std::string saved = before != nullptr ? before : "";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setenv("TZ", c.systemZone, 1);
+        tzset();
+        ImportClock clock;
+        if (*c.zone != '\0') {
+            clock.zone = zone::TimeZone::Locate(c.zone);
+            ASSERT_TRUE(clock.zone);
+        }
+        HolidayDates holidays;
+        ICalendarError error;
+        ASSERT_TRUE(ReadHolidayDates(Calendar(c.events), k2026, CivilDate{2027, 12, 31}, holidays,
+                                     error, kMostImportSteps, clock))
+            << error.reason;
+        std::vector<std::string> covered;
+        for (const HolidayDate& h : holidays.dates) {
+            std::string text = IsoDate(h.date) + (h.allDay ? " all day" : "");
+            for (size_t i = 0; i < h.times.size(); ++i) {
+                char times[32];
+                std::snprintf(times, sizeof times, "%s%02d:%02d-%02d:%02d", i == 0 ? " " : ",",
+                              h.times[i].first / 3600, h.times[i].first / 60 % 60,
+                              h.times[i].second / 3600, h.times[i].second / 60 % 60);
+                text += times;
+            }
+            covered.push_back(text);
+        }
+        EXPECT_EQ(covered, c.covered);
+    }
+    if (before != nullptr) {
+        setenv("TZ", saved.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <libical/ical.h>
 
+#include <chrono>
 #include <set>
 #include <string>
 #include <vector>
@@ -211,6 +212,84 @@ TEST_F(ICalendarExport, TheFileSaysItsTimesAreFloating) {
 
 TEST_F(ICalendarExport, AnUnknownCalendarGivesNothing) {
     EXPECT_EQ(WorkingTimeAsICalendar(m_set, 99, Day(2026, 3, 9), Day(2026, 3, 10), kStamp), "");
+}
+
+// A zoned calendar's export read back by libical with the file's own VTIMEZONE (which libical
+// expands itself, sharing nothing with the zone tables): every event is the very interval in
+// instants, across both switches of the year, also an interval that ends in the hour the clocks
+// repeat (written in UTC, as its wall-clock time would mean the earlier instant).
+TEST_F(ICalendarExport, AZonedCalendarsEventsReadBackAsTheSameInstants) {
+    struct Case {
+        const char* zone;
+        int year;
+    };
+    for (const Case& c : {Case{"Europe/Berlin", 2027}, Case{"America/St_Johns", 2026},
+                          Case{"Australia/Lord_Howe", 2027}, Case{"Asia/Kolkata", 2027},
+                          Case{"Pacific/Apia", 2011}}) {
+        SCOPED_TRACE(c.zone);
+        ASSERT_TRUE(m_set.SetCalendarTimeZone(2, c.zone));
+        // Night shifts, and on the first and the last Sunday of every month an early shift
+        // 01:00-02:30, which starts or ends in the repeated hour of the nights the clocks go back.
+        for (int month = 1; month <= 12; ++month) {
+            const COleDateTime first = Day(c.year, month, 1);
+            const COleDateTime firstSunday =
+                first + COleDateTimeSpan((8 - first.GetDayOfWeek()) % 7, 0, 0, 0);
+            m_set.SetCalendarException(2, firstSunday, firstSunday, At(1), At(2, 30));
+            const COleDateTime last =
+                Day(c.year + month / 12, month % 12 + 1, 1) - COleDateTimeSpan(1, 0, 0, 0);
+            const COleDateTime sunday =
+                last - COleDateTimeSpan((last.GetDayOfWeek() + 6) % 7, 0, 0, 0);
+            m_set.SetCalendarException(2, sunday, sunday, At(1), At(2, 30));
+        }
+        const std::chrono::sys_seconds from = *m_set.InstantOf(2, Day(c.year, 1, 1));
+        const std::chrono::sys_seconds to = *m_set.InstantOf(2, Day(c.year + 1, 1, 1));
+        std::vector<InstantInterval> intervals;
+        m_set.GetWorkingIntervals(2, from, to, intervals);
+        const std::string text = WorkingTimeAsICalendar(m_set, 2, from, to, kStamp);
+
+        icalcomponent* root = icalparser_parse_string(text.c_str());
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(icalcomponent_count_errors(root), 0);
+        icalcomponent* vtimezone =
+            icalcomponent_get_first_component(root, ICAL_VTIMEZONE_COMPONENT);
+        ASSERT_NE(vtimezone, nullptr);
+        icaltimezone* zone = icaltimezone_new();
+        ASSERT_TRUE(icaltimezone_set_component(zone, icalcomponent_new_clone(vtimezone)));
+        EXPECT_EQ(std::string(icaltimezone_get_tzid(zone)), c.zone);
+        std::vector<InstantInterval> read;
+        std::set<std::string> uids;
+        int inUtc = 0;
+        auto instantOf = [&](icalproperty* p, icaltimetype t) {
+            icalparameter* tzid = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER);
+            if (tzid == nullptr) {
+                EXPECT_TRUE(icaltime_is_utc(t));
+                ++inUtc;
+                return std::chrono::sys_seconds{std::chrono::seconds{icaltime_as_timet(t)}};
+            }
+            EXPECT_EQ(std::string(icalparameter_get_tzid(tzid)), c.zone);
+            return std::chrono::sys_seconds{
+                std::chrono::seconds{icaltime_as_timet_with_zone(t, zone)}};
+        };
+        for (icalcomponent* e = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT);
+             e != nullptr; e = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT)) {
+            icalproperty* start = icalcomponent_get_first_property(e, ICAL_DTSTART_PROPERTY);
+            icalproperty* end = icalcomponent_get_first_property(e, ICAL_DTEND_PROPERTY);
+            read.push_back({instantOf(start, icalproperty_get_dtstart(start)),
+                            instantOf(end, icalproperty_get_dtend(end))});
+            uids.insert(icalcomponent_get_uid(e));
+        }
+        ASSERT_EQ(read.size(), intervals.size());
+        for (size_t i = 0; i < read.size(); ++i) {
+            EXPECT_EQ(read[i], intervals[i]) << i;
+        }
+        EXPECT_EQ(uids.size(), intervals.size());
+        if (std::string(c.zone) == "Europe/Berlin") {
+            EXPECT_EQ(inUtc, 1) << "the early shift of 31 October ends in the repeated hour";
+            EXPECT_NE(text.find("X-WR-TIMEZONE:Europe/Berlin\r\n"), std::string::npos);
+        }
+        icaltimezone_free(zone, 1);
+        icalcomponent_free(root);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
+#include <optional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -81,6 +83,84 @@ TEST(WorkingTimeConcurrency, ThreadsThatAskAtOnceGetTheAnswersOfOne) {
     }
     for (int t = 0; t < kThreads; ++t) {
         EXPECT_TRUE(got[static_cast<size_t>(t)] == expected) << "thread " << t;
+    }
+}
+
+// The queries in instants on zoned calendars likewise, the indexes of the common years and of
+// the whole range (asked for by far instants) built by whichever thread needs them first.
+struct InstantQuestion {
+    int calendar;
+    std::int64_t from, to, work;  // seconds
+};
+
+std::vector<std::int64_t> AskInInstants(const CCalendar& set,
+                                        const std::vector<InstantQuestion>& questions) {
+    using std::chrono::seconds;
+    using std::chrono::sys_seconds;
+    std::vector<std::int64_t> a;
+    std::vector<InstantInterval> intervals;
+    auto count = [](const std::optional<sys_seconds>& t) {
+        return t ? t->time_since_epoch().count() : -1;
+    };
+    for (const InstantQuestion& q : questions) {
+        const sys_seconds from{seconds{q.from}};
+        const sys_seconds to{seconds{q.to}};
+        a.push_back(set.GetWorkingTime(q.calendar, from, to).count());
+        a.push_back(count(set.AddWorkingTime(q.calendar, from, seconds{q.work})));
+        a.push_back(count(set.AddWorkingTime(q.calendar, to, seconds{-q.work})));
+        a.push_back(count(set.NextWorkingMoment(q.calendar, from)));
+        a.push_back(count(set.PreviousWorkingMoment(q.calendar, to)));
+        a.push_back(set.IsWorkingMoment(q.calendar, from) ? 1 : 0);
+        set.GetWorkingIntervals(q.calendar, from, to, intervals);
+        a.push_back(static_cast<std::int64_t>(intervals.size()));
+    }
+    return a;
+}
+
+TEST(WorkingTimeConcurrency, ThreadsThatAskInInstantsAtOnceGetTheAnswersOfOne) {
+    CCalendar set;
+    std::mt19937 rng(11);
+    const char* zones[] = {"Europe/Berlin", "America/New_York", "Australia/Lord_Howe", "",
+                           "Pacific/Apia",  "Africa/Casablanca"};
+    for (int id = 1; id <= 6; ++id) {
+        set.AddNewCalendar(id, L"Random", false);
+        WorkingTimeReference model;
+        model.RandomizeWeek(rng, set, id);
+        model.RandomizeExceptions(rng, set, id, 46000);
+        ASSERT_TRUE(set.SetCalendarTimeZone(id, zones[id - 1]));
+    }
+    std::vector<InstantQuestion> questions;
+    for (int i = 0; i < 60; ++i) {
+        // Mostly 2026-2029, some in the 2400s.
+        const std::int64_t base = i % 5 == 0 ? 13600000000 : 1767225600;
+        const std::int64_t from = base + static_cast<std::int64_t>(rng() % 100000000);
+        questions.push_back({1 + i % 7, from, from + static_cast<std::int64_t>(rng() % 3000000),
+                             static_cast<std::int64_t>(rng() % 500000)});
+    }
+    const CCalendar alone(set);
+    const std::vector<std::int64_t> expected = AskInInstants(alone, questions);
+
+    set.MarkCalendarsChanged();
+    const CCalendar& shared = set;
+    constexpr int kThreads = 8;
+    std::atomic<int> ready{0};
+    std::vector<std::vector<std::int64_t>> got(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            ready.fetch_add(1);
+            while (ready.load() < kThreads) {
+            }
+            for (int round = 0; round < 3; ++round) {
+                got[static_cast<size_t>(t)] = AskInInstants(shared, questions);
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(got[static_cast<size_t>(t)], expected) << "thread " << t;
     }
 }
 

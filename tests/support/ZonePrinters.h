@@ -1,10 +1,16 @@
 // How the zone tests print the zone types in failure messages.
 #pragma once
 
+#include <chrono>
+#include <cstdio>
+#include <optional>
 #include <ostream>
 
+#include "platform/CivilDay.h"
+#include "platform/EpochSeconds.h"
 #include "platform/OffsetChange.h"
 #include "platform/ZoneTable.h"
+#include "service/InstantSink.h"
 
 namespace zone {
 
@@ -23,3 +29,26 @@ inline void PrintTo(const DayRun& run, std::ostream* os) {
 }
 
 }  // namespace zone
+
+// Instants as UTC times with their count: "2027-03-28T01:00:00Z (1837731600)".
+inline std::string UtcText(std::int64_t t) {
+    const civil::YearMonthDay d = civil::CivilOf(DayNumberOfEpochSeconds(t));
+    const int s = SecondOfDayOfEpochSeconds(t);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02dZ (%lld)", d.year, d.month,
+                  d.day, s / 3600, s / 60 % 60, s % 60, static_cast<long long>(t));
+    return text;
+}
+
+// Printers of the standard library's time points must live beside them for the tests to find
+// them.
+namespace std::chrono {
+inline void PrintTo(const sys_seconds& t, std::ostream* os) {
+    *os << UtcText(t.time_since_epoch().count());
+}
+}  // namespace std::chrono
+
+inline void PrintTo(const InstantInterval& i, std::ostream* os) {
+    *os << "[" << UtcText(i.start.time_since_epoch().count()) << ", "
+        << UtcText(i.end.time_since_epoch().count()) << ")";
+}

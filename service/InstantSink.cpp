@@ -1,0 +1,9 @@
+#include "service/InstantSink.h"
+
+void CInstantSink::AddRun(const InstantRun& run) {
+    for (std::int64_t w = 0; w < run.weeks; ++w) {
+        for (int i = 0; i < run.count; ++i) {
+            Add(run.Start(w, i), run.End(w, i));
+        }
+    }
+}
