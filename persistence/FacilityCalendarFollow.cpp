@@ -41,6 +41,7 @@ bool CFacilityCalendar::FindStoredChanges(const std::vector<int>& ids,
         }
         m_database->BeginTrans(DaoTransaction::read);
         scope.m_transaction = true;
+        findZoneTable();
     } catch (CDaoException* e) {
         e->Delete();
         return false;
@@ -52,7 +53,7 @@ bool CFacilityCalendar::FindStoredChanges(const std::vector<int>& ids,
         // The digest of the stored rows, summed as the load sums them.
         RowsDigest rows;
         bool stored = false;
-        if (!m_calendarSet->OpenForCalendar(m_database, id) ||
+        if (!readStoredZones(id) || !m_calendarSet->OpenForCalendar(m_database, id) ||
             !m_workingTimesSet->OpenForCalendar(m_database, id, -1) ||
             !m_exceptionSet->OpenForCalendar(m_database, id)) {
             return false;
@@ -66,6 +67,13 @@ bool CFacilityCalendar::FindStoredChanges(const std::vector<int>& ids,
         }
         for (; !m_exceptionSet->IsEOF(); m_exceptionSet->MoveNext()) {
             rows.Add(StoredRow(*m_exceptionSet));
+        }
+        // The zone row is one of the calendar's stored rows (read joined with CalendarSummary,
+        // as a load reads it).
+        if (const auto zones = m_zonesRead.find(id); zones != m_zonesRead.end()) {
+            for (const CString& zone : zones->second) {
+                rows.Add(TimeZoneRow(Utf8FromCString(zone)));
+            }
         }
         const auto snapshot = m_snapshots.find(id);
         const bool live = FindCalendar(id) != nullptr;

@@ -13,6 +13,7 @@
 #include "host/EditSession.h"
 #include "host/EditorFollower.h"
 #include "persistence/CalendarRevisions.h"
+#include "persistence/CalendarTimeZoneRows.h"
 #include "platform/Clock.h"
 #include "platform/dao/DatabaseAccess.h"
 #include "support/CalendarTablesFixture.h"
@@ -73,6 +74,7 @@ protected:
                 AddWeekday(id, day, true, {"08:00-12:00"});
             }
         }
+        ASSERT_TRUE(CreateCalendarTimeZoneTable(Db()));  // as init makes it
         ASSERT_TRUE(AddChangeNotices(Db()));
         m_other = Database().Connect();
     }
@@ -260,6 +262,36 @@ TEST_P(EditorFollow, ADeletedCalendarLeavesTheListAndOneThisEditorChangedIsOffer
             EXPECT_EQ(StoredTuesday(2), Strings{"07:00-11:00"});
         }
     }
+}
+
+// A calendar's zone is one of its stored rows: a zone given elsewhere is taken in, and a zone
+// row written again as it was is no change, even of a calendar this editor changed.
+TEST_P(EditorFollow, AZoneCommittedElsewhereIsTakenInAndOneWrittenAgainAsItWasIsNoChange) {
+    TheyCommit({"INSERT INTO CalendarTimeZone (CalendarID, TimeZone) VALUES (1, 'Europe/Berlin')"});
+    BoxAnswerer answerer(kChoiceTakeTheirsNow);
+    const EditSessionEnd end = Session([&](CDialogCalendar& d) {
+        ASSERT_EQ(m_set->GetCalendarTimeZoneName(1), "Europe/Berlin");
+        ApplyShifts(d, {42 + 2}, {"7", "11"});  // One's Tuesdays
+        TheyCommit(
+            {"DELETE FROM CalendarTimeZone WHERE CalendarID = 1",
+             "INSERT INTO CalendarTimeZone (CalendarID, TimeZone) VALUES (1, "
+             "'Europe/Berlin')",
+             "INSERT INTO CalendarTimeZone (CalendarID, TimeZone) VALUES (3, 'Asia/Tokyo')"});
+        EXPECT_TRUE(WithinASecond([&] {
+            return m_set->GetCalendarTimeZoneName(3) == "Asia/Tokyo";
+        })) << MsSince(m_committed)
+            << " ms";
+        QTest::qWait(300);
+        EXPECT_TRUE(answerer.Texts().empty()) << answerer.Texts()[0];
+        EXPECT_EQ(Tuesday(1), Strings{"07:00-11:00"});
+        ClickOk(d);
+    });
+    EXPECT_EQ(end.kind, EditSessionEnd::Kind::saved);
+    EXPECT_FALSE(end.failed) << end.failure;
+    EXPECT_EQ(StoredTuesday(1), Strings{"07:00-11:00"});
+    EXPECT_EQ(Database().Rows("SELECT CalendarID, TimeZone FROM CalendarTimeZone ORDER BY "
+                              "CalendarID"),
+              (TableRows{{"1", "Europe/Berlin"}, {"3", "Asia/Tokyo"}}));
 }
 
 WORKCAL_BOTH_ENGINES(EditorFollow);
