@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "persistence/CalendarRevisions.h"
 #include "support/TestDatabase.h"
 #include "support/WorkcalRun.h"
 
@@ -49,11 +50,11 @@ public:
     }
     std::string Out() const { return FileText(m_out); }
     std::string Err() const { return FileText(m_err); }
-    // Waits at most `ms` until `part` is in what it wrote to `stream`.
-    bool Says(const std::string& part, int ms = 2000, bool err = false) const {
+    // Waits at most `ms` until `part` is in what it wrote to `stream` (from byte `from` on).
+    bool Says(const std::string& part, int ms = 2000, bool err = false, size_t from = 0) const {
         const Clock::time_point start = Clock::now();
         while (Clock::now() - start < std::chrono::milliseconds(ms)) {
-            if ((err ? Err() : Out()).find(part) != std::string::npos) {
+            if ((err ? Err() : Out()).find(part, from) != std::string::npos) {
                 return true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -98,6 +99,42 @@ protected:
     WorkcalOutcome Run(const std::vector<std::string>& args) {
         return RunWorkcal(args, m_dir.Path());
     }
+    // Makes project `db` (its PostgreSQL schema `pg`, null for a SQLite file) one made before
+    // the zone table and the change notices: takes out the zone table and/or the revision table
+    // with every trigger that keeps it.
+    static void TakeOut(const std::string& db, TestDatabase* pg, bool zoneTable, bool notices) {
+        std::vector<CString> statements;
+        if (zoneTable) {
+            statements.push_back(L"DROP TABLE CalendarTimeZone");
+        }
+        if (notices && pg != nullptr) {
+            statements.push_back(L"DROP TABLE CalendarRevision CASCADE");
+            statements.push_back(L"DROP FUNCTION workcal_calendar_rows_changed() CASCADE");
+        } else if (notices) {
+            for (const WatchedCalendarTable& table : WatchedCalendarTables()) {
+                for (const char* kind : {"insert", "delete", "update", "update_old"}) {
+                    statements.push_back(L"DROP TRIGGER IF EXISTS workcal_revision_" + table.name +
+                                         L"_" + CStringFromUtf8(kind));
+                }
+            }
+            statements.push_back(L"DROP TABLE CalendarRevision");
+        }
+        Execute(db, pg, statements);
+    }
+    // Runs `statements` on a connection of its own to project `db` (`pg` as for TakeOut).
+    static void Execute(const std::string& db, TestDatabase* pg,
+                        const std::vector<CString>& statements) {
+        std::unique_ptr<CDaoDatabase> own;
+        CDaoDatabase* raw = pg != nullptr ? &pg->Db() : nullptr;
+        if (raw == nullptr) {
+            own = std::make_unique<CDaoDatabase>();
+            own->Open(CStringFromUtf8(db));
+            raw = own.get();
+        }
+        for (const CString& statement : statements) {
+            raw->Execute(statement);
+        }
+    }
 
     TempDir m_dir;
     std::unique_ptr<TestDatabase> m_database;
@@ -114,14 +151,18 @@ TEST_P(WatchCli, WritesALinePerCommittedChangeWithinASecondAndAnInterruptEndsItW
         // Each change, once committed, is written within a second (each awaited before the next,
         // so that none is folded into the next one's line).
         const auto within = [&](const std::vector<std::string>& args, const std::string& line) {
+            const size_t before = watcher.Out().size();
             ASSERT_EQ(Run(args).code, 0);
             const Clock::time_point committed = Clock::now();
-            EXPECT_TRUE(watcher.Says(line, 1000)) << line << " in\n" << watcher.Out();
+            EXPECT_TRUE(watcher.Says(line, 1000, false, before)) << line << " in\n"
+                                                                 << watcher.Out();
             EXPECT_LT(Clock::now() - committed, std::chrono::milliseconds(1000));
         };
         within({"new", m_db, "Late" + suffix},
                text ? "\"Late\" revision " : "\"name\": \"Late J\", \"change\": \"added\"");
         within({"week", m_db, "Late" + suffix, "--day", "mon=06:00-14:00"},
+               text ? "changed " : "\"name\": \"Late J\", \"change\": \"changed\"");
+        within({"zone", m_db, "Late" + suffix, "Europe/Berlin"},
                text ? "changed " : "\"name\": \"Late J\", \"change\": \"changed\"");
         within({"rename", m_db, "Late" + suffix, "Early" + suffix},
                text ? "\"Early\" (was \"Late\") revision "
@@ -140,30 +181,7 @@ TEST_P(WatchCli, WritesALinePerCommittedChangeWithinASecondAndAnInterruptEndsItW
 
 TEST_P(WatchCli, ADatabaseWithoutChangeNoticesIsRefusedAndInitAddMissingAddsThem) {
     // A project made before the notices: the revision table and its triggers gone.
-    TestDatabase* db = m_database.get();
-    std::unique_ptr<CDaoDatabase> own;
-    CDaoDatabase* raw = nullptr;
-    if (db != nullptr) {
-        raw = &db->Db();
-    } else {
-        own = std::make_unique<CDaoDatabase>();
-        own->Open(CStringFromUtf8(m_db));
-        raw = own.get();
-    }
-    if (GetParam() == TestEngine::Postgres) {
-        raw->Execute(L"DROP TABLE CalendarRevision CASCADE");
-        raw->Execute(L"DROP FUNCTION workcal_calendar_rows_changed() CASCADE");
-    } else {
-        for (const char* table :
-             {"CalendarSummary", "CalendarWorkingTimeSummary", "CalendarExceptionSummary"}) {
-            for (const char* kind : {"insert", "delete", "update", "update_old"}) {
-                raw->Execute(CStringFromUtf8(std::string("DROP TRIGGER workcal_revision_") + table +
-                                             "_" + kind));
-            }
-        }
-        raw->Execute(L"DROP TABLE CalendarRevision");
-    }
-    own.reset();
+    TakeOut(m_db, m_database.get(), false, true);
     WorkcalOutcome watched = Run({"watch", m_db});
     EXPECT_EQ(watched.code, 1);
     EXPECT_NE(watched.err.find("has no change notices (the table CalendarRevision); workcal init "
@@ -183,6 +201,68 @@ TEST_P(WatchCli, ADatabaseWithoutChangeNoticesIsRefusedAndInitAddMissingAddsThem
     ASSERT_EQ(Run({"rename", m_db, "Night", "Nights"}).code, 0);
     EXPECT_TRUE(watcher.Says("renamed 3 \"Nights\" (was \"Night\") revision 1")) << watcher.Out();
     EXPECT_EQ(watcher.End(SIGINT), 0);
+}
+
+// An older project gets what it lacks of the zone table and the change notices from init
+// --add-missing, and a zone set then is a change that a watcher reports.
+TEST_P(WatchCli, InitAddMissingGivesAProjectTheZoneTableAndNoticesThatCoverIt) {
+    struct Case {
+        const char* lacking;
+        bool zoneTable;
+        bool notices;
+        std::string told;   // by init without --add-missing
+        std::string added;  // what --add-missing says it created
+    };
+    const std::vector<Case> cases = {
+        {"the notices", false, true,
+         "(without change notices: workcal init --add-missing adds them)",
+         "the change notices (table CalendarRevision and its triggers)"},
+        {"the zone table", true, false,
+         "(it has no table CalendarTimeZone for the calendars' time zones: workcal init "
+         "--add-missing adds it)",
+         "the missing table CalendarTimeZone"},
+        {"both", true, true,
+         "(it has no table CalendarTimeZone for the calendars' time zones and no change notices: "
+         "workcal init --add-missing adds them)",
+         "the missing table CalendarTimeZone and the change notices (table CalendarRevision and "
+         "its triggers)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lacking);
+        std::unique_ptr<TestDatabase> pg;
+        std::string db = m_dir.File(std::string("older-") + c.lacking + ".db");
+        if (GetParam() == TestEngine::Postgres) {
+            pg = std::make_unique<TestDatabase>(GetParam());
+            db = pg->Path();
+        }
+        ASSERT_EQ(Run({"init", db, "--sample"}).code, 0);
+        TakeOut(db, pg.get(), c.zoneTable, c.notices);
+        // What a project lacks is told, and what --add-missing made (DB is shown at the start).
+        const auto endsWith = [](const std::string& text, const std::string& end) {
+            return text.size() >= end.size() &&
+                   text.compare(text.size() - end.size(), end.size(), end) == 0;
+        };
+        const std::string told = Run({"init", db}).out;
+        EXPECT_TRUE(endsWith(
+            told, " is a workcal project database already; nothing was changed " + c.told + "\n"))
+            << told;
+        const std::string added = Run({"init", db, "--add-missing"}).out;
+        EXPECT_EQ(added.rfind("Created " + c.added + " in ", 0), 0u) << added;
+        Watcher watcher(db, {}, m_dir.Path());
+        ASSERT_TRUE(watcher.Ready()) << watcher.Err();
+        ASSERT_EQ(Run({"zone", db, "Night", "Europe/Berlin"}).code, 0);
+        EXPECT_TRUE(watcher.Says("changed 3 \"Night\" revision ", 1000)) << watcher.Out();
+        // Another program changes the zone row alone.
+        const size_t before = watcher.Out().size();
+        Execute(db, pg.get(), {L"UPDATE CalendarTimeZone SET TimeZone = 'Asia/Tokyo'"});
+        EXPECT_TRUE(watcher.Says("changed 3 \"Night\" revision ", 1000, false, before))
+            << watcher.Out();
+        EXPECT_EQ(watcher.End(SIGINT), 0);
+        const std::string again = Run({"init", db, "--add-missing"}).out;
+        EXPECT_TRUE(
+            endsWith(again, " is a workcal project database already; nothing was changed\n"))
+            << again;
+    }
 }
 
 WORKCAL_BOTH_ENGINES(WatchCli);

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "persistence/CalendarRevisions.h"
+#include "persistence/CalendarTimeZoneRows.h"
 #include "persistence/CalendarWatch.h"
 #include "support/CalendarTablesFixture.h"
 
@@ -338,14 +339,26 @@ TEST_P(ChangeNotices, ADatabaseWithoutTheRevisionTableHasNoWatchAndSavesAsBefore
 // making the notices again keeps the revisions and covers what is there now.
 TEST_P(ChangeNotices, AddingTheNoticesAgainCoversTheZoneTableAndKeepsTheRevisions) {
     Commit({"UPDATE CalendarSummary SET CalendarName = 'Uno' WHERE CalendarID = 1"});
-    Database().Exec("CREATE TABLE CalendarTimeZone (CalendarID " +
-                    std::string(Database().IsSqlite() ? "INTEGER" : "integer") + ", TimeZone " +
-                    (Database().IsSqlite() ? "TEXT" : "varchar(255)") + ")");
+    ASSERT_TRUE(CreateCalendarTimeZoneTable(Db()));
     EXPECT_FALSE(AddChangeNotices(Db()));  // the table was there
     EXPECT_EQ(Stored().at(1), 1);
     Commit({"INSERT INTO CalendarTimeZone VALUES (2, 'Europe/Berlin')"});
     Commit({"UPDATE CalendarTimeZone SET TimeZone = TimeZone"});
     EXPECT_EQ(Stored(), (Revisions{{1, 1}, {2, 1}}));
+    // The library's save of a calendar's new zone is a change of that calendar alone.
+    CCalendarWatch watch;
+    ASSERT_TRUE(watch.Start(Database().Name()));
+    CFacilityCalendar set(&Db());
+    set.LoadCalendars();
+    ASSERT_TRUE(set.SetCalendarTimeZone(2, "Asia/Tokyo"));
+    set.SaveCalendars();
+    ASSERT_EQ(set.GetLastSaveOutcome().state, SaveState::saved);
+    const std::vector<CalendarChange> changes = ChangesUntil(watch, 2, 1000);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].kind, CalendarChange::Kind::changed);
+    EXPECT_EQ(changes[0].previousRevision, 1);
+    EXPECT_EQ(Stored().at(1), 1);
+    EXPECT_GT(Stored().at(2), 1);
 }
 
 // The database layer waits no longer than asked, and a lost connection is told as such.
