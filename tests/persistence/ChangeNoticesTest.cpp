@@ -509,6 +509,27 @@ TEST_P(ServerNotices, FiftyWatchersOnOneServerEachReportEveryChange) {
     }
 }
 
+// A read of the notified calendars that fails (here: their table locked by another session for
+// longer than the watch waits) is made again later, so the change is reported all the same.
+TEST_P(ServerNotices, AReadThatFailsIsMadeAgainAndNoChangeIsMissed) {
+    CCalendarWatch watch;
+    ASSERT_TRUE(watch.Start(Database().Name()));
+    watch.Database()->SetBusyTimeout(100);
+    Commit({"UPDATE CalendarSummary SET CalendarName = 'Uno' WHERE CalendarID = 1"});
+    auto blocker = Database().Connect();
+    blocker->BeginTrans();
+    dao::Run(*blocker, "LOCK TABLE CalendarRevision IN ACCESS EXCLUSIVE MODE");
+    const CalendarWatchReport failed = watch.Wait(1000);
+    EXPECT_TRUE(failed.changes.empty());
+    EXPECT_FALSE(failed.reason.IsEmpty());
+    EXPECT_FALSE(failed.lost);
+    blocker->Rollback();
+    const std::vector<CalendarChange> changes = ChangesUntil(watch, 1, 3000);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].kind, CalendarChange::Kind::renamed);
+    EXPECT_EQ(Utf8FromCString(changes[0].name), "Uno");
+}
+
 INSTANTIATE_TEST_SUITE_P(Server, ServerNotices, testing::Values(TestEngine::Postgres), EngineName);
 
 }  // namespace
