@@ -340,7 +340,8 @@ void Merge(CalendarWatchReport* earlier, CalendarWatchReport later) {
         *found = std::move(change);
         found->previousRevision = firstRevision;
         if (wasAdded && found->kind != CalendarChange::Kind::deleted) {
-            found->kind = CalendarChange::Kind::added;
+            found->kind = CalendarChange::Kind::added;  // under its latest name, and no other
+            found->previousName.Empty();
         } else if (found->kind == CalendarChange::Kind::renamed ||
                    found->kind == CalendarChange::Kind::changed) {
             found->previousName = firstName;

@@ -431,6 +431,57 @@ TEST_P(ChangeNotices, ABackgroundWatchIsReadWithoutWaitingAndItsHandleSaysWhenTh
     EXPECT_EQ(Utf8FromCString(changes.back().name), "Eins");
     EXPECT_EQ(Utf8FromCString(changes.front().previousName), "Uno");
     EXPECT_EQ(changes.front().kind, CalendarChange::Kind::renamed);
+    // Commits taken late together are one change per calendar: from the first state (revision,
+    // name) to the last.
+    struct Merged {
+        const char* what;
+        std::vector<std::string> commits;  // each committed alone
+        int id;
+        CalendarChange::Kind kind;
+        const char* name;
+        const char* previousName;
+    };
+    const std::vector<Merged> cases = {
+        {"renamed, then its rows changed",
+         {"UPDATE CalendarSummary SET CalendarName = 'Ein' WHERE CalendarID = 1",
+          "UPDATE CalendarWorkingTimeSummary SET FromTime1 = " + Time("06:00") +
+              " WHERE CalendarID = 1"},
+         1,
+         CalendarChange::Kind::renamed,
+         "Ein",
+         "Eins"},
+        {"added, then renamed",
+         {"INSERT INTO CalendarSummary VALUES (7, 'Sieben')",
+          "UPDATE CalendarSummary SET CalendarName = 'Seven' WHERE CalendarID = 7"},
+         7,
+         CalendarChange::Kind::added,
+         "Seven",
+         ""},
+        {"renamed and back",
+         {"UPDATE CalendarSummary SET CalendarName = 'Zwei' WHERE CalendarID = 2",
+          "UPDATE CalendarSummary SET CalendarName = 'Two' WHERE CalendarID = 2"},
+         2,
+         CalendarChange::Kind::changed,
+         "Two",
+         ""},
+    };
+    for (const Merged& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Revisions before = Stored();
+        for (const std::string& sql : c.commits) {
+            Commit({sql});
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));  // both reported by then
+        const CalendarWatchReport merged = watch.TakeReport();
+        ASSERT_EQ(merged.changes.size(), 1u);
+        const CalendarChange& change = merged.changes[0];
+        EXPECT_EQ(change.id, c.id);
+        EXPECT_EQ(change.kind, c.kind);
+        EXPECT_EQ(Utf8FromCString(change.name), c.name);
+        EXPECT_EQ(Utf8FromCString(change.previousName), c.previousName);
+        EXPECT_EQ(change.previousRevision, before.count(c.id) != 0 ? before.at(c.id) : 0);
+        EXPECT_EQ(change.revision, Stored().at(c.id));
+    }
 }
 
 WORKCAL_BOTH_ENGINES(ChangeNotices);
