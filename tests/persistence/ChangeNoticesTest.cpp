@@ -378,6 +378,13 @@ TEST_P(ChangeNotices, TheDatabaseLayersWaitEndsWhenAskedAndTellsALostConnection)
         EXPECT_EQ(listener->GetChangeSocket(), -1);
         EXPECT_TRUE(listener->WaitForChanges(1000, &payloads));  // data_version moved
         EXPECT_FALSE(listener->WaitForChanges(0, &payloads));
+        // A writer holding the file while it commits is "not yet", then its commit is seen.
+        auto writer = Database().Connect();
+        dao::Run(*writer, "BEGIN EXCLUSIVE");
+        dao::Run(*writer, "UPDATE CalendarSummary SET CalendarName = 'Un' WHERE CalendarID = 1");
+        EXPECT_FALSE(listener->WaitForChanges(100, &payloads));
+        dao::Run(*writer, "COMMIT");
+        EXPECT_TRUE(listener->WaitForChanges(1000, &payloads));
         return;
     }
     EXPECT_FALSE(listener->WaitForChanges(300, &payloads));  // not our channel
