@@ -43,6 +43,7 @@ install(DIRECTORY ${WORKCAL_HEADER_FOLDERS}
   FILES_MATCHING PATTERN "*.h"
   REGEX "platform/dao/(Engine|DatabaseAccess|PostgresWait|QueryText)\\.h$" EXCLUDE
   REGEX "platform/ZoneDatabase\\.h$" EXCLUDE
+  REGEX "platform/(Program|LazyLibrary)\\.h$" EXCLUDE
   REGEX "platform/ui/WindowHost\\.h$" EXCLUDE
   ${WORKCAL_NO_UI_HEADERS}
   REGEX "interchange/(ICalendarText|ICalendarSource|RuleExpansion|RuleGivesDates)\\.h$" EXCLUDE
@@ -94,15 +95,35 @@ foreach(package IN LISTS WORKCAL_LIBRARIES)
     DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endforeach()
 
+# The programs and their documents are the component "programs" too (cmake --install BUILD
+# --component programs installs just them).
 if(WORKCAL_HOST)
-  set_target_properties(workcal_cli PROPERTIES
-    INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
-  install(TARGETS workcal_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # The programs of a shared build find the installed libraries from where they lie; those of a
+  # static build need no library of ours, and get no run path at all: given one to install,
+  # CMake pads the build tree's run path with empty entries to make room for it, and the
+  # dynamic loader searches an empty entry as the current folder.
+  if(BUILD_SHARED_LIBS)
+    set_target_properties(workcal_cli PROPERTIES
+      INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
+  endif()
+  install(TARGETS workcal_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
+  # The Calendar Editor's program, which `workcal edit` runs; not on PATH (one command, workcal).
+  if(WORKCAL_UI)
+    if(BUILD_SHARED_LIBS)
+      file(RELATIVE_PATH WORKCAL_LIBEXEC_TO_LIBDIR "${CMAKE_INSTALL_FULL_LIBEXECDIR}"
+           "${CMAKE_INSTALL_FULL_LIBDIR}")
+      set_target_properties(workcal_edit PROPERTIES
+        INSTALL_RPATH "$ORIGIN/${WORKCAL_LIBEXEC_TO_LIBDIR}")
+    endif()
+    install(TARGETS workcal_edit RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}
+            COMPONENT programs)
+  endif()
   if(EXISTS ${PROJECT_SOURCE_DIR}/docs/workcal.1)
-    install(FILES docs/workcal.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES docs/workcal.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT programs)
   endif()
   if(EXISTS ${PROJECT_SOURCE_DIR}/scripts/workcal-completion.bash)
     install(FILES scripts/workcal-completion.bash
-      DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME workcal)
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME workcal
+      COMPONENT programs)
   endif()
 endif()

@@ -12,7 +12,7 @@
 namespace {
 
 int Run(const Arguments& args) {
-    Options options(args, {"from", "to"}, {});
+    Options options(args, {"from", "to"}, {kDropUnreadableOption});
     options.ExpectPositional({"DB", "CALENDAR"});
     const std::string db = options.Positional()[0];
     COleDateTime from;
@@ -28,16 +28,20 @@ int Run(const Arguments& args) {
         return 0;
     }
     set.Calendar(id).SetModified(true);
-    SaveAtomically(project.Database(), set, db);
+    const auto dropped = SaveAtomically(project.Database(), set, db, UnreadableRowsOption(options));
     std::cout << "Gave " << removed << (removed == 1 ? " date" : " dates") << " of "
               << CalendarText(set, id) << " back to the weekly pattern\n";
+    PrintRemovedRows(set, dropped);
     return 0;
 }
 
 }  // namespace
 
 const Command kDefaultCommand = {
-    "default", "DB CALENDAR --from DATE --to DATE", "give dates back to the weekly pattern",
+    "default", "DB CALENDAR --from DATE --to DATE [--drop-unreadable]",
+    "give dates back to the weekly pattern",
     "Removes the exceptions of every date from --from to --to (2026-12-24; both included), as\n"
-    "the editor's Default button does: the dates follow their weekday's shifts again.\n",
+    "the editor's Default button does: the dates follow their weekday's shifts again.\n\n"
+    "  --drop-unreadable   let the save remove stored rows that could not be read (workcal show\n"
+    "                      lists them); without it, a save that would remove any saves nothing\n",
     Run};

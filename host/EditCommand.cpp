@@ -5,6 +5,7 @@
 
 #include "dialogs/DialogCalendar.h"
 #include "dialogs/Module.h"
+#include "host/EditHelp.h"
 #include "host/EditSession.h"
 #include "host/EditorFollower.h"
 #include "host/Options.h"
@@ -154,15 +155,4 @@ int Run(const Arguments& args) {
 
 }  // namespace
 
-const Command kEditCommand = {
-    "edit", "DB [CALENDAR]", "edit the calendars in the Calendar Editor",
-    "Opens the Calendar Editor on the user's display with every calendar of DB, showing\n"
-    "CALENDAR (an id or a name; else the calendar the database lists last). OK saves every\n"
-    "calendar; Cancel saves nothing. After a save that did not store everything, a box offers\n"
-    "Retry, Edit (the editor again on the same changes) or Discard; calendars someone else\n"
-    "changed meanwhile are named in one box (Overwrite their changes, Take theirs, Back to the\n"
-    "editor). Before a save would remove stored rows that could not be read, a Yes/No box lists\n"
-    "them. Exit 0 when everything is saved or after Cancel, 1 after Discard. F1 opens the user\n"
-    "manual (docs/manual.html, installed in PREFIX/share/doc/workcal). Needs a display (DISPLAY\n"
-    "or WAYLAND_DISPLAY).\n",
-    Run};
+const Command kEditCommand = {"edit", kEditUsage, kEditSummary, kEditHelp, Run};

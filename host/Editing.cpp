@@ -50,8 +50,58 @@ void DatePeriod(const Options& options, COleDateTime& from, COleDateTime& to) {
     }
 }
 
-void SaveAtomically(CDaoDatabase& database, CFacilityCalendar& set, const std::string& db) {
-    (void)database;             // the set saves through the database it was made with
+UnreadableRows UnreadableRowsOption(const Options& options) {
+    return options.Flag(kDropUnreadableOption) ? UnreadableRows::drop : UnreadableRows::keep;
+}
+
+std::string UnreadableRowCount(size_t count) {
+    return std::to_string(count) + " stored row" + (count == 1 ? "" : "s") +
+           " that could not be read";
+}
+
+std::string UnreadableRowLines(CCalendar& set,
+                               const std::vector<CFacilityCalendar::LoadNote>& rows) {
+    std::string lines;
+    for (const CFacilityCalendar::LoadNote& note : rows) {
+        lines += "  " + CalendarText(set, note.calendar) + ": " + TerminalText(Text(note.row)) +
+                 ": " + TerminalText(Text(note.reason)) + "\n";
+    }
+    return lines;
+}
+
+void PrintRemovedRows(CCalendar& set, const std::vector<CFacilityCalendar::LoadNote>& removed) {
+    if (!removed.empty()) {
+        std::printf("Removed %s (--drop-unreadable):\n%s",
+                    UnreadableRowCount(removed.size()).c_str(),
+                    UnreadableRowLines(set, removed).c_str());
+    }
+}
+
+void PrintRowsTheSaveWouldRemove(CFacilityCalendar& set, UnreadableRows unreadable) {
+    const std::vector<CFacilityCalendar::LoadNote> rows = set.GetRowsTheNextSaveRemoves();
+    if (!rows.empty()) {
+        std::printf("The save would remove %s%s:\n%s", UnreadableRowCount(rows.size()).c_str(),
+                    unreadable == UnreadableRows::keep ? ", and so needs --drop-unreadable" : "",
+                    UnreadableRowLines(set, rows).c_str());
+    }
+}
+
+std::vector<CFacilityCalendar::LoadNote> SaveAtomically(CDaoDatabase& database,
+                                                        CFacilityCalendar& set,
+                                                        const std::string& db,
+                                                        UnreadableRows unreadable) {
+    (void)database;  // the set saves through the database it was made with
+    // The save rewrites a calendar from what the set holds, and the load could not read these
+    // rows into it: they would be gone without a word.
+    const std::vector<CFacilityCalendar::LoadNote> removed = set.GetRowsTheNextSaveRemoves();
+    if (!removed.empty() && unreadable == UnreadableRows::keep) {
+        std::string lines = UnreadableRowLines(set, removed);
+        lines.pop_back();  // the last line break: main ends the message
+        Fail(ShownName(db) + ": nothing was saved: the save would remove " +
+             UnreadableRowCount(removed.size()) + ":\n" + lines +
+             "\nAdd --drop-unreadable to remove " + (removed.size() == 1 ? "it" : "them") +
+             " and save, or mend the stored rows first (workcal show lists them).");
+    }
     MessageCollector messages;  // the library's boxes: the outcome says it in one sentence
     set.SetSavePolicy(SavePolicy::allOrNothing);
     try {
@@ -62,7 +112,7 @@ void SaveAtomically(CDaoDatabase& database, CFacilityCalendar& set, const std::s
     const SaveOutcome& outcome = set.GetLastSaveOutcome();
     switch (outcome.state) {
         case SaveState::saved:
-            return;
+            return removed;
         case SaveState::unknown:
             Fail(ShownName(db) + ": " + Text(outcome.reason) +
                  " (workcal show tells what is stored now)");

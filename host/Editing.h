@@ -44,12 +44,34 @@ CString CheckCalendarName(CCalendar& set, const std::string& name, int renamed =
 // "calendar 7 "Night"", for messages.
 std::string CalendarText(CCalendar& set, int id);
 
+// Whether a save may remove the stored rows that the load could not read, which it cannot write
+// back (--drop-unreadable gives `drop`; every command that saves the set takes it).
+enum class UnreadableRows { keep, drop };
+inline constexpr const char* kDropUnreadableOption = "drop-unreadable";
+UnreadableRows UnreadableRowsOption(const Options& options);
+
 // Writes the whole set with the library's save, every change or none (SavePolicy::allOrNothing):
 // a failing write, or a calendar someone else changed meanwhile, rolls it all back. Fails with
 // the outcome's one sentence otherwise ("DB: nothing was saved: the database is read-only"); a
 // COMMIT the server did not confirm is told as stored or not once the library found out, and
 // as "may have been stored" when it could not.
-void SaveAtomically(CDaoDatabase& database, CFacilityCalendar& set, const std::string& db);
+// Before it saves: when the save would remove stored rows that could not be read
+// (CFacilityCalendar::GetRowsTheNextSaveRemoves), it saves nothing and fails listing them, with
+// the way on, unless `unreadable` is `drop`. Returns the rows the save removed.
+std::vector<CFacilityCalendar::LoadNote> SaveAtomically(CDaoDatabase& database,
+                                                        CFacilityCalendar& set,
+                                                        const std::string& db,
+                                                        UnreadableRows unreadable);
+
+// The rows, one a line: "  calendar 1 "Standard": ROW: REASON\n".
+std::string UnreadableRowLines(CCalendar& set,
+                               const std::vector<CFacilityCalendar::LoadNote>& rows);
+// "1 stored row that could not be read" / "2 stored rows ...".
+std::string UnreadableRowCount(size_t count);
+// After the command's own confirmation: which rows its save removed (nothing when none).
+void PrintRemovedRows(CCalendar& set, const std::vector<CFacilityCalendar::LoadNote>& removed);
+// For a command that saves nothing (--dry-run): which rows its save would remove.
+void PrintRowsTheSaveWouldRemove(CFacilityCalendar& set, UnreadableRows unreadable);
 
 // Runs `write`, which changes rows the set's save leaves alone and returns how many (negative
 // when it could not), inside one write transaction. Rolls back and fails with "DB: nothing was

@@ -16,7 +16,7 @@ std::string Dates(int n) {
 }
 
 int Run(const Arguments& args) {
-    Options options(args, {"from", "to", "shifts"}, {"off"});
+    Options options(args, {"from", "to", "shifts"}, {"off", kDropUnreadableOption});
     options.ExpectPositional({"DB", "CALENDAR"});
     const std::string db = options.Positional()[0];
     COleDateTime from;
@@ -36,7 +36,7 @@ int Run(const Arguments& args) {
     const int id = project.Calendar(options.Positional()[1]);
     const int hadShifts = ReplaceCalendarExceptions(set, id, from, to, shifts);
     set.Calendar(id).SetModified(true);
-    SaveAtomically(project.Database(), set, db);
+    const auto removed = SaveAtomically(project.Database(), set, db, UnreadableRowsOption(options));
 
     const int dates =
         static_cast<int>(std::llround(ToContinuousDays(to.m_dt) - ToContinuousDays(from.m_dt))) + 1;
@@ -58,13 +58,14 @@ int Run(const Arguments& args) {
     std::cout << (shifts.IsEmpty() ? "Made " : "Gave ") << Dates(dates) << " of "
               << CalendarText(set, id) << (shifts.IsEmpty() ? " " : " ") << what << " ("
               << IsoDate(from) << (dates > 1 ? " to " + IsoDate(to) : "") << ")\n";
+    PrintRemovedRows(set, removed);
     return 0;
 }
 
 }  // namespace
 
 const Command kExceptCommand = {
-    "except", "DB CALENDAR --from DATE --to DATE (--off | --shifts SHIFTS)",
+    "except", "DB CALENDAR --from DATE --to DATE (--off | --shifts SHIFTS) [--drop-unreadable]",
     "give dates shifts of their own, or make them non-working",
     "Every date from --from to --to (2026-12-24; both included) gets an exception in place of\n"
     "its weekday's shifts; whatever exception a date had before is replaced, so --off makes it\n"
@@ -72,5 +73,7 @@ const Command kExceptCommand = {
     "weekly pattern.\n\n"
     "  --off             the dates are non-working\n"
     "  --shifts SHIFTS   the dates are worked in these shifts: FROM-TO times of day in order,\n"
-    "                    like 06:00-14:00,14:30-22:00, checked as the editor checks its rows\n",
+    "                    like 06:00-14:00,14:30-22:00, checked as the editor checks its rows\n"
+    "  --drop-unreadable let the save remove stored rows that could not be read (workcal show\n"
+    "                    lists them); without it, a save that would remove any saves nothing\n",
     Run};

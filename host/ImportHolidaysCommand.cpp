@@ -42,7 +42,8 @@ std::string ShiftsLeftText(const CMultiWorkShift& shifts) {
 // a date keeps refuses the whole import.
 int ImportPartly(CFacilityCalendar& set, int id, const std::string& calendar,
                  const HolidayDates& holidays, bool dryRun, const std::string& db,
-                 CDaoDatabase& database, const std::string& file, const std::string& skipped) {
+                 CDaoDatabase& database, const std::string& file, const std::string& skipped,
+                 UnreadableRows unreadable) {
     struct Change {
         COleDateTime date;
         CMultiWorkShift shifts;
@@ -92,19 +93,21 @@ int ImportPartly(CFacilityCalendar& set, int id, const std::string& calendar,
     if (dryRun) {
         std::cout << "Would take the events' times out of " << Plural(changes.size(), "date")
                   << " of " << calendar << rest << "; nothing was saved (--dry-run)\n";
+        PrintRowsTheSaveWouldRemove(set, unreadable);
         return 0;
     }
     for (const Change& change : changes) {
         ReplaceCalendarExceptions(set, id, change.date, change.date, change.shifts);
     }
-    SaveAtomically(database, set, db);
+    const auto removed = SaveAtomically(database, set, db, unreadable);
     std::cout << "Took the events' times out of " << Plural(changes.size(), "date") << " of "
               << calendar << rest << "\n";
+    PrintRemovedRows(set, removed);
     return 0;
 }
 
 int Run(const Arguments& args) {
-    Options options(args, {"from", "to"}, {"dry-run", "partial"});
+    Options options(args, {"from", "to"}, {"dry-run", "partial", kDropUnreadableOption});
     options.ExpectPositional({"DB", "CALENDAR", "FILE.ics"});
     const std::string db = options.Positional()[0];
     const std::string file = options.Positional()[2];
@@ -139,7 +142,7 @@ int Run(const Arguments& args) {
                                         : "; " + Plural(holidays.outsideRange, "date") +
                                               " outside 100-01-01 to 9999-12-31 skipped";
         return ImportPartly(set, id, calendar, holidays, dryRun, db, project.Database(), file,
-                            skipped);
+                            skipped, UnreadableRowsOption(options));
     }
 
     // A date whose exception already makes it non-working is left as it is; when no date
@@ -189,18 +192,21 @@ int Run(const Arguments& args) {
         std::cout << "Would make " << Plural(changed, "date") << " of " << calendar
                   << " non-working" << own << already << skipped
                   << "; nothing was saved (--dry-run)\n";
+        PrintRowsTheSaveWouldRemove(set, UnreadableRowsOption(options));
         return 0;
     }
-    SaveAtomically(project.Database(), set, db);
+    const auto removed = SaveAtomically(project.Database(), set, db, UnreadableRowsOption(options));
     std::cout << "Made " << Plural(changed, "date") << " of " << calendar << " non-working" << own
               << already << skipped << "\n";
+    PrintRemovedRows(set, removed);
     return 0;
 }
 
 }  // namespace
 
 const Command kImportHolidaysCommand = {
-    "import-holidays", "DB CALENDAR FILE.ics --from DATE --to DATE [--partial] [--dry-run]",
+    "import-holidays",
+    "DB CALENDAR FILE.ics --from DATE --to DATE [--partial] [--dry-run] [--drop-unreadable]",
     "make the dates of an iCalendar file's events non-working",
     "Every event of FILE.ics that falls between the two dates (2026-01-01; both included) makes\n"
     "the dates it covers non-working in CALENDAR, also dates that had shifts of their own: each\n"
@@ -222,6 +228,8 @@ const Command kImportHolidaysCommand = {
     "written. A file that cannot be read as iCalendar is refused with the reason (and the line,\n"
     "where it can be told), and nothing changes; so is a file whose events would take too long\n"
     "to expand.\n\n"
-    "  --partial   take only the events' times out of the working time (see above)\n"
-    "  --dry-run   list the dates (with the events' names) and change nothing\n",
+    "  --partial           take only the events' times out of the working time (see above)\n"
+    "  --dry-run           list the dates (with the events' names) and change nothing\n"
+    "  --drop-unreadable   let the save remove stored rows that could not be read (workcal show\n"
+    "                      lists them); without it, a save that would remove any saves nothing\n",
     Run};

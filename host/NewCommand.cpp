@@ -12,7 +12,7 @@
 namespace {
 
 int Run(const Arguments& args) {
-    Options options(args, {"copy-of", "zone"}, {"floating"});
+    Options options(args, {"copy-of", "zone"}, {"floating", kDropUnreadableOption});
     options.ExpectPositional({"DB", "NAME"});
     const std::string db = options.Positional()[0];
     const auto zoneOption = options.Value("zone");
@@ -50,18 +50,19 @@ int Run(const Arguments& args) {
     if (zoneOption || options.Flag("floating")) {
         set.SetCalendarTimeZone(id, found);
     }
-    SaveAtomically(project.Database(), set, db);
+    const auto removed = SaveAtomically(project.Database(), set, db, UnreadableRowsOption(options));
     const std::string zoneName = set.GetCalendarTimeZoneName(id);
     std::cout << "Created " << CalendarText(set, id)
               << (source != -1 ? " as a copy of " + CalendarText(set, source) : std::string())
               << (zoneName.empty() ? std::string() : " in " + zoneName) << "\n";
+    PrintRemovedRows(set, removed);
     return 0;
 }
 
 }  // namespace
 
 const Command kNewCommand = {
-    "new", "DB NAME [--copy-of CALENDAR] [--zone ZONE | --floating]",
+    "new", "DB NAME [--copy-of CALENDAR] [--zone ZONE | --floating] [--drop-unreadable]",
     "add a calendar, blank or as a copy of another",
     "The new calendar's id is drawn as the New Calendar dialog draws it: never 0, -1 or 1 to\n"
     "100000, and never an id in use. NAME must not be empty and no calendar may have it yet\n"
@@ -70,5 +71,8 @@ const Command kNewCommand = {
     "controls (U+202A-202E, U+2066-2069), none of U+200B, U+2060 and U+FEFF.\n\n"
     "  --copy-of CALENDAR   start with CALENDAR's weekly pattern, exceptions and time zone\n"
     "  --zone ZONE          give it the time zone ZONE (Europe/Berlin; see workcal zone)\n"
-    "  --floating           give it no time zone, also when the calendar copied has one\n",
+    "  --floating           give it no time zone, also when the calendar copied has one\n"
+    "  --drop-unreadable    let the save remove stored rows that could not be read (workcal\n"
+    "                       show lists them); without it, a save that would remove any saves\n"
+    "                       nothing\n",
     Run};

@@ -12,7 +12,7 @@
 namespace {
 
 int Run(const Arguments& args) {
-    Options options(args, {"day"}, {}, {"day"});
+    Options options(args, {"day"}, {kDropUnreadableOption}, {"day"});
     options.ExpectPositional({"DB", "CALENDAR"});
     const std::string db = options.Positional()[0];
     const std::vector<std::string> specs = options.Values("day");
@@ -48,7 +48,7 @@ int Run(const Arguments& args) {
         }
     }
     set.Calendar(id).SetModified(true);
-    SaveAtomically(project.Database(), set, db);
+    const auto removed = SaveAtomically(project.Database(), set, db, UnreadableRowsOption(options));
 
     std::cout << "Weekly pattern of " << CalendarText(set, id) << ":\n";
     Array<COleDateTime> starts;
@@ -57,13 +57,14 @@ int Run(const Arguments& args) {
         set.GetCalendarShifts(id, static_cast<DataCalendar::WeekDay>(day), starts, ends);
         std::printf("  %-10s %s\n", WeekdayName(day).c_str(), ShiftsText(starts, ends).c_str());
     }
+    PrintRemovedRows(set, removed);
     return 0;
 }
 
 }  // namespace
 
 const Command kWeekCommand = {
-    "week", "DB CALENDAR --day DAY=SHIFTS [--day DAY=SHIFTS ...]",
+    "week", "DB CALENDAR --day DAY=SHIFTS [--day DAY=SHIFTS ...] [--drop-unreadable]",
     "set the shifts of weekdays in a calendar's weekly pattern",
     "Each --day replaces the shifts of its weekdays; the other weekdays stay as they are.\n"
     "DAY is a weekday (mon, tue, ... or monday, ...) or a range of them (mon-fri). SHIFTS is a\n"
@@ -71,5 +72,7 @@ const Command kWeekCommand = {
     "each shift starts after the one before ends), at most five, or off for none. They are\n"
     "checked as the editor checks its five rows, with its messages. A night shift is two:\n"
     "22:00-24:00 on its day and 00:00-06:00 on the next. Each weekday is named once.\n\n"
+    "  --drop-unreadable   let the save remove stored rows that could not be read (workcal show\n"
+    "                      lists them); without it, a save that would remove any saves nothing\n\n"
     "  workcal week site.db Standard --day mon-fri=08:00-12:00,13:00-17:00 --day sat=off\n",
     Run};

@@ -11,7 +11,7 @@
 namespace {
 
 int Run(const Arguments& args) {
-    Options options(args, {}, {"floating"});
+    Options options(args, {}, {"floating", kDropUnreadableOption});
     const bool floating = options.Flag("floating");
     const size_t count = options.Positional().size();
     if (floating && count == 3) {
@@ -45,20 +45,22 @@ int Run(const Arguments& args) {
         UsageError(reason);
     }
     set.Calendar(id).SetModified(true);
-    SaveAtomically(project.Database(), set, db);
+    const auto removed = SaveAtomically(project.Database(), set, db, UnreadableRowsOption(options));
     if (zone.empty()) {
         std::printf("Removed the time zone of %s: its times are wall-clock times of no zone\n",
                     calendar.c_str());
     } else {
         std::printf("Gave %s the time zone %s\n", calendar.c_str(), zone.c_str());
     }
+    PrintRemovedRows(set, removed);
     return 0;
 }
 
 }  // namespace
 
 const Command kZoneCommand = {
-    "zone", "DB CALENDAR [ZONE | --floating]", "show, set or remove the time zone of a calendar",
+    "zone", "DB CALENDAR [ZONE | --floating] [--drop-unreadable]",
+    "show, set or remove the time zone of a calendar",
     "ZONE is a time zone of the system's zone database, named as it names them\n"
     "(Europe/Berlin, America/New_York, UTC). A calendar with a zone works on the wall-clock\n"
     "times of that zone: its shifts are times of each date there, and its moments are instants\n"
@@ -66,5 +68,7 @@ const Command kZoneCommand = {
     "occurs on its date to the last instant its end occurs: an hour the clocks repeat is\n"
     "worked whole, a time in an hour they skip is the moment of the switch.\n"
     "Without ZONE, tells the calendar's zone.\n\n"
-    "  --floating   remove the zone: the calendar's times are wall-clock times of no zone\n",
+    "  --floating          remove the zone: the calendar's times are wall-clock times of no zone\n"
+    "  --drop-unreadable   let the save remove stored rows that could not be read (workcal show\n"
+    "                      lists them); without it, a save that would remove any saves nothing\n",
     Run};

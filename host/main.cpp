@@ -1,19 +1,13 @@
 // workcal: create, inspect, query and draw the working-time calendars of a project database.
 #include <clocale>
 #include <cstdio>
-#include <cstring>
-#include <iostream>
 #include <string>
 
+#include "host/CommandRun.h"
 #include "host/Commands.h"
 #include "host/Options.h"
 #include "host/Session.h"
 #include "host/TextOutput.h"
-#include "platform/File.h"
-
-#ifndef WORKCAL_VERSION
-#define WORKCAL_VERSION "unknown"
-#endif
 
 namespace {
 
@@ -32,25 +26,6 @@ void PrintUsage(std::FILE* out) {
         "that starts with - is taken as it is. Exit codes: 0 done, 1 failed, 2 bad usage.\n");
 }
 
-void PrintCommandHelp(const Command& c) {
-    std::printf("usage: workcal %s %s\n\n%s.\n", c.name, c.usage, c.summary);
-    if (*c.help != '\0') {
-        std::printf("\n%s", c.help);
-    }
-}
-
-bool IsHelpOption(const std::string& a) {
-    return a == "-h" || a == "--help";
-}
-
-bool IsVersionOption(const std::string& a) {
-    return a == "-V" || a == "--version";
-}
-
-void PrintVersion() {
-    std::printf("workcal %s\n", WORKCAL_VERSION);
-}
-
 const Command* FindCommand(const std::string& name) {
     for (const Command& c : Commands()) {
         if (name == c.name) {
@@ -58,25 +33,6 @@ const Command* FindCommand(const std::string& name) {
         }
     }
     return nullptr;
-}
-
-// What was written to standard output has reached it, or else the run failed: output into a full
-// disk is no result. Says why, with the system's words. But a command that stored its change
-// has done its work: it succeeds and says that only the confirmation was lost, so that a script
-// does not make the change again.
-int Finished(int code, const std::string& who) {
-    std::string reason;
-    if (!FlushOutput(stdout, &reason)) {
-        if (code == 0 && ChangeStored()) {
-            std::cerr << who
-                      << ": the change was saved, but its confirmation could not be written: "
-                      << reason << "\n";
-            return 0;
-        }
-        std::cerr << who << ": cannot write the output: " << reason << "\n";
-        return code == 0 ? kExitFailure : code;
-    }
-    return code;
 }
 
 }  // namespace
@@ -117,33 +73,5 @@ int main(int argc, char** argv) {
         PrintUsage(stderr);
         return kExitUsage;
     }
-    const std::string who = std::string("workcal ") + c->name;
-    Arguments args(argv + 2, argv + argc);
-    // -h and -V anywhere among the options (not after --, which ends them) are answered first.
-    for (const std::string& a : args) {
-        if (a == "--") {
-            break;
-        }
-        if (IsHelpOption(a)) {
-            PrintCommandHelp(*c);
-            return Finished(0, who);
-        }
-        if (IsVersionOption(a)) {
-            PrintVersion();
-            return Finished(0, who);
-        }
-    }
-    try {
-        return Finished(c->run(args), who);
-    } catch (const CliError& e) {
-        std::cerr << "workcal " << c->name << ": " << e.message << "\n";
-        if (e.code == kExitUsage) {
-            std::cerr << "usage: workcal " << c->name << " " << c->usage << "\n";
-        }
-        return e.code;
-    } catch (CDaoException* e) {
-        std::cerr << "workcal " << c->name << ": database error: " << Text(TakeDaoExceptionText(e))
-                  << "\n";
-        return kExitFailure;
-    }
+    return RunCommand(*c, Arguments(argv + 2, argv + argc));
 }

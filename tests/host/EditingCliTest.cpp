@@ -360,6 +360,110 @@ TEST_F(EditingCli, AChangeSavedWhoseConfirmationCannotBeWrittenSucceedsAndSaysSo
         << none.err;
 }
 
+// Stored rows the load could not read are not written back by a save of their calendar. A command
+// whose save would remove some says which and why, and saves nothing unless --drop-unreadable is
+// given; a dry run lists them; saves of other calendars, rename and delete keep them.
+TEST_F(EditingCli, ASaveThatWouldRemoveUnreadableRowsNamesThemAndNeedsDropUnreadable) {
+    std::ofstream(m_dir.File("new-year.ics"))
+        << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\n"
+           "UID:ny\r\nDTSTAMP:20260101T000000Z\r\nDTSTART;VALUE=DATE:20270101\r\n"
+           "SUMMARY:New Year\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    {
+        CDaoDatabase db;
+        db.Open(CStringFromUtf8(Db()));
+        db.Execute(
+            L"INSERT INTO CalendarExceptionSummary (CalendarID, FromDate, ToDate, Working) "
+            L"VALUES (1, '2026-12-26 00:00:00', '2026-12-24 00:00:00', 0)");
+        db.Execute(
+            L"INSERT INTO CalendarExceptionSummary (CalendarID, FromDate, ToDate, Working, "
+            L"FromTime1) VALUES (1, '2026-12-30 00:00:00', '2026-12-30 00:00:00', 1, "
+            L"'1899-12-30 08:00:00')");
+    }
+    const std::string rows =
+        "  calendar 1 \"Standard\": CalendarExceptionSummary row 2026-12-26 to 2026-12-24: "
+        "FromDate is after ToDate\n"
+        "  calendar 1 \"Standard\": CalendarExceptionSummary row 2026-12-30 to 2026-12-30: "
+        "FromTime1 has no ToTime1\n";
+    // As show lists them, under the calendar.
+    const std::string listed =
+        "\nSkipped when loading:\n"
+        "  CalendarExceptionSummary row 2026-12-26 to 2026-12-24: FromDate is after ToDate\n"
+        "  CalendarExceptionSummary row 2026-12-30 to 2026-12-30: FromTime1 has no ToTime1\n";
+    const std::filesystem::path project = Db();
+    const std::filesystem::path unreadable = m_dir.File("unreadable.db");
+    std::filesystem::copy_file(project, unreadable);
+    struct Case {
+        std::vector<std::string> args;  // after DB
+        const char* shows;              // a line of show Standard after the change
+    };
+    const Case cases[] = {
+        {{"week", "Standard", "--day", "sat=09:00-12:00"}, "  Saturday   09:00-12:00\n"},
+        {{"except", "Standard", "--from", "2026-03-02", "--to", "2026-03-02", "--off"},
+         "  2026-03-02                non-working\n"},
+        {{"default", "Standard", "--from", "2026-05-01", "--to", "2026-05-01"},
+         "  2026-04-03 to 2026-04-06  non-working\n  2026-12-24"},
+        {{"import-holidays", "Standard", "new-year.ics", "--from", "2027-01-01", "--to",
+          "2027-01-01"},
+         "  2026-12-30 to 2027-01-01  non-working\n"},
+        {{"import-holidays", "Standard", "new-year.ics", "--from", "2027-01-01", "--to",
+          "2027-01-01", "--partial"},
+         "  2026-12-30 to 2027-01-01  non-working\n"},
+        {{"zone", "Standard", "Europe/Berlin"}, "Time zone: Europe/Berlin\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        std::filesystem::copy_file(unreadable, project,
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin() + 1, Db());
+        const std::string before = FileText(Db());
+        const WorkcalOutcome refused = Do(args);
+        EXPECT_EQ(refused.code, 1);
+        EXPECT_EQ(refused.out, "");
+        EXPECT_EQ(refused.err, "workcal " + c.args[0] + ": " + Db() +
+                                   ": nothing was saved: the save would remove 2 stored rows "
+                                   "that could not be read:\n" +
+                                   rows +
+                                   "Add --drop-unreadable to remove them and save, or mend the "
+                                   "stored rows first (workcal show lists them).\n");
+        EXPECT_TRUE(FileText(Db()) == before) << "nothing was written";
+        EXPECT_NE(Show("Standard").find(listed), std::string::npos) << "still listed";
+
+        args.push_back("--drop-unreadable");
+        const WorkcalOutcome dropped = Do(args);
+        EXPECT_EQ(dropped.code, 0) << dropped.err;
+        EXPECT_NE(
+            dropped.out.find(
+                "\nRemoved 2 stored rows that could not be read (--drop-unreadable):\n" + rows),
+            std::string::npos)
+            << dropped.out;
+        const std::string show = Show("Standard");
+        EXPECT_NE(show.find(c.shows), std::string::npos) << show;
+        EXPECT_EQ(show.find("Skipped"), std::string::npos) << show;
+    }
+
+    // A dry run says what the save would remove.
+    std::filesystem::copy_file(unreadable, project,
+                               std::filesystem::copy_options::overwrite_existing);
+    const WorkcalOutcome dryRun = Do({"import-holidays", Db(), "Standard", "new-year.ics", "--from",
+                                      "2027-01-01", "--to", "2027-01-01", "--dry-run"});
+    EXPECT_EQ(dryRun.code, 0) << dryRun.err;
+    EXPECT_NE(dryRun.out.find("; nothing was saved (--dry-run)\nThe save would remove 2 stored "
+                              "rows that could not be read, and so needs --drop-unreadable:\n" +
+                              rows),
+              std::string::npos)
+        << dryRun.out;
+    // A save that writes other calendars only leaves this one's rows as they are: nothing to
+    // ask. Nor do rename and delete, which write rows of their own.
+    const WorkcalOutcome other = Do({"week", Db(), "Night", "--day", "sat=08:00-12:00"});
+    EXPECT_EQ(other.code, 0) << other.err;
+    EXPECT_EQ(other.out.find("Removed"), std::string::npos) << other.out;
+    EXPECT_EQ(Do({"new", Db(), "Site B"}).code, 0);
+    EXPECT_EQ(Do({"rename", Db(), "Standard", "Day"}).code, 0);
+    EXPECT_EQ(Do({"delete", Db(), "Night"}).code, 0);
+    EXPECT_NE(Show("Day").find(listed), std::string::npos);
+}
+
 TEST(EditingCliOnPostgres, EditsReachTheServer) {
     if (PostgresTestUri() == nullptr) {
         GTEST_SKIP() << "WORKCAL_TEST_PG_URI is not set: run the tests through ctest";
