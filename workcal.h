@@ -40,6 +40,7 @@
 #include "service/Calendar.h"
 #include "service/CalendarIds.h"
 #include "service/CalendarNames.h"
+#include "service/Crew.h"
 #include "service/InstantSink.h"
 #include "service/WorkingIntervalSink.h"
 

@@ -47,7 +47,7 @@ install(DIRECTORY ${WORKCAL_HEADER_FOLDERS}
   REGEX "platform/ui/WindowHost\\.h$" EXCLUDE
   ${WORKCAL_NO_UI_HEADERS}
   REGEX "interchange/(ICalendarText|ICalendarSource|RuleExpansion|RuleGivesDates)\\.h$" EXCLUDE
-  REGEX "service/(IntervalWalk|IntervalPlacement|SplitShift|WorkingTimeIndex|ZonedIndex)\\.h$" EXCLUDE)
+  REGEX "service/(IntervalWalk|IntervalPlacement|SplitShift|WorkingTimeIndex|ZonedIndex|CrewSources|CrewSweep|CrewTimeline)\\.h$" EXCLUDE)
 
 install(TARGETS workcal workcal_ical EXPORT workcalTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}

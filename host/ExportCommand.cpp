@@ -5,6 +5,7 @@
 
 #include "host/CalendarClock.h"
 #include "host/Commands.h"
+#include "host/CrewOptions.h"
 #include "host/Editing.h"
 #include "host/Options.h"
 #include "host/Session.h"
@@ -16,7 +17,7 @@
 namespace {
 
 int Run(const Arguments& args) {
-    Options options(args, {"from", "to", "output"}, {});
+    Options options(args, WithCrewOptions({"from", "to", "output"}), {}, CrewRepeatable());
     options.ExpectPositional({"DB", "CALENDAR"});
     const std::string db = options.Positional()[0];
     options.Required("from");
@@ -31,27 +32,28 @@ int Run(const Arguments& args) {
     if (*output != "-" && !IsPostgresUri(db) && IsSameFile(*output, db)) {
         UsageError("-o " + *output + " is the database itself");
     }
+    CrewChoice crew(options);
     LoadedProject project(db);
     CFacilityCalendar& set = project.Set();
-    const int id = project.Calendar(options.Positional()[1]);
+    const AskedCalendars asked(project, options.Positional()[1], crew);
 
-    const CalendarClock clock(set, id, false);
+    const CalendarClock clock(set, asked.ClockCalendar(), false);
     std::string text;
     size_t count = 0;
     if (clock.Zoned()) {
         const std::chrono::sys_seconds from = clock.Instant(fromMoment);
         const std::chrono::sys_seconds to = clock.Instant(toMoment);
         CheckPeriod(fromMoment, from, toMoment, to);
-        text = WorkingTimeAsICalendar(set, id, from, to, std::time(nullptr));
+        text = asked.ICalendar(from, to, std::time(nullptr));
         std::vector<InstantInterval> intervals;
-        set.GetWorkingIntervals(id, from, to, intervals);
+        asked.GetWorkingIntervals(from, to, intervals);
         count = intervals.size();
     } else {
         const COleDateTime from = clock.WallClock(fromMoment);
         const COleDateTime to = clock.WallClock(toMoment);
-        text = WorkingTimeAsICalendar(set, id, from, to, std::time(nullptr));
+        text = asked.ICalendar(from, to, std::time(nullptr));
         std::vector<WorkingInterval> intervals;
-        set.GetWorkingIntervals(id, from, to, intervals);
+        asked.GetWorkingIntervals(from, to, intervals);
         count = intervals.size();
     }
     if (*output == "-") {
@@ -62,16 +64,15 @@ int Run(const Arguments& args) {
     if (!WriteFile(*output, text, &reason)) {
         Fail(*output + ": cannot write the file: " + reason);
     }
-    std::cout << "Wrote " << count << " working interval" << (count == 1 ? "" : "s")
-              << " of calendar " << id << " \"" << TerminalText(Text(set.Calendar(id).GetName()))
-              << "\" to " << *output << "\n";
+    std::cout << "Wrote " << count << " working interval" << (count == 1 ? "" : "s") << " of "
+              << asked.What() << " to " << *output << "\n";
     return 0;
 }
 
 }  // namespace
 
 const Command kExportCommand = {
-    "export", "DB CALENDAR --from T --to T -o FILE.ics",
+    "export", "DB CALENDAR --from T --to T -o FILE.ics " WORKCAL_CREW_USAGE,
     "write a calendar's working time as an iCalendar file",
     "Each working interval between the two moments (as workcal times lists them) becomes one\n"
     "event, named after the calendar, that a calendar program shows as busy. T is a local time\n"
@@ -81,5 +82,8 @@ const Command kExportCommand = {
     "one they are times of its zone (TZID, with the zone's rules as a VTIMEZONE); T may then\n"
     "carry its UTC offset. Each event's UID is made of the calendar id and the interval's\n"
     "start, so exporting again (or a longer period) gives the same events the same UIDs.\n\n"
-    "  -o FILE.ics   the file to write (replaced if it exists); -o - writes to standard output\n",
+    "  -o FILE.ics   the file to write (replaced if it exists); -o - writes to standard output\n" WORKCAL_CREW_HELP
+    "\nWith --with, the events are the crew's common working time, named after the crew, and\n"
+    "their UIDs are made of the crew's ids in ascending order, K and each interval's start\n"
+    "(workcal-crew-3.7-k2-20260302T080000), so that they never meet one calendar's events.\n",
     Run};

@@ -4,6 +4,7 @@
 
 #include "host/CalendarClock.h"
 #include "host/Commands.h"
+#include "host/CrewOptions.h"
 #include "host/Duration.h"
 #include "host/Editing.h"
 #include "host/Options.h"
@@ -15,7 +16,7 @@
 namespace {
 
 int Run(const Arguments& args) {
-    Options options(args, {"from", "to", "format"}, {"utc"});
+    Options options(args, WithCrewOptions({"from", "to", "format"}), {"utc"}, CrewRepeatable());
     options.ExpectPositional({"DB", "CALENDAR"});
     const std::string db = options.Positional()[0];
     options.Required("from");
@@ -27,10 +28,11 @@ int Run(const Arguments& args) {
     const GivenMoment fromMoment = GivenMomentOption(options, "from");
     const GivenMoment toMoment = GivenMomentOption(options, "to");
     CheckPeriod(fromMoment, toMoment);
+    CrewChoice crew(options);
     LoadedProject project(db);
     CFacilityCalendar& set = project.Set();
-    const int id = project.Calendar(options.Positional()[1]);
-    const CalendarClock clock(set, id, options.Flag("utc"));
+    const AskedCalendars asked(project, options.Positional()[1], crew);
+    const CalendarClock clock(set, asked.ClockCalendar(), options.Flag("utc"));
 
     std::string fromText;
     std::string toText;
@@ -40,14 +42,14 @@ int Run(const Arguments& args) {
         const std::chrono::sys_seconds from = clock.Instant(fromMoment);
         const std::chrono::sys_seconds to = clock.Instant(toMoment);
         CheckPeriod(fromMoment, from, toMoment, to);
-        worked = COleDateTimeSpan(static_cast<double>(set.GetWorkingTime(id, from, to).count()) /
+        worked = COleDateTimeSpan(static_cast<double>(asked.GetWorkingTime(from, to).count()) /
                                   kSecondsPerDay);
         fromText = clock.Iso(from);
         toText = clock.Iso(to);
     } else {
         const COleDateTime from = clock.WallClock(fromMoment);
         const COleDateTime to = clock.WallClock(toMoment);
-        worked = set.GetWorkingTime(id, from, to);
+        worked = asked.GetWorkingTime(from, to);
         fromText = IsoMoment(from);
         toText = IsoMoment(to);
     }
@@ -65,7 +67,7 @@ int Run(const Arguments& args) {
 }  // namespace
 
 const Command kHoursCommand = {
-    "hours", "DB CALENDAR --from T --to T [--format text|json] [--utc]",
+    "hours", "DB CALENDAR --from T --to T [--format text|json] [--utc] " WORKCAL_CREW_USAGE,
     "the working time of a calendar between two moments",
     "T is a local time in ISO 8601: 2026-03-02, 2026-03-02T08:00 or 2026-03-02T08:00:30;\n"
     "T24:00 is the end of the day. Time that two stored shifts share counts once.\n"
@@ -75,5 +77,5 @@ const Command kHoursCommand = {
     "  --format text   hours and minutes, like 40:00 (default)\n"
     "  --format json   {\"from\": ..., \"to\": ..., \"seconds\": ..., \"hours\": \"40:00\"};\n"
     "                  a zoned calendar's moments with their offset\n"
-    "  --utc           a zoned calendar's moments in UTC (2027-03-28T04:00:00Z)\n",
+    "  --utc           a zoned calendar's moments in UTC (2027-03-28T04:00:00Z)\n" WORKCAL_CREW_HELP,
     Run};

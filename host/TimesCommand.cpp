@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "host/CalendarClock.h"
+#include "host/CrewOptions.h"
 #include "host/Editing.h"
 #include "host/Options.h"
 #include "host/Session.h"
@@ -322,7 +323,7 @@ private:
 };
 
 int Run(const Arguments& args) {
-    Options options(args, {"from", "to", "format"}, {"utc"});
+    Options options(args, WithCrewOptions({"from", "to", "format"}), {"utc"}, CrewRepeatable());
     options.ExpectPositional({"DB", "CALENDAR"});
     const std::string db = options.Positional()[0];
     options.Required("from");
@@ -334,9 +335,11 @@ int Run(const Arguments& args) {
     const GivenMoment fromMoment = GivenMomentOption(options, "from");
     const GivenMoment toMoment = GivenMomentOption(options, "to");
     CheckPeriod(fromMoment, toMoment);
+    CrewChoice crew(options);
     LoadedProject project(db);
     CFacilityCalendar& set = project.Set();
-    const int id = project.Calendar(options.Positional()[1]);
+    const AskedCalendars asked(project, options.Positional()[1], crew);
+    const int id = asked.ClockCalendar();
     const CSingleCalendar* calendar = set.FindCalendar(id);
     if (calendar == nullptr) {
         Fail(ShownName(db) + ": calendar " + std::to_string(id) + " is gone");
@@ -347,8 +350,8 @@ int Run(const Arguments& args) {
         const std::chrono::sys_seconds to = clock.Instant(toMoment);
         CheckPeriod(fromMoment, from, toMoment, to);
         ZonedIntervalWriter writer(format, clock);
-        set.WalkWorkingIntervals(id, from, to, writer);
-        writer.Finish(set.GetWorkingTime(id, from, to).count());
+        asked.WalkWorkingIntervals(from, to, writer);
+        writer.Finish(asked.GetWorkingTime(from, to).count());
         return 0;
     }
     const COleDateTime from = clock.WallClock(fromMoment);
@@ -357,9 +360,9 @@ int Run(const Arguments& args) {
     // The one walk of the working-time list, written as it goes: the same intervals as one
     // GetCalendarTimeList call, without holding the period's list.
     IntervalWriter writer(format);
-    set.WalkWorkingIntervals(id, from, to, writer);
+    asked.WalkWorkingIntervals(from, to, writer);
     // Stored shifts may overlap: the total counts every moment once.
-    const COleDateTimeSpan total = set.GetWorkingTime(id, from, to);
+    const COleDateTimeSpan total = asked.GetWorkingTime(from, to);
     writer.Finish(std::llround(total.GetTotalDays() * kSecondsPerDay));
     return 0;
 }
@@ -367,7 +370,7 @@ int Run(const Arguments& args) {
 }  // namespace
 
 const Command kTimesCommand = {
-    "times", "DB CALENDAR --from T --to T [--format text|csv|json] [--utc]",
+    "times", "DB CALENDAR --from T --to T [--format text|csv|json] [--utc] " WORKCAL_CREW_USAGE,
     "the working intervals of a calendar between two moments",
     "T is a local time in ISO 8601: 2026-03-02, 2026-03-02T08:00 or 2026-03-02T08:00:30;\n"
     "T24:00 is the end of the day. A date alone is its 00:00, so --to 2026-03-06 ends as\n"
@@ -380,7 +383,8 @@ const Command kTimesCommand = {
     "  --format csv    a header start,end and one interval a line\n"
     "  --format json   {\"intervals\": [{\"start\": ..., \"end\": ..., \"seconds\": N}, ...],\n"
     "                  \"total_seconds\": N}\n"
-    "  --utc           a zoned calendar's intervals in UTC (2027-03-28T04:00:00Z)\n\n"
+    "  --utc           a zoned calendar's intervals in UTC (2027-03-28T04:00:00Z)\n" WORKCAL_CREW_HELP
+    "\n"
     "Intervals that touch (a night shift across midnight) are one. Each is written as soon as\n"
     "it is complete, so a long period starts printing at once. The total is the working time\n"
     "of the period: time that two stored shifts share counts once.\n",

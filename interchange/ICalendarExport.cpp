@@ -2,6 +2,7 @@
 
 #include <libical/ical.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -58,8 +59,17 @@ icalproperty* XProperty(const char* name, const std::string& text) {
     return p;
 }
 
-// A VCALENDAR that publishes the working time of the calendar named `name`.
-IcalComponent PublishedCalendar(const std::string& name) {
+// "20260302T080000".
+std::string StampOf(const icaltimetype& t) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d%02d%02dT%02d%02d%02d", t.year, t.month, t.day, t.hour,
+                  t.minute, t.second);
+    return text;
+}
+
+// A VCALENDAR that publishes working time, named `name` (of the time zone `zoneName`, if any).
+IcalComponent WorkingTimeCalendar(const std::string& name, const std::string& description,
+                                  const std::string& zoneName = {}) {
     IcalComponent root(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
     icalcomponent* vcalendar = root.get();
     icalcomponent_add_property(vcalendar, icalproperty_new_version("2.0"));
@@ -67,12 +77,16 @@ IcalComponent PublishedCalendar(const std::string& name) {
     icalcomponent_add_property(vcalendar, icalproperty_new_calscale("GREGORIAN"));
     icalcomponent_add_property(vcalendar, icalproperty_new_method(ICAL_METHOD_PUBLISH));
     icalcomponent_add_property(vcalendar, XProperty("X-WR-CALNAME", name));
+    if (!zoneName.empty()) {
+        icalcomponent_add_property(vcalendar, XProperty("X-WR-TIMEZONE", zoneName));
+    }
+    icalcomponent_add_property(vcalendar, XProperty("X-WR-CALDESC", description));
     return root;
 }
 
-// One working interval as a busy event named `name`, from `dtstart` to `dtend`.
-void AddWorkingEvent(icalcomponent* vcalendar, const std::string& uid, icaltimetype dtstamp,
-                     icalproperty* dtstart, icalproperty* dtend, const std::string& name) {
+// A busy event from `start` to `end` named `name`.
+void AddBusyEvent(icalcomponent* vcalendar, const std::string& uid, const icaltimetype& dtstamp,
+                  icalproperty* dtstart, icalproperty* dtend, const std::string& name) {
     icalcomponent* event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
     icalcomponent_add_property(event, icalproperty_new_uid(uid.c_str()));
     icalcomponent_add_property(event, icalproperty_new_dtstamp(dtstamp));
@@ -83,14 +97,29 @@ void AddWorkingEvent(icalcomponent* vcalendar, const std::string& uid, icaltimet
     icalcomponent_add_component(vcalendar, event);
 }
 
+icaltimetype StampTime(std::time_t stamp) {
+    return icaltime_from_timet_with_zone(stamp, 0, icaltimezone_get_utc_timezone());
+}
+
+// Wall-clock intervals, each one busy event with the UID that `uidOf` gives its start.
+template <typename UidOf>
+std::string FloatingCalendar(const std::string& name, const std::string& description,
+                             const std::vector<WorkingInterval>& intervals, UidOf uidOf,
+                             std::time_t stamp) {
+    IcalComponent root = WorkingTimeCalendar(name, description);
+    const icaltimetype dtstamp = StampTime(stamp);
+    for (const WorkingInterval& interval : intervals) {
+        AddBusyEvent(root.get(), uidOf(interval.start), dtstamp,
+                     icalproperty_new_dtstart(FloatingTime(interval.start)),
+                     icalproperty_new_dtend(FloatingTime(interval.end)), name);
+    }
+    return IcalText(root.get());
+}
+
 }  // namespace
 
 std::string WorkingIntervalUid(int id, COleDateTime start) {
-    const icaltimetype t = FloatingTime(start);
-    char text[64];
-    std::snprintf(text, sizeof text, "workcal-%d-%04d%02d%02dT%02d%02d%02d", id, t.year, t.month,
-                  t.day, t.hour, t.minute, t.second);
-    return text;
+    return "workcal-" + std::to_string(id) + "-" + StampOf(FloatingTime(start));
 }
 
 std::string WorkingTimeAsICalendar(const CCalendar& set, int id, COleDateTime from, COleDateTime to,
@@ -102,24 +131,13 @@ std::string WorkingTimeAsICalendar(const CCalendar& set, int id, COleDateTime fr
     const std::string name = Utf8FromCString(calendar->GetName());
     std::vector<WorkingInterval> intervals;
     set.GetWorkingIntervals(id, from, to, intervals);
-
-    IcalComponent root = PublishedCalendar(name);
-    icalcomponent* vcalendar = root.get();
-    icalcomponent_add_property(
-        vcalendar,
-        XProperty("X-WR-CALDESC",
-                  "Working time of the workcal calendar " + name + " (id " + std::to_string(id) +
-                      "). The times are floating local times: the calendar has no time zone. "
-                      "Each time means the same clock time wherever it is read."));
-
-    const icaltimetype dtstamp =
-        icaltime_from_timet_with_zone(stamp, 0, icaltimezone_get_utc_timezone());
-    for (const WorkingInterval& interval : intervals) {
-        AddWorkingEvent(vcalendar, WorkingIntervalUid(id, interval.start), dtstamp,
-                        icalproperty_new_dtstart(FloatingTime(interval.start)),
-                        icalproperty_new_dtend(FloatingTime(interval.end)), name);
-    }
-    return IcalText(vcalendar);
+    return FloatingCalendar(
+        name,
+        "Working time of the workcal calendar " + name + " (id " + std::to_string(id) +
+            "). The times are floating local times: the calendar has no time zone. Each time "
+            "means the same clock time wherever it is read.",
+        intervals, [id](const COleDateTime& start) { return WorkingIntervalUid(id, start); },
+        stamp);
 }
 
 namespace {
@@ -161,14 +179,43 @@ icalcomponent* TimeZoneComponent(const zone::TimeZone& zone, std::int64_t first,
     return vtimezone;
 }
 
+// Intervals in instants as wall-clock times of `zone` (with its TZID and a VTIMEZONE of its
+// switches around the period [from, to)), each one busy event with the UID that `uidOf` gives
+// its start. A wall-clock time the clocks show twice is written as the instant in UTC, for
+// readers take it as one or the other occurrence.
+template <typename UidOf>
+std::string ZonedCalendar(const std::string& name, const std::string& description,
+                          const zone::TimeZone& zone, std::int64_t from, std::int64_t to,
+                          const std::vector<InstantInterval>& intervals, UidOf uidOf,
+                          std::time_t stamp) {
+    IcalComponent root = WorkingTimeCalendar(name, description, zone.Name());
+    icalcomponent* vcalendar = root.get();
+    constexpr std::int64_t kYear = 366 * 86400;
+    const std::int64_t first = std::max(from - kYear, kFirstEpochSecond);
+    const std::int64_t last = std::min(to + kYear, kLastEpochSecond);
+    icalcomponent_add_component(vcalendar, TimeZoneComponent(zone, first, last));
+    auto timeOf = [&zone](std::chrono::sys_seconds instant, icalproperty* (*make)(icaltimetype)) {
+        const std::int64_t local = zone.ToLocal(Count(instant));
+        if (zone.FromLocal(local).kind != zone::LocalInstants::Kind::once) {
+            return make(UtcTime(Count(instant)));
+        }
+        icalproperty* property = make(FloatingTime(local));
+        icalproperty_add_parameter(property, icalparameter_new_tzid(zone.Name().c_str()));
+        return property;
+    };
+    const icaltimetype dtstamp = StampTime(stamp);
+    for (const InstantInterval& interval : intervals) {
+        AddBusyEvent(vcalendar, uidOf(interval.start), dtstamp,
+                     timeOf(interval.start, icalproperty_new_dtstart),
+                     timeOf(interval.end, icalproperty_new_dtend), name);
+    }
+    return IcalText(vcalendar);
+}
+
 }  // namespace
 
 std::string WorkingIntervalUid(int id, std::chrono::sys_seconds start) {
-    const icaltimetype t = FloatingTime(Count(start));
-    char text[64];
-    std::snprintf(text, sizeof text, "workcal-%d-%04d%02d%02dT%02d%02d%02dZ", id, t.year, t.month,
-                  t.day, t.hour, t.minute, t.second);
-    return text;
+    return "workcal-" + std::to_string(id) + "-" + StampOf(FloatingTime(Count(start))) + "Z";
 }
 
 std::string WorkingTimeAsICalendar(const CCalendar& set, int id, std::chrono::sys_seconds from,
@@ -183,42 +230,84 @@ std::string WorkingTimeAsICalendar(const CCalendar& set, int id, std::chrono::sy
     const std::string name = Utf8FromCString(calendar->GetName());
     std::vector<InstantInterval> intervals;
     set.GetWorkingIntervals(id, from, to, intervals);
+    return ZonedCalendar(
+        name,
+        "Working time of the workcal calendar " + name + " (id " + std::to_string(id) +
+            "). The times are wall-clock times of " + zone->Name() + ".",
+        *zone, Count(from), Count(to), intervals,
+        [id](std::chrono::sys_seconds start) { return WorkingIntervalUid(id, start); }, stamp);
+}
 
-    IcalComponent root = PublishedCalendar(name);
-    icalcomponent* vcalendar = root.get();
-    icalcomponent_add_property(vcalendar, XProperty("X-WR-TIMEZONE", zone->Name()));
-    icalcomponent_add_property(
-        vcalendar,
-        XProperty("X-WR-CALDESC", "Working time of the workcal calendar " + name + " (id " +
-                                      std::to_string(id) + "). The times are wall-clock times of " +
-                                      zone->Name() + "."));
-    constexpr std::int64_t kYear = 366 * 86400;
-    const std::int64_t first = std::max(Count(from) - kYear, kFirstEpochSecond);
-    const std::int64_t last = std::min(Count(to) + kYear, kLastEpochSecond);
-    icalcomponent_add_component(vcalendar, TimeZoneComponent(*zone, first, last));
+namespace {
 
-    // A wall-clock time with the TZID where the clocks show it once; a time they show twice is
-    // written as the instant in UTC, for readers take it as one or the other occurrence.
-    auto timeOf = [&](std::chrono::sys_seconds instant) {
-        const std::int64_t local = set.LocalTimeOf(id, instant).time_since_epoch().count();
-        return zone->FromLocal(local).kind == zone::LocalInstants::Kind::once
-                   ? std::pair{FloatingTime(local), true}
-                   : std::pair{UtcTime(Count(instant)), false};
-    };
-    auto timeProperty = [&](icalproperty* property, bool zoned) {
-        if (zoned) {
-            icalproperty_add_parameter(property, icalparameter_new_tzid(zone->Name().c_str()));
-        }
-        return property;
-    };
-    const icaltimetype dtstamp =
-        icaltime_from_timet_with_zone(stamp, 0, icaltimezone_get_utc_timezone());
-    for (const InstantInterval& interval : intervals) {
-        const auto [start, startZoned] = timeOf(interval.start);
-        const auto [end, endZoned] = timeOf(interval.end);
-        AddWorkingEvent(vcalendar, WorkingIntervalUid(id, interval.start), dtstamp,
-                        timeProperty(icalproperty_new_dtstart(start), startZoned),
-                        timeProperty(icalproperty_new_dtend(end), endZoned), name);
+// "workcal-crew-3.7.12-k2-": the crew's ids in ascending order and K.
+std::string CrewUidPrefix(std::vector<int> ids, int atLeast) {
+    std::sort(ids.begin(), ids.end());
+    std::string uid = "workcal-crew-";
+    for (size_t i = 0; i < ids.size(); ++i) {
+        uid += (i > 0 ? "." : "") + std::to_string(ids[i]);
     }
-    return IcalText(vcalendar);
+    return uid + "-k" + std::to_string(atLeast) + "-";
+}
+
+std::string CrewDescription(const CCrew& crew) {
+    std::string ids;
+    for (const int id : crew.Calendars()) {
+        ids += (ids.empty() ? "" : ", ") + std::to_string(id);
+    }
+    const std::string who = static_cast<size_t>(crew.AtLeast()) == crew.Calendars().size()
+                                ? "all of them"
+                                : "at least " + std::to_string(crew.AtLeast()) + " of them";
+    return "The time in which the workcal calendars " + ids + " work together (" + who + ").";
+}
+
+}  // namespace
+
+std::string CrewIntervalUid(std::vector<int> ids, int atLeast, COleDateTime start) {
+    return CrewUidPrefix(std::move(ids), atLeast) + StampOf(FloatingTime(start));
+}
+
+std::string CrewIntervalUid(std::vector<int> ids, int atLeast, std::chrono::sys_seconds start) {
+    return CrewUidPrefix(std::move(ids), atLeast) + StampOf(FloatingTime(Count(start))) + "Z";
+}
+
+std::string CrewWorkingTimeAsICalendar(const CCrew& crew, const std::string& name,
+                                       COleDateTime from, COleDateTime to, std::time_t stamp) {
+    if (!crew.IsValid()) {
+        return {};
+    }
+    std::vector<WorkingInterval> intervals;
+    crew.GetWorkingIntervals(from, to, intervals);
+    return FloatingCalendar(
+        name,
+        CrewDescription(crew) +
+            " The times are floating local times: the calendars have no time zone. Each time "
+            "means the same clock time wherever it is read.",
+        intervals,
+        [&crew](const COleDateTime& start) {
+            return CrewIntervalUid(crew.Calendars(), crew.AtLeast(), start);
+        },
+        stamp);
+}
+
+std::string CrewWorkingTimeAsICalendar(const CCrew& crew, const std::string& name,
+                                       std::chrono::sys_seconds from, std::chrono::sys_seconds to,
+                                       std::time_t stamp) {
+    if (!crew.IsValid()) {
+        return {};
+    }
+    const std::shared_ptr<const zone::TimeZone> zone = crew.TimeZone();
+    if (!zone) {
+        return CrewWorkingTimeAsICalendar(crew, name, OleDateOfEpochSeconds(Count(from)),
+                                          OleDateOfEpochSeconds(Count(to)), stamp);
+    }
+    std::vector<InstantInterval> intervals;
+    crew.GetWorkingIntervals(from, to, intervals);
+    return ZonedCalendar(
+        name, CrewDescription(crew) + " The times are wall-clock times of " + zone->Name() + ".",
+        *zone, Count(from), Count(to), intervals,
+        [&crew](std::chrono::sys_seconds start) {
+            return CrewIntervalUid(crew.Calendars(), crew.AtLeast(), start);
+        },
+        stamp);
 }

@@ -5,8 +5,10 @@
 #include <chrono>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "service/Calendar.h"
+#include "service/Crew.h"
 
 // The working intervals of calendar `id` from `from` to `to` (those GetWorkingIntervals gives:
 // cut to the period, touching ones joined) as a VCALENDAR with one VEVENT each: a UID made of
@@ -37,3 +39,20 @@ std::string WorkingTimeAsICalendar(const CCalendar& set, int id, std::chrono::sy
 // The UID of the exported interval of zoned calendar `id` that starts at `start`:
 // "workcal-7-20270327T210000Z".
 std::string WorkingIntervalUid(int id, std::chrono::sys_seconds start);
+
+// The crew's intervals from `from` to `to` (CCrew::GetWorkingIntervals) in the same form: each
+// event named `name` (the crew's), with a UID of its own made of the crew's ids in ascending
+// order, K and the interval's start ("workcal-crew-3.7.12-k2-20260302T080000"), which no
+// calendar's export has and exporting the same crew again gives again. Empty for a crew that
+// cannot be asked.
+std::string CrewWorkingTimeAsICalendar(const CCrew& crew, const std::string& name,
+                                       COleDateTime from, COleDateTime to, std::time_t stamp);
+std::string CrewIntervalUid(std::vector<int> ids, int atLeast, COleDateTime start);
+
+// The same between two instants: for a crew of zoned calendars, times of the crew's zone (its
+// first calendar's) with its TZID and VTIMEZONE, as for a zoned calendar above, and UIDs with the
+// start in UTC ("workcal-crew-3.7-k2-20270327T210000Z"); for a floating crew, the form above.
+std::string CrewWorkingTimeAsICalendar(const CCrew& crew, const std::string& name,
+                                       std::chrono::sys_seconds from, std::chrono::sys_seconds to,
+                                       std::time_t stamp);
+std::string CrewIntervalUid(std::vector<int> ids, int atLeast, std::chrono::sys_seconds start);

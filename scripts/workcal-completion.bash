@@ -58,7 +58,7 @@ _workcal() {
             return
             ;;
         --from | --to | --start | --at | --month | --day | --shifts | --work | --select | \
-            --scale | --copy-of)
+            --scale | --copy-of | --with | --at-least)
             return  # a value of the user's own
             ;;
     esac

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -242,6 +243,9 @@ public:
     // Marks the index of every calendar stale; for hosts that change calendars through
     // references that they keep (see above).
     void MarkCalendarsChanged();
+    // A count that grows with every change the indexes are told of (each mark above), so that
+    // what is kept of answers (a CCrew's working time) knows when to drop it.
+    std::uint64_t WorkingTimeRevision() const;
 
     // --- Time zones ---
     // A calendar may have a time zone of the zone database ("Europe/Berlin"); without one it is

@@ -36,10 +36,7 @@ bool SplitTime(const COleDateTime& time, TimeParts& parts) {
     if (time.GetStatus() != COleDateTime::valid || !SplitOleDate(time.m_dt, &day, &secondOfDay)) {
         return false;  // its fields would be -1 and every moment built from them invalid
     }
-    parts.secondOfDay = secondOfDay;
-    parts.hours = kHourFractions[static_cast<size_t>(secondOfDay / 3600)];
-    parts.minutes = kMinuteFractions[static_cast<size_t>(secondOfDay / 60 % 60)];
-    parts.seconds = kSecondFractions[static_cast<size_t>(secondOfDay % 60)];
+    parts = TimePartsOf(secondOfDay);
     return true;
 }
 
@@ -48,6 +45,12 @@ bool SameTime(const COleDateTime& a, const COleDateTime& b) {
 }
 
 }  // namespace
+
+TimeParts TimePartsOf(int secondOfDay) {
+    return {secondOfDay, kHourFractions[static_cast<size_t>(secondOfDay / 3600)],
+            kMinuteFractions[static_cast<size_t>(secondOfDay / 60 % 60)],
+            kSecondFractions[static_cast<size_t>(secondOfDay % 60)]};
+}
 
 const COleDateTime& Midnight() {
     static const COleDateTime midnight = ParseMidnight();

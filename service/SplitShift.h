@@ -29,6 +29,9 @@ struct TimeParts {
     double seconds;   // second / 86400
 };
 
+// The fields of second `secondOfDay` (0..86399) of a day.
+TimeParts TimePartsOf(int secondOfDay);
+
 struct SplitShift {
     bool usable;          // both times are valid dates with fields, and it starts before 24:00
     bool endsAtMidnight;  // the end is midnight: 24:00, i.e. 00:00 of the next date

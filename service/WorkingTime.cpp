@@ -177,6 +177,10 @@ void CCalendar::MarkCalendarsChanged() {
     m_changes.MarkAll();
 }
 
+std::uint64_t CCalendar::WorkingTimeRevision() const {
+    return m_workingTime->Revision();
+}
+
 void CCalendar::markCalendarChanged(int id) {
     m_workingTime->MarkChanged(id);
     m_zonedTime->MarkChanged(id);

@@ -526,12 +526,14 @@ const CWorkingTimeIndex* CWorkingTimeIndexes::Get(int id, const CCalendar& set) 
 
 void CWorkingTimeIndexes::MarkChanged(int id) {
     std::unique_lock<std::shared_mutex> lock(m_mutex);
+    m_revision.fetch_add(1, std::memory_order_acq_rel);
     m_last.store(nullptr, std::memory_order_release);
     m_indexes.erase(id);
 }
 
 void CWorkingTimeIndexes::MarkAllChanged() {
     std::unique_lock<std::shared_mutex> lock(m_mutex);
+    m_revision.fetch_add(1, std::memory_order_acq_rel);
     m_last.store(nullptr, std::memory_order_release);
     m_indexes.clear();
 }

@@ -161,6 +161,8 @@ public:
     const CWorkingTimeIndex* Get(int id, const CCalendar& set);
     void MarkChanged(int id);
     void MarkAllChanged();
+    // Counts the changes marked so far.
+    std::uint64_t Revision() const { return m_revision.load(std::memory_order_acquire); }
 
 private:
     struct Entry {
@@ -172,6 +174,7 @@ private:
     // The entry found last, for the next query, which mostly asks about the same calendar: read
     // without the lock (entries go only when the set changes, which no query overlaps).
     std::atomic<const Entry*> m_last{nullptr};
+    std::atomic<std::uint64_t> m_revision{0};
 };
 
 // The moment of a valid date on the continuous scale, within a millisecond of a whole second

@@ -3,6 +3,7 @@
 // a program of its own so that CI runs it under ThreadSanitizer without the rest.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "service/Calendar.h"
+#include "service/Crew.h"
 #include "support/CalendarFixtures.h"
 #include "support/WorkingTimeReference.h"
 
@@ -153,6 +155,78 @@ TEST(WorkingTimeConcurrency, ThreadsThatAskInInstantsAtOnceGetTheAnswersOfOne) {
         AnswersOfThreadsAtOnce([&] { return AskInInstants(shared, questions); });
     for (size_t t = 0; t < got.size(); ++t) {
         EXPECT_EQ(got[t], expected) << "thread " << t;
+    }
+}
+
+// One crew asked from several threads at once: the working time it keeps is grown, and started
+// afresh elsewhere, by whichever thread needs more, while others read what it kept before.
+Answers AskCrew(const CCrew& crew, const std::vector<Question>& questions) {
+    Answers a;
+    std::vector<WorkingInterval> intervals;
+    for (const Question& q : questions) {
+        a.values.push_back(crew.GetWorkingTime(q.from, q.to).m_span);
+        a.values.push_back(crew.AddWorkingTime(q.from, COleDateTimeSpan(q.work)).m_dt);
+        a.values.push_back(crew.AddWorkingTime(q.to, COleDateTimeSpan(-q.work)).m_dt);
+        a.values.push_back(crew.NextWorkingMoment(q.from).m_dt);
+        a.values.push_back(crew.PreviousWorkingMoment(q.to).m_dt);
+        a.values.push_back(crew.IsWorkingMoment(q.from) ? 1.0 : 0.0);
+        crew.GetWorkingIntervals(q.from, q.to, intervals);
+        a.values.push_back(static_cast<double>(intervals.size()));
+    }
+    return a;
+}
+
+TEST(WorkingTimeConcurrency, ThreadsThatAskOneCrewAtOnceGetTheAnswersOfOne) {
+    CCalendar set;
+    std::mt19937 rng(11);
+    for (int id = 1; id <= 4; ++id) {
+        set.AddNewCalendar(id, L"Random", false);
+        WorkingTimeReference model;
+        model.RandomizeWeek(rng, set, id);
+        model.RandomizeExceptions(rng, set, id, 46000);
+    }
+    std::vector<Question> questions;
+    for (int i = 0; i < 40; ++i) {
+        // Near each other, and years apart.
+        const double from =
+            (i % 4 == 0 ? 20000 : 46000) + static_cast<double>(rng() % 400000) / 1000.0;
+        questions.push_back({0, COleDateTime(from),
+                             COleDateTime(from + static_cast<double>(rng() % 60000) / 1000.0),
+                             static_cast<double>(rng() % 8000) / 1000.0});
+    }
+    const std::vector<int> ids = {1, 2, 3, 4};
+    const Answers expected = AskCrew(CCrew(set, ids, 2), questions);
+
+    const CCrew shared(set, ids, 2);
+    constexpr int kThreads = 8;
+    std::atomic<int> ready{0};
+    std::vector<Answers> got(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            ready.fetch_add(1);
+            while (ready.load() < kThreads) {
+            }
+            // Each thread in another order, so that they grow what is kept in other ways.
+            std::vector<Question> mine = questions;
+            std::rotate(mine.begin(), mine.begin() + 5 * t, mine.end());
+            const Answers a = AskCrew(shared, mine);
+            Answers back;
+            const size_t per = a.values.size() / mine.size();
+            back.values.resize(a.values.size());
+            for (size_t q = 0; q < mine.size(); ++q) {
+                const size_t original = (q + 5 * static_cast<size_t>(t)) % mine.size();
+                std::copy_n(a.values.begin() + static_cast<std::ptrdiff_t>(q * per), per,
+                            back.values.begin() + static_cast<std::ptrdiff_t>(original * per));
+            }
+            got[static_cast<size_t>(t)] = back;
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_TRUE(got[static_cast<size_t>(t)] == expected) << "thread " << t;
     }
 }
 
