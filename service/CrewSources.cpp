@@ -101,6 +101,10 @@ void CLaneBuilder::Extend(Seconds end) {
 
 void CLaneBuilder::Run(const WeekRun& run) {
     const auto count = static_cast<std::uint32_t>(run.count);
+    if (run.weeks >= 2 && run.spans[count - 1].end > run.begin + kWeekSeconds) {
+        wrappedRun(run);
+        return;
+    }
     if (run.weeks >= 2) {
         endWrapped();
         m_wrap.identity = nullptr;
@@ -135,6 +139,41 @@ void CLaneBuilder::Run(const WeekRun& run) {
             m_wrap.extended = spans - count - 1;
         }
     }
+}
+
+void CLaneBuilder::wrappedRun(const WeekRun& run) {
+    endWrapped();
+    m_wrap.identity = nullptr;
+    const auto count = static_cast<std::uint32_t>(run.count);
+    const Seconds head = run.spans[count - 1].end - (run.begin + kWeekSeconds);
+    const bool headGiven = !m_afterRun && m_lane.spans.size() > m_plainFirst &&
+                           m_lane.spans.back().start <= run.begin &&
+                           m_lane.spans.back().end == run.begin + head;
+    if (!headGiven || head >= run.spans[0].start - run.begin) {
+        // Not the weeks that the walk gives so: their intervals one by one.
+        for (std::int64_t w = 0; w < run.weeks; ++w) {
+            for (std::uint32_t i = 0; i < count; ++i) {
+                Add(run.spans[i].start + w * kWeekSeconds, run.spans[i].end + w * kWeekSeconds);
+            }
+        }
+        return;
+    }
+    // The first week's first interval, given before the run, goes to the periodic piece from
+    // where the week begins; what of it lies before stays in the plain piece.
+    Span& extended = m_lane.spans.back();
+    extended.end = run.begin;
+    if (extended.start >= extended.end) {
+        m_lane.spans.pop_back();
+    }
+    m_lane.ClosePlain(m_plainBegin, run.begin, m_plainFirst, kWeekSeconds);
+    const auto first = static_cast<std::uint32_t>(m_lane.spans.size());
+    m_lane.spans.push_back({run.begin, run.begin + head});
+    m_lane.spans.insert(m_lane.spans.end(), run.spans, run.spans + count - 1);
+    m_lane.spans.push_back({run.spans[count - 1].start, run.begin + kWeekSeconds});
+    m_lane.ClosePeriodic(run.begin, kWeekSeconds, run.weeks, first);
+    const Seconds end = run.begin + run.weeks * kWeekSeconds;
+    afterPeriodic(end);
+    extend(end + head);  // the last week's last interval, into the week after the piece
 }
 
 bool CLaneBuilder::Repeats(const void* identity, int count, Seconds begin) {
