@@ -248,6 +248,28 @@ void CDialogCalendar::UpdateAll() {
     m_scroll.UpdatePosition();
 }
 
+void CDialogCalendar::ShowCalendarsAgain() {
+    if (m_calendar == nullptr || m_hWnd == nullptr) {
+        return;
+    }
+    initComboCalendar();
+    m_calendar->UpdateCells();
+    m_canvas.Invalidate(TRUE);
+    updateTimeBoxes(false);
+}
+
+bool CDialogCalendar::IsTypingATime() {
+    if (m_hWnd == nullptr) {
+        return false;
+    }
+    for (CTimeEdit& box : m_timeEdits) {
+        if (box.HoldsUnparsedText()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // --- Buttons ---
 
 void CDialogCalendar::OnButtonApply() {

@@ -50,6 +50,14 @@ public:
     // thumb to the month shown.
     void UpdateAll();
 
+    // For a host that changes the set while the dialog is open (calendars another program
+    // committed, taken in): fills the calendar list again with the current calendar selected,
+    // refills and repaints the grid (the selection stays), and shows the time boxes again
+    // unless one is being typed into.
+    void ShowCalendarsAgain();
+    // True while a time box holds a text being typed, not parsed yet.
+    bool IsTypingATime();
+
 protected:
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;

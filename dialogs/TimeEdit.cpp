@@ -53,6 +53,24 @@ void CTimeEdit::UpdateText() {
     }
 }
 
+bool CTimeEdit::HoldsUnparsedText() {
+    if (m_calendar == nullptr) {
+        return false;
+    }
+    const bool focus = m_column == kFromColumn ? m_calendar->IsFromBoxInFocus(m_row)
+                                               : m_calendar->IsToBoxInFocus(m_row);
+    if (!focus) {
+        return false;
+    }
+    const COleDateTime time = m_column == kFromColumn ? m_calendar->GetFromBoxTime(m_row)
+                                                      : m_calendar->GetToBoxTime(m_row);
+    const CString stored =
+        time.GetStatus() == COleDateTime::valid ? time.Format(0, LANG_USER_DEFAULT) : CString();
+    CString shown;
+    GetWindowText(shown);
+    return shown != stored;
+}
+
 void CTimeEdit::OnSetFocus(CWnd* oldWnd) {
     CEdit::OnSetFocus(oldWnd);
     if (m_calendar == nullptr) {

@@ -26,6 +26,9 @@ public:
     // Shows the stored time (empty for a null or invalid one); an unchanged text is not
     // rewritten.
     void UpdateText();
+    // True while the box has the focus and shows a text that is not its stored time: what is
+    // being typed, not parsed yet.
+    bool HoldsUnparsedText();
     // Parses the text, shows the outcome and stores it, as losing the focus does (the box keeps
     // the focus); for a dialog that acts on the boxes while one still has the focus.
     void StoreTypedTime();

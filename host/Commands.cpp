@@ -5,7 +5,7 @@ const std::vector<Command>& Commands() {
         kInitCommand,   kListCommand,   kShowCommand,           kNewCommand,     kRenameCommand,
         kDeleteCommand, kWeekCommand,   kExceptCommand,         kDefaultCommand, kZoneCommand,
         kTimesCommand,  kHoursCommand,  kFinishCommand,         kNextCommand,    kRenderCommand,
-        kEditCommand,   kExportCommand, kImportHolidaysCommand,
+        kEditCommand,   kExportCommand, kImportHolidaysCommand, kWatchCommand,
     };
     return commands;
 }

@@ -36,4 +36,5 @@ extern const Command kExceptCommand;
 extern const Command kDefaultCommand;
 extern const Command kExportCommand;
 extern const Command kImportHolidaysCommand;
+extern const Command kWatchCommand;
 extern const Command kZoneCommand;

@@ -7,6 +7,7 @@
 #include "dialogs/Module.h"
 #include "host/EditHelp.h"
 #include "host/EditSession.h"
+#include "host/EditorFollower.h"
 #include "host/Options.h"
 #include "host/Session.h"
 #include "host/TextOutput.h"
@@ -99,6 +100,17 @@ int Run(const Arguments& args) {
     const int firstYear = CCalendar::kDefaultFirstNavigationYear;
     set.SetNavigationYears(firstYear,
                            COleDateTime::GetCurrentTime().GetYear() + kYearsAhead - firstYear + 1);
+    // Listening starts before the set loads, so that nothing committed after the load is missed.
+    CBackgroundCalendarWatch watch;
+    std::unique_ptr<CEditorFollower> follower;
+    std::string notFollowed;  // told once the editor can open
+    try {
+        if (watch.Start(CStringFromUtf8(db))) {
+            follower = std::make_unique<CEditorFollower>(set, watch);
+        }
+    } catch (CDaoException* e) {
+        notFollowed = Text(TakeDaoExceptionText(e));
+    }
     CDialogCalendar editor(&set, nullptr);  // loads the set
     if (!set.m_loadErrors.empty()) {
         Fail(ShownName(db) + ": loading the calendars failed: " + set.m_loadErrors);
@@ -111,7 +123,12 @@ int Run(const Arguments& args) {
     if (options.Positional().size() == 2) {
         set.SetCurrentCalendar(ResolveCalendar(set, options.Positional()[1], db));
     }
-    const EditSessionEnd end = RunEditSession(set, editor);
+    if (!notFollowed.empty()) {
+        std::fprintf(stderr,
+                     "workcal edit: %s: changes that others commit are found at OK only: %s\n",
+                     ShownName(db).c_str(), notFollowed.c_str());
+    }
+    const EditSessionEnd end = RunEditSession(set, editor, follower.get());
     SetHelpFunction({});
     switch (end.kind) {
         case EditSessionEnd::Kind::saved:

@@ -4,6 +4,7 @@
 
 #include "dialogs/ChangedCalendarsBox.h"
 #include "dialogs/ChoiceBox.h"
+#include "host/EditorFollower.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -319,13 +320,20 @@ Next Session::AfterOk() {
 
 }  // namespace
 
-EditSessionEnd RunEditSession(CEditedCalendars& set, CDialogCalendar& editor) {
+EditSessionEnd RunEditSession(CEditedCalendars& set, CDialogCalendar& editor,
+                              CEditorFollower* follower) {
     EditSessionEnd end;
     Session session(set, end);
     std::unique_ptr<CDialogCalendar> again;  // the editor opened again on the same set
     CDialogCalendar* shown = &editor;
     for (;;) {
+        if (follower != nullptr) {
+            follower->Follow(shown);
+        }
         const int result = shown->DoModal();
+        if (follower != nullptr) {
+            follower->Follow(nullptr);
+        }
         if (result == IDCANCEL) {
             end.kind = EditSessionEnd::Kind::cancelled;
             return end;

@@ -83,6 +83,10 @@ struct EditSessionEnd {
     std::vector<std::string> taken;  // names of the calendars taken as someone else stored them
 };
 
+class CEditorFollower;
+
 // Runs `editor` (constructed on `set`, which it loaded) and, after its OK, the boxes above, until
-// the set is saved, the person discards or cancels, or an editor cannot be shown.
-EditSessionEnd RunEditSession(CEditedCalendars& set, CDialogCalendar& editor);
+// the set is saved, the person discards or cancels, or an editor cannot be shown. A `follower`
+// (EditorFollower.h) follows what others commit while an editor is open.
+EditSessionEnd RunEditSession(CEditedCalendars& set, CDialogCalendar& editor,
+                              CEditorFollower* follower = nullptr);

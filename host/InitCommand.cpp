@@ -8,11 +8,34 @@
 #include "host/SampleCalendars.h"
 #include "host/Session.h"
 #include "host/TextOutput.h"
+#include "persistence/CalendarRevisions.h"
 #include "persistence/CalendarTables.h"
 #include "persistence/CalendarTimeZoneRows.h"
 #include "platform/File.h"
 
 namespace {
+
+// What AddZoneTableAndNotices made.
+struct AddedTables {
+    bool zoneTable = false;
+    bool notices = false;
+};
+
+// Makes the zone table and the change notices where they are missing, all or nothing; the
+// notices' triggers are made after the zone table, so that they cover it too.
+AddedTables AddZoneTableAndNotices(CDaoDatabase& database) {
+    AddedTables added;
+    database.BeginTrans(DaoTransaction::write);
+    try {
+        added.zoneTable = CreateCalendarTimeZoneTable(database);
+        added.notices = AddChangeNotices(database);
+        database.CommitTrans();
+    } catch (...) {
+        database.Rollback();
+        throw;
+    }
+    return added;
+}
 
 int Run(const Arguments& args) {
     Options options(args, {}, {"sample", "add-missing"});
@@ -65,21 +88,35 @@ int Run(const Arguments& args) {
                      ": is a workcal project database already; --sample adds the sample "
                      "calendars to a new one only; nothing was changed");
             }
-            if (!zoneTable && options.Flag("add-missing")) {
-                // An older project database: the table of the calendars' time zones is ours.
-                CreateCalendarTimeZoneTable(database);
+            // The zone table and the change notices are additions of their own: an older
+            // project gets them with --add-missing.
+            const bool notices = ChangeNoticesExist(database);
+            if (options.Flag("add-missing") && (!zoneTable || !notices)) {
+                const AddedTables added = AddZoneTableAndNotices(database);
                 cleanup.armed = false;
                 NoteChangeStored();
-                std::cout << "Created the missing table " << Text(kCalendarTimeZoneTable) << " in "
-                          << ShownName(db) << "\n";
+                std::cout << "Created "
+                          << (added.zoneTable ? "the missing table " + Text(kCalendarTimeZoneTable)
+                                              : std::string())
+                          << (added.zoneTable && added.notices ? " and " : "")
+                          << (added.notices
+                                  ? "the change notices (table CalendarRevision and its triggers)"
+                                  : "")
+                          << " in " << ShownName(db) << "\n";
                 return 0;
             }
             std::cout << ShownName(db) << " is a workcal project database already; nothing was "
-                      << "changed"
-                      << (zoneTable ? ""
-                                    : " (it has no table CalendarTimeZone for the calendars' time "
-                                      "zones: workcal init --add-missing adds it)")
-                      << "\n";
+                      << "changed";
+            if (!zoneTable && !notices) {
+                std::cout << " (it has no table CalendarTimeZone for the calendars' time zones "
+                             "and no change notices: workcal init --add-missing adds them)";
+            } else if (!zoneTable) {
+                std::cout << " (it has no table CalendarTimeZone for the calendars' time zones: "
+                             "workcal init --add-missing adds it)";
+            } else if (!notices) {
+                std::cout << " (without change notices: workcal init --add-missing adds them)";
+            }
+            std::cout << "\n";
             return 0;
         }
         if (!existing.empty()) {
@@ -93,15 +130,18 @@ int Run(const Arguments& args) {
                      "nothing was changed");
             }
             CreateMissingCalendarTables(database);
-            if (!zoneTable) {
-                CreateCalendarTimeZoneTable(database);
+            const AddedTables added = AddZoneTableAndNotices(database);
+            if (added.zoneTable) {
                 lacks += ", " + Text(kCalendarTimeZoneTable);
             }
             what = "the missing table" +
                    std::string(lacks.find(',') != std::string::npos ? "s " : " ") + lacks;
+            if (added.notices) {
+                what += " and the change notices";
+            }
         } else {
             CreateCalendarTables(database);
-            CreateCalendarTimeZoneTable(database);
+            AddZoneTableAndNotices(database);
         }
     } catch (CDaoException* e) {
         Fail(ShownName(db) +
@@ -134,11 +174,13 @@ const Command kInitCommand = {
     "init", "DB [--sample] [--add-missing]",
     "create the calendar tables in a new or empty database",
     "Creates CalendarSummary, CalendarWorkingTimeSummary and CalendarExceptionSummary (with\n"
-    "their indexes) in DB, a SQLite file (created when missing) or a postgresql:// URI, and\n"
-    "CalendarTimeZone, which keeps the calendars' time zones (see workcal zone).\n"
+    "their indexes) in DB, a SQLite file (created when missing) or a postgresql:// URI,\n"
+    "CalendarTimeZone, which keeps the calendars' time zones (see workcal zone), and the\n"
+    "change notices: the table CalendarRevision and the triggers that keep it (workcal watch\n"
+    "and the editor follow what others commit through them).\n"
     "A database that has all three is a project database already: it is left alone, and that\n"
     "is no error. One that has some of them is left alone too, unless --add-missing is given.\n\n"
     "  --sample        also add the calendars Standard, Two shifts and Night (to a new one)\n"
     "  --add-missing   create the tables that a database with some of them lacks, and\n"
-    "                  CalendarTimeZone when it lacks that\n",
+    "                  CalendarTimeZone and the change notices where they are missing\n",
     Run};

@@ -105,6 +105,20 @@ public:
     // read; the set is unchanged then. The load notes of these calendars are renewed.
     bool TakeStoredCalendars(const std::vector<int>& ids);
 
+    // Following other writers (a CCalendarWatch tells which calendars they committed): of the
+    // calendars `ids`, those whose stored rows are no longer as this set last loaded or saved
+    // them (someone else changed, added or deleted them; a commit of this set's own is not
+    // one), read in one read transaction. `stored`: the id has a CalendarSummary row now;
+    // `changedHere`: this set changed the calendar too since (or added it). A calendar deleted
+    // from this set is left out: the set keeps it deleted, and a save leaves its rows. False
+    // when the tables could not be read (the recordsets have shown why).
+    struct StoredChange {
+        int id;
+        bool stored;
+        bool changedHere;
+    };
+    bool FindStoredChanges(const std::vector<int>& ids, std::vector<StoredChange>* changes);
+
     // The stored rows, or parts of rows, that the next save removes although nobody asked for
     // it: what the last load noted as skipped or duplicate (GetLoadNotes) in the calendars the
     // next save writes, which rewrites a calendar's rows from what the set holds. The reason

@@ -34,8 +34,8 @@
 #include "platform/OleDateTime.h"
 #include "platform/String.h"
 #include "platform/ZoneTable.h"
-#include "service/InstantSink.h"
 #include "service/CalendarChanges.h"
+#include "service/InstantSink.h"
 
 class CDC;
 class CIntervalSink;

@@ -201,6 +201,20 @@ bool CDaoDatabase::IsTransactionAborted() {
     return m_engine != nullptr && !m_savepoints.empty() && !m_engine->transactionUsable();
 }
 
+void CDaoDatabase::ListenForChanges(const std::string& channel) {
+    requireOpen();
+    m_engine->listen(channel);
+}
+
+bool CDaoDatabase::WaitForChanges(int timeoutMs, std::vector<std::string>* payloads) {
+    requireOpen();
+    return m_engine->waitForChanges(timeoutMs, payloads);
+}
+
+int CDaoDatabase::GetChangeSocket() const {
+    return m_engine != nullptr ? m_engine->changeSocket() : -1;
+}
+
 void CDaoDatabase::Execute(const CString& sql) {
     exec(Utf8FromCString(sql));
 }

@@ -107,6 +107,23 @@ public:
     // Forgets what was collected, sending nothing.
     void DropWriteBatch();
 
+    // --- Change notices: what other connections commit ---
+    // Starts listening. PostgreSQL: LISTEN on `channel` (lower-case letters, digits and
+    // underscores), whose NOTIFYs the server delivers at commit, never for a rollback. SQLite:
+    // notes the database's data_version, which moves whenever another connection commits
+    // (`channel` is not used). After a Reconnect, listen again.
+    void ListenForChanges(const std::string& channel);
+    // Waits at most `timeoutMs` (0: not at all) for a change that another connection committed
+    // since the last call; true when there was one. On PostgreSQL `payloads` receives the
+    // payload of each notice, in commit order; SQLite tells only that something was committed
+    // (it looks every 10 ms while it waits). Throws CDaoException* (DaoErrorKind::connectionLost
+    // when the connection was lost; IsConnected() is false then).
+    bool WaitForChanges(int timeoutMs, std::vector<std::string>* payloads);
+    // The socket that becomes readable when a notice may have come (PostgreSQL), for a toolkit's
+    // socket notifier, which then calls WaitForChanges(0, ...); -1 on SQLite, which a caller
+    // asks from time to time instead.
+    int GetChangeSocket() const;
+
     // A test seam: called with the SQL of every statement before it reaches the engine; it may
     // throw a CDaoException* to make that statement fail, or act on the server meanwhile.
     using StatementHook = std::function<void(const std::string& sql)>;

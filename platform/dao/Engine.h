@@ -123,6 +123,13 @@ public:
     // False once the engine has lost or given up its connection: every call fails then.
     virtual bool connected() const { return true; }
 
+    // Change notices (CDaoDatabase::ListenForChanges): starts listening on `channel`; waits at
+    // most `timeoutMs` for what other connections commit, true when something came (PostgreSQL:
+    // the notices' payloads appended); the socket to watch, or -1.
+    virtual void listen(const std::string& channel) = 0;
+    virtual bool waitForChanges(int timeoutMs, std::vector<std::string>* payloads) = 0;
+    virtual int changeSocket() const { return -1; }
+
     // True when runWrites sends writes without waiting for the answer to each.
     virtual bool sendsWritesTogether() const { return false; }
 

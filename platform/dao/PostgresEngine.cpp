@@ -1,9 +1,12 @@
 // The PostgreSQL engine over libpq: one connection, text-format values, statements prepared once
 // per connection.
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <exception>
 #include <map>
@@ -716,7 +719,66 @@ public:
         }
     }
 
+    // --- Change notices ---
+
+    void listen(const std::string& channel) override {
+        const bool plain =
+            !channel.empty() && std::all_of(channel.begin(), channel.end(), [](char c) {
+                return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+            });
+        if (!plain) {
+            ThrowPostgres(
+                "A notice channel is named by lower-case letters, digits and underscores.",
+                DaoErrorKind::statement);
+        }
+        run("LISTEN " + channel, {}, nullptr);
+    }
+
+    // What the server sent meanwhile is read without blocking; then the socket is awaited until
+    // a notice is complete or the time is up.
+    bool waitForChanges(int timeoutMs, std::vector<std::string>* payloads) override {
+        requireConnection();
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+        for (;;) {
+            if (PQconsumeInput(m_conn) == 0 || PQstatus(m_conn) != CONNECTION_OK) {
+                loseConnection();
+            }
+            bool came = false;
+            while (PGnotify* notice = PQnotifies(m_conn)) {
+                if (payloads != nullptr) {
+                    payloads->emplace_back(notice->extra != nullptr ? notice->extra : "");
+                }
+                PQfreemem(notice);
+                came = true;
+            }
+            if (came) {
+                return true;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  deadline - std::chrono::steady_clock::now())
+                                  .count();
+            if (left <= 0) {
+                return false;
+            }
+            pollfd fd{PQsocket(m_conn), POLLIN, 0};
+            if (::poll(&fd, 1, static_cast<int>(left)) < 0 && errno != EINTR) {
+                loseConnection();
+            }
+        }
+    }
+
+    int changeSocket() const override { return m_conn != nullptr ? PQsocket(m_conn) : -1; }
+
 private:
+    [[noreturn]] void loseConnection() {
+        const std::string text = "The connection to the server was lost: " +
+                                 Trimmed(m_conn != nullptr ? PQerrorMessage(m_conn) : nullptr);
+        PQfinish(m_conn);
+        m_conn = nullptr;
+        ThrowPostgres(text, DaoErrorKind::connectionLost);
+    }
+
     const std::string& prepare(const std::string& sql) {
         auto found = m_statements.find(sql);
         if (found != m_statements.end()) {

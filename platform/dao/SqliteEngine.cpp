@@ -1,7 +1,10 @@
 // The SQLite engine: one connection, prepared statements kept for the life of the connection.
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/File.h"
@@ -163,7 +166,64 @@ public:
     // A local file answers at once; only a lock is waited for.
     int answerLimitMs() const override { return m_busyTimeoutMs > 0 ? m_busyTimeoutMs : 0; }
 
+    // --- Change notices: data_version moves whenever another connection commits ---
+
+    void listen(const std::string& /*channel*/) override {
+        long long version = 0;
+        while (!readDataVersion(&version)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kChangePollMs));
+        }
+        m_dataVersion = version;
+        m_listening = true;
+    }
+
+    bool waitForChanges(int timeoutMs, std::vector<std::string>* /*payloads*/) override {
+        if (!m_listening) {
+            listen("");
+        }
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+        for (;;) {
+            long long version = 0;
+            if (readDataVersion(&version) && version != m_dataVersion) {
+                m_dataVersion = version;
+                return true;
+            }
+            const auto left = deadline - std::chrono::steady_clock::now();
+            if (left <= std::chrono::steady_clock::duration::zero()) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+                left, std::chrono::milliseconds(kChangePollMs)));
+        }
+    }
+
 private:
+    static constexpr int kChangePollMs = 10;
+
+    // PRAGMA data_version without waiting for a lock: false while another connection holds the
+    // file (it is committing; the next look sees what it did).
+    bool readDataVersion(long long* version) {
+        sqlite3_busy_timeout(m_db, 0);
+        const Prepared& prepared = prepare("PRAGMA data_version");
+        const int rc = sqlite3_step(prepared.stmt);
+        const bool read = rc == SQLITE_ROW;
+        if (read) {
+            *version = sqlite3_column_int64(prepared.stmt, 0);
+        }
+        const int code = read ? SQLITE_OK : sqlite3_extended_errcode(m_db);
+        const std::string text = read ? "" : sqlite3_errmsg(m_db);
+        sqlite3_reset(prepared.stmt);
+        sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
+        if (!read && (code & 0xff) != SQLITE_BUSY && (code & 0xff) != SQLITE_LOCKED) {
+            ThrowSqlite(text, code);
+        }
+        return read;
+    }
+
+    long long m_dataVersion = 0;
+    bool m_listening = false;
+
     struct Prepared {
         sqlite3_stmt* stmt;
         std::vector<std::string> columns;

@@ -229,6 +229,16 @@ int CDialog::DoModal() {
     return m_result;
 }
 
+bool CDialog::IsForemost() const {
+    if (ModalDialogs().empty() || ModalDialogs().back() != this || m_hWnd == nullptr ||
+        m_loop == nullptr) {
+        return false;
+    }
+    const QWidget* modal = QApplication::activeModalWidget();
+    return (modal == nullptr || modal == m_hWnd->window()) &&
+           QApplication::activePopupWidget() == nullptr;
+}
+
 BOOL CDialog::Create(UINT templateId, CWnd* parent) {
     m_nIDTemplate = templateId;
     m_pParentWnd = parent;

@@ -78,6 +78,10 @@ public:
     // Moves the focus to `control` as the dialog manager does: an edit box's text all selected.
     void GotoDlgCtrl(CWnd* control);
 
+    // True while this dialog runs the innermost modal loop and nothing stands above it: no
+    // message box, other modal window or open drop-down list; the person is working in it.
+    bool IsForemost() const;
+
     // The dialog manager's keys, for the windowing layer: true when the key was the dialog's.
     static bool PreTranslateDialogKey(QWidget* widget, QEvent* event);
     // Whether the dialog manager takes a key before the toolkit's own shortcuts may (Alt with a

@@ -666,3 +666,47 @@ TEST(RealDisplayRequired, ACaseThatCannotStartItsXServerFailsWhenADisplayIsRequi
 }
 
 }  // namespace
+
+namespace {
+
+// The first Wednesday from the 15th of the month the editor opens on, and its grid cell.
+COleDateTime AWednesdayOfThisMonth() {
+    COleDateTime day = FifteenthOfThisMonth();
+    while (day.GetDayOfWeek() != 4) {
+        day += COleDateTimeSpan(1.0);
+    }
+    return day;
+}
+int CellOf(const COleDateTime& date) {
+    return COleDateTime(date.GetYear(), date.GetMonth(), 1, 0, 0, 0).GetDayOfWeek() - 1 +
+           date.GetDay() - 1;
+}
+
+}  // namespace
+
+// Another program makes the selected day free while the editor is open: within a second the
+// editor shows it (its time boxes, which showed the day's shifts untouched, empty), and OK keeps
+// their change (it is the new baseline: no conflict).
+TEST_F(RealDisplay, ADayAnotherProgramCommitsIsShownWithinASecondAndOkKeepsIt) {
+    const COleDateTime wednesday = AWednesdayOfThisMonth();
+    ASSERT_NO_FATAL_FAILURE(StartEditor({"edit", Db(), "Standard"}));
+    ClickCell(CellOf(wednesday));
+    ASSERT_TRUE(WaitFor([&] { return BoxesEnabled() && !FromBoxEmpty(); }));
+    char date[16];
+    std::snprintf(date, sizeof date, "%04d-%02d-%02d", wednesday.GetYear(), wednesday.GetMonth(),
+                  wednesday.GetDay());
+    // (In a folder of its own: its output is not the editor's.)
+    ASSERT_EQ(RunProgram(WORKCAL_CLI_PATH,
+                         {"except", Db(), "Standard", "--from", date, "--to", date, "--off"}, {},
+                         m_tools.Path())
+                  .code,
+              0);
+    const auto committed = std::chrono::steady_clock::now();
+    EXPECT_TRUE(WaitFor([&] { return FromBoxEmpty(); }, 5));
+    EXPECT_LT(std::chrono::steady_clock::now() - committed, std::chrono::milliseconds(1000));
+    Click(kOk[0], kOk[1]);
+    const Outcome r = EditorOutcome();
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "Saved the calendars to " + Db() + ".\n");
+    EXPECT_EQ(StoredException(wednesday), "non-working");
+}
