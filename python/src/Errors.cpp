@@ -1,5 +1,7 @@
 #include "python/src/Errors.h"
 
+#include <pybind11/stl.h>
+
 #include "platform/MessageBox.h"
 
 namespace py = pybind11;
