@@ -1,5 +1,6 @@
 #include "python/src/Queries.h"
 
+#include <algorithm>
 #include <ctime>
 #include <mutex>
 #include <shared_mutex>
@@ -30,29 +31,47 @@ std::optional<std::int64_t> Count(const std::optional<std::chrono::sys_seconds>&
     return t ? std::optional<std::int64_t>(Count(*t)) : std::nullopt;
 }
 
-// Appends the walk's intervals as start, end pairs of seconds: the memory of the NumPy array.
+// Writes the walk's intervals as start, end pairs of seconds, the memory of the NumPy array,
+// growing it geometrically as the library's own vector sink does; cut to what was written when
+// done.
 class PairSink : public CInstantSink {
 public:
     explicit PairSink(std::vector<std::int64_t>* out) : m_out(out) {}
+    ~PairSink() override { m_out->resize(m_used); }
+    PairSink(const PairSink&) = delete;
+    PairSink& operator=(const PairSink&) = delete;
+
     void Add(std::chrono::sys_seconds start, std::chrono::sys_seconds end) override {
-        m_out->push_back(Count(start));
-        m_out->push_back(Count(end));
+        std::int64_t* slot = room(2);
+        slot[0] = Count(start);
+        slot[1] = Count(end);
+        m_used += 2;
     }
-    void Extend(std::chrono::sys_seconds end) override { m_out->back() = Count(end); }
+    void Extend(std::chrono::sys_seconds end) override { (*m_out)[m_used - 1] = Count(end); }
     void AddRun(const InstantRun& run) override {
+        const size_t n = 2 * static_cast<size_t>(run.weeks) * static_cast<size_t>(run.count);
+        std::int64_t* slot = room(n);
         const std::int64_t origin = Count(run.origin);
-        m_out->reserve(m_out->size() + 2 * static_cast<size_t>(run.weeks) * run.count);
         for (std::int64_t week = 0; week < run.weeks; ++week) {
             const std::int64_t base = origin + week * InstantRun::kWeek;
-            for (int i = 0; i < run.count; ++i) {
-                m_out->push_back(base + run.spans[i].start);
-                m_out->push_back(base + run.spans[i].end);
+            for (int i = 0; i < run.count; ++i, slot += 2) {
+                slot[0] = base + run.spans[i].start;
+                slot[1] = base + run.spans[i].end;
             }
         }
+        m_used += n;
     }
 
 private:
+    std::int64_t* room(size_t n) {
+        if (m_out->size() - m_used < n) {
+            m_out->resize(std::max({m_used + n, 2 * m_out->size(), size_t{128}}));
+        }
+        return m_out->data() + m_used;
+    }
+
     std::vector<std::int64_t>* m_out;
+    size_t m_used = 0;
 };
 
 class CrewPairSink : public CCrewIntervalSink {
