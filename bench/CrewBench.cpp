@@ -6,8 +6,9 @@
 // - the common intervals of 2 calendars over 100 years (at least 1 and 2), office hours and
 //   nights, against the two single walks and the plain sweep of the two;
 // - the finish of 2,000 h of a 10-calendar crew (all 10, and at least 5), from a crew that kept
-//   its working time from the last call (warm) and from a new crew (cold), against one
-//   calendar's finish of the same work (AddWorkingTime).
+//   its working time from the last call (warm), from a new crew (cold) and after a change of the
+//   set (every index rebuilt), against one calendar's finish of the same work (AddWorkingTime),
+//   warm and after a change.
 // Each side checks its answer against another. The calendars' indexes are built before the
 // timing starts, as they are once per change of a calendar.
 #include <benchmark/benchmark.h>
@@ -241,7 +242,13 @@ BENCHMARK(BM_PlainSweep)->Apply(IntervalArguments);
 const COleDateTime kStart(2026, 1, 5, 8, 0, 0);  // a Monday
 const COleDateTimeSpan kWork(2000.0 / 24);
 
-// Arguments: K (of the crew of calendars 1 to 10), warm (1) or cold (0).
+// How a finish is asked: of what was kept by the last query (warm: a crew's working time, a
+// calendar's index), of a new crew (cold: the calendars' indexes kept), or after a change of the
+// set, which drops every index and every crew's working time (each iteration marks the set
+// changed, untimed, and the query rebuilds what it needs).
+enum FinishMode { kCold = 0, kWarm = 1, kAfterAChange = 2 };
+
+// Arguments: K (of the crew of calendars 1 to 10), the mode.
 void BM_CrewFinish(benchmark::State& state) {
     CCalendar& set = Plant();
     const auto atLeast = static_cast<int>(state.range(0));
@@ -252,28 +259,41 @@ void BM_CrewFinish(benchmark::State& state) {
         std::abort();
     }
     for (auto _ : state) {
-        if (state.range(1) == 1) {
+        if (state.range(1) == kWarm) {
             benchmark::DoNotOptimize(kept.AddWorkingTime(kStart, kWork));
-        } else {
-            const CCrew crew(set, Ids(1, 10), atLeast);
-            benchmark::DoNotOptimize(crew.AddWorkingTime(kStart, kWork));
+            continue;
         }
+        if (state.range(1) == kAfterAChange) {
+            state.PauseTiming();
+            set.MarkCalendarsChanged();
+            state.ResumeTiming();
+        }
+        const CCrew crew(set, Ids(1, 10), atLeast);
+        benchmark::DoNotOptimize(crew.AddWorkingTime(kStart, kWork));
     }
 }
 BENCHMARK(BM_CrewFinish)
-    ->Args({10, 1})
-    ->Args({5, 1})
-    ->Args({10, 0})
-    ->Args({5, 0})
+    ->Args({10, kWarm})
+    ->Args({5, kWarm})
+    ->Args({10, kCold})
+    ->Args({5, kCold})
+    ->Args({10, kAfterAChange})
+    ->Args({5, kAfterAChange})
     ->Unit(benchmark::kMicrosecond);
 
+// Argument: the mode (warm, or after a change).
 void BM_OneCalendarsFinish(benchmark::State& state) {
     CCalendar& set = Plant();
     for (auto _ : state) {
+        if (state.range(0) == kAfterAChange) {
+            state.PauseTiming();
+            set.MarkCalendarsChanged();
+            state.ResumeTiming();
+        }
         benchmark::DoNotOptimize(set.AddWorkingTime(1, kStart, kWork));
     }
 }
-BENCHMARK(BM_OneCalendarsFinish)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneCalendarsFinish)->Arg(kWarm)->Arg(kAfterAChange)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

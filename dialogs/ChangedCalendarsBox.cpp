@@ -1,6 +1,5 @@
 #include "dialogs/ChangedCalendarsBox.h"
 
-#include <algorithm>
 #include <string>
 
 namespace {
@@ -15,16 +14,12 @@ CString NameOf(const CCalendar& set, int id) {
 }  // namespace
 
 CString CalendarNameList(const CCalendar& set, const std::vector<int>& ids) {
-    const size_t listed = std::min(ids.size(), static_cast<size_t>(kListedCalendarNames));
     CString list;
-    for (size_t i = 0; i < listed; ++i) {
+    for (size_t i = 0; i < ids.size(); ++i) {
         if (i > 0) {
-            list += i + 1 == listed && listed == ids.size() ? L" and " : L", ";
+            list += i + 1 == ids.size() ? L" and " : L", ";
         }
         list += NameOf(set, ids[i]);
-    }
-    if (listed < ids.size()) {
-        list += CStringFromUtf8(" and " + std::to_string(ids.size() - listed) + " more");
     }
     return list;
 }
@@ -32,8 +27,7 @@ CString CalendarNameList(const CCalendar& set, const std::vector<int>& ids) {
 int AskAboutChangedCalendars(const CCalendar& set, const std::vector<int>& ids,
                              const CString& before, const CString& after,
                              std::vector<BoxChoice> choices, int defaultChoice, int escapeChoice) {
-    CChoiceBox box(kChangedCalendarsCaption,
-                   before + L"\n\n" + CalendarNameList(set, ids) + L"\n\n" + after,
+    CChoiceBox box(kChangedCalendarsCaption, before, CalendarNameList(set, ids), after,
                    std::move(choices), defaultChoice, escapeChoice);
     return box.DoModal();
 }

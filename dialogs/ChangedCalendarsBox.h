@@ -11,16 +11,14 @@
 #include "service/Calendar.h"
 
 constexpr wchar_t kChangedCalendarsCaption[] = L"Calendars changed by someone else";
-// A box lists at most this many names (it must fit on a screen), then says how many more.
-constexpr int kListedCalendarNames = 30;
 
-// The names of the calendars `ids` of `set`, each in double quotes, in the order of `ids`:
-// ""Standard", "Night" and "Early""; beyond kListedCalendarNames: ""A", ..., "Z" and 12 more".
-// An id that the set does not hold is named by its number ("calendar 12").
+// The names of the calendars `ids` of `set`, each in double quotes, in the order of `ids`, all
+// of them: ""Standard", "Night" and "Early"". An id that the set does not hold is named by its
+// number ("calendar 12").
 CString CalendarNameList(const CCalendar& set, const std::vector<int>& ids);
 
 // Shows `before`, the names of `ids` (CalendarNameList) on a paragraph of their own, then
-// `after`, over the choices; the id of the choice taken (CChoiceBox).
+// `after`, over the choices; the id of the choice taken (CChoiceBox: a long list scrolls).
 int AskAboutChangedCalendars(const CCalendar& set, const std::vector<int>& ids,
                              const CString& before, const CString& after,
                              std::vector<BoxChoice> choices, int defaultChoice, int escapeChoice);

@@ -10,6 +10,10 @@ namespace {
 // The layout, in dialog units.
 constexpr int kMargin = 7;
 constexpr int kTextWidth = 260;  // the text wraps within this width
+constexpr int kParagraphGap = 6;
+// A taller list scrolls within this height, so that the box stays on a 640 x 480 screen.
+constexpr int kMaximumListHeight = 100;
+constexpr int kScrollBarWidth = 12;
 constexpr int kMinimumWidth = 160;
 constexpr int kTextToButtons = 10;
 constexpr int kButtonHeight = 14;
@@ -49,6 +53,19 @@ CChoiceBox::CChoiceBox(const CString& caption, const CString& text, std::vector<
       m_default(defaultChoice),
       m_escape(escapeChoice) {}
 
+CChoiceBox::CChoiceBox(const CString& caption, const CString& before, const CString& list,
+                       const CString& after, std::vector<BoxChoice> choices, int defaultChoice,
+                       int escapeChoice, CWnd* parent)
+    : CChoiceBox(caption, before, std::move(choices), defaultChoice, escapeChoice, parent) {
+    m_list = list;
+    m_after = after;
+}
+
+CString CChoiceBox::Text() const {
+    return m_list.IsEmpty() && m_after.IsEmpty() ? m_text
+                                                 : m_text + L"\n\n" + m_list + L"\n\n" + m_after;
+}
+
 DialogTemplate CChoiceBox::Template() const {
     DialogTemplate t{IDD_CHOICE_BOX,
                      m_caption,
@@ -65,20 +82,43 @@ DialogTemplate CChoiceBox::Template() const {
         widths.push_back(std::max(kMinimumButtonWidth, label + kButtonPadding));
         row += widths.back() + (widths.size() > 1 ? kButtonGap : 0);
     }
-    const CSize text = DialogTextExtent(t, m_text, kTextWidth);
-    const int width = std::max({kMinimumWidth, text.cx, row});
+    struct Paragraph {
+        int id;
+        const CString* text;
+        CSize extent;
+        bool scrolls;
+    };
+    std::vector<Paragraph> paragraphs = {{IDC_CHOICE_TEXT, &m_text, {}, false}};
+    if (!m_list.IsEmpty() || !m_after.IsEmpty()) {
+        paragraphs.push_back({IDC_CHOICE_LIST, &m_list, {}, false});
+        paragraphs.push_back({IDC_CHOICE_AFTER, &m_after, {}, false});
+    }
+    int width = std::max(kMinimumWidth, row);
+    for (Paragraph& p : paragraphs) {
+        p.extent = DialogTextExtent(t, *p.text, kTextWidth);
+        p.scrolls = p.id == IDC_CHOICE_LIST && p.extent.cy > kMaximumListHeight;
+        if (p.scrolls) {
+            p.extent.cy = kMaximumListHeight;
+            p.extent.cx += kScrollBarWidth;
+        }
+        width = std::max(width, static_cast<int>(p.extent.cx));
+    }
     t.cx = width + 2 * kMargin;
-    const int buttonsTop = kMargin + text.cy + kTextToButtons;
+    int y = kMargin;
+    for (const Paragraph& p : paragraphs) {
+        t.controls.push_back({p.id,
+                              DialogItemKind::Static,
+                              Literal(*p.text),
+                              kMargin,
+                              y,
+                              width,
+                              p.extent.cy,
+                              p.scrolls ? WS_VSCROLL : 0,
+                              {}});
+        y += p.extent.cy + kParagraphGap;
+    }
+    const int buttonsTop = y - kParagraphGap + kTextToButtons;
     t.cy = buttonsTop + kButtonHeight + kMargin;
-    t.controls.push_back({IDC_CHOICE_TEXT,
-                          DialogItemKind::Static,
-                          Literal(m_text),
-                          kMargin,
-                          kMargin,
-                          width,
-                          text.cy,
-                          0,
-                          {}});
     int x = kMargin + (width - row) / 2;
     for (size_t i = 0; i < m_choices.size(); ++i) {
         const BoxChoice& choice = m_choices[i];

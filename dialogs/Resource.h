@@ -65,3 +65,5 @@ constexpr int IDC_STATIC_DAY_OF_THE_MONTH = 14556;
 // A choice box (ChoiceBox.h): its text; its buttons have the ids of their choices.
 constexpr unsigned IDD_CHOICE_BOX = 14140;
 constexpr int IDC_CHOICE_TEXT = 14600;
+constexpr int IDC_CHOICE_LIST = 14601;
+constexpr int IDC_CHOICE_AFTER = 14602;

@@ -17,10 +17,12 @@
 // The usage of the two options, for a command's synopsis.
 #define WORKCAL_CREW_USAGE "[--with CALENDAR]... [--at-least K]"
 // What they do, for a command's help.
-#define WORKCAL_CREW_HELP                                                                   \
-    "  --with CALENDAR  also this calendar (an id or a name; give it once for each): the\n" \
-    "                   answer is for the time in which the calendars work together\n"      \
-    "  --at-least K     in which at least K of them work (1 to their number; default: all)\n"
+#define WORKCAL_CREW_HELP                                                                     \
+    "  --with CALENDAR  also this calendar (an id or a name; give it once for each): the\n"   \
+    "                   answer is for the time in which the calendars work together\n"        \
+    "  --at-least K     in which at least K of them work (1 to their number; default: all)\n" \
+    "                   e.g. Machine --with Operator: when both work; Ann --with Bob\n"       \
+    "                   --with Cem --at-least 2: when two or three of them work\n"
 
 // `valued` (a command's options that take a value) with the crew's two.
 std::set<std::string> WithCrewOptions(std::set<std::string> valued);

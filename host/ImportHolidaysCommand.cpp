@@ -90,16 +90,14 @@ int ImportPartly(CFacilityCalendar& set, int id, const std::string& calendar,
                   << "; nothing was changed\n";
         return 0;
     }
-    // Changed in memory also for --dry-run: which stored rows a save would remove depends on
-    // what it writes.
-    for (const Change& change : changes) {
-        ReplaceCalendarExceptions(set, id, change.date, change.date, change.shifts);
-    }
     if (dryRun) {
         std::cout << "Would take the events' times out of " << Plural(changes.size(), "date")
                   << " of " << calendar << rest << "; nothing was saved (--dry-run)\n";
         PrintRowsTheSaveWouldRemove(set, unreadable);
         return 0;
+    }
+    for (const Change& change : changes) {
+        ReplaceCalendarExceptions(set, id, change.date, change.date, change.shifts);
     }
     const auto removed = SaveAtomically(database, set, db, unreadable);
     std::cout << "Took the events' times out of " << Plural(changes.size(), "date") << " of "

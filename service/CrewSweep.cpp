@@ -43,9 +43,9 @@ void Normalize(std::vector<Span>& spans, std::uint32_t first) {
     spans.erase(kept, spans.end());
 }
 
-// The spans of both lists (each ascending, disjoint and not touching) that lie in both.
+// The spans of both lists (each ascending, disjoint and not touching) that lie in both,
+// appended to `out`.
 void Intersect(const std::vector<Span>& a, const std::vector<Span>& b, std::vector<Span>& out) {
-    out.clear();
     size_t i = 0;
     size_t j = 0;
     while (i < a.size() && j < b.size()) {
@@ -62,14 +62,19 @@ void Intersect(const std::vector<Span>& a, const std::vector<Span>& b, std::vect
     }
 }
 
-// The spans that lie in either list.
+// The spans that lie in either list, appended to `out` (never joined with what it held).
 void Unite(const std::vector<Span>& a, const std::vector<Span>& b, std::vector<Span>& out) {
+    const size_t held = out.size();
     size_t i = 0;
     size_t j = 0;
     while (i < a.size() || j < b.size()) {
         const bool fromA = j == b.size() || (i < a.size() && a[i].start < b[j].start);
         const Span& s = fromA ? a[i++] : b[j++];
-        Push(out, s.start, s.end);
+        if (out.size() > held && out.back().end >= s.start) {
+            out.back().end = std::max(out.back().end, s.end);
+        } else {
+            out.push_back(s);
+        }
     }
 }
 
@@ -153,8 +158,16 @@ void AppendSpansWithin(const Lane& lane, const Piece& piece, Seconds a, Seconds 
     if (!piece.Periodic()) {
         const Span* s =
             std::partition_point(spans, last, [lo](const Span& x) { return x.end <= lo; });
-        for (; s != last && s->start < hi; ++s) {
-            Push(out, std::max(s->start, lo), std::min(s->end, hi));
+        const Span* e = std::partition_point(s, last, [hi](const Span& x) { return x.start < hi; });
+        if (s == e) {
+            return;
+        }
+        // Only the first may touch what `out` holds (spans of a piece never touch each other),
+        // only the first and the last need cutting.
+        Push(out, std::max(s->start, lo), std::min(s->end, hi));
+        if (e - s > 1) {
+            out.insert(out.end(), s + 1, e);
+            out.back().end = std::min(out.back().end, hi);
         }
         return;
     }
@@ -349,20 +362,24 @@ void CCommonSweep::combine(std::vector<Span>& out) {
         out.insert(out.end(), m_gathered[0].begin(), m_gathered[0].end());
         return;
     }
+    if (k == n && n == 2) {
+        Intersect(m_gathered[0], m_gathered[1], out);
+        return;
+    }
     if (k == n) {
         // All of them: the first's spans, narrowed by each other's in turn.
+        m_scratch.clear();
         Intersect(m_gathered[0], m_gathered[1], m_scratch);
         for (size_t i = 2; i < n && !m_scratch.empty(); ++i) {
             m_gathered[0].swap(m_scratch);
+            m_scratch.clear();
             Intersect(m_gathered[0], m_gathered[i], m_scratch);
         }
         out.insert(out.end(), m_scratch.begin(), m_scratch.end());
         return;
     }
     if (n == 2) {
-        m_scratch.clear();  // not into `out`, whose last span may be another piece's
-        Unite(m_gathered[0], m_gathered[1], m_scratch);
-        out.insert(out.end(), m_scratch.begin(), m_scratch.end());
+        Unite(m_gathered[0], m_gathered[1], out);  // the last span of `out` is another piece's
         return;
     }
     // Count the sources at work from moment to moment: +1 at each start, -1 at each end (the

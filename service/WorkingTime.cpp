@@ -195,4 +195,5 @@ void CCalendar::LoadCalendars() {
     // are the hook's own operations' (a load that replaced a calendar raised its number): a
     // storage layer keeps what it has just read as unchanged.
     m_workingTime->MarkAllChanged();
+    m_zonedTime->MarkAllChanged();  // its entries point at the wall-clock indexes just dropped
 }

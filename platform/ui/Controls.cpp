@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -234,6 +235,23 @@ void ClickRadio(QRadioButton* button) {
     NotifyParent(button, BN_CLICKED);
 }
 
+// A static with WS_VSCROLL: its text, wrapped to its width, scrolls within its place (the wheel,
+// the bar), so that a dialog that must show all of a long list still fits on the screen.
+class ScrolledText : public WindowHost<QScrollArea> {
+public:
+    explicit ScrolledText(QWidget* parent) : WindowHost<QScrollArea>(parent) {
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWidgetResizable(true);
+        auto* label = new QLabel;
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+        setWidget(label);
+    }
+    QLabel* Label() const { return static_cast<QLabel*>(widget()); }
+};
+
 template <class Host>
 Host* Framed(Host* label, DWORD style) {
     const int width = ((style & SS_SUNKEN) != 0 ? 1 : 0) + ((style & WS_BORDER) != 0 ? 1 : 0);
@@ -266,6 +284,13 @@ WindowHostBase* CreateControlWidget(const DialogItem& item, int order, QWidget* 
     switch (item.kind) {
         case DialogItemKind::Static:
         case DialogItemKind::CenteredStatic: {
+            if ((item.style & WS_VSCROLL) != 0) {
+                auto* scrolled = new ScrolledText(parent);
+                scrolled->Label()->setText(WithoutMnemonic(text));
+                host = scrolled;
+                widget = scrolled;
+                break;
+            }
             auto* label = Framed(new TextLabel(parent), item.style);
             label->setTextFormat(Qt::PlainText);  // a static shows its text as it is, tags too
             label->setText(WithoutMnemonic(text));
@@ -418,6 +443,8 @@ void SetWidgetText(QWidget* widget, const CString& text) {
     widget->setProperty(kTextProperty, q);
     if (auto* label = qobject_cast<QLabel*>(widget)) {
         label->setText(WithoutMnemonic(q));
+    } else if (auto* scrolled = dynamic_cast<ScrolledText*>(widget)) {
+        scrolled->Label()->setText(WithoutMnemonic(q));
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         button->setText(q);
     } else if (auto* box = qobject_cast<QGroupBox*>(widget)) {

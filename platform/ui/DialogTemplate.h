@@ -43,6 +43,7 @@ struct DialogItem {
     CString text;
     int x, y, cx, cy;            // dialog units
     DWORD style;                 // WS_TABSTOP, WS_GROUP, WS_BORDER, SS_*, ES_*, CBS_*, ...
+                                 // (a static with WS_VSCROLL scrolls a text taller than it)
     std::vector<CString> items;  // a list's initial items
     int buddy = 0;               // a label's: the id of the control it labels; 0 for none
 };

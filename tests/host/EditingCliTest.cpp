@@ -405,6 +405,10 @@ TEST_F(EditingCli, ASaveThatWouldRemoveUnreadableRowsNamesThemAndNeedsDropUnread
         {{"import-holidays", "Standard", "new-year.ics", "--from", "2027-01-01", "--to",
           "2027-01-01"},
          "  2026-12-30 to 2027-01-01  non-working\n"},
+        {{"import-holidays", "Standard", "new-year.ics", "--from", "2027-01-01", "--to",
+          "2027-01-01", "--partial"},
+         "  2026-12-30 to 2027-01-01  non-working\n"},
+        {{"zone", "Standard", "Europe/Berlin"}, "Time zone: Europe/Berlin\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0]);

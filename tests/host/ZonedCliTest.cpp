@@ -79,6 +79,11 @@ TEST_F(ZonedCli, ABerlinNightShiftAcrossBothSwitchesOf2027) {
                   .out,
               "{\"intervals\": [\n  {\"start\": \"2027-10-30T22:00:00+02:00\", \"end\": "
               "\"2027-10-31T06:00:00+01:00\", \"seconds\": 32400}\n], \"total_seconds\": 32400}\n");
+    // Where the two nights start, in UTC.
+    EXPECT_EQ(Ok({"next", Db(), "Nights", "--at", "2027-03-27T12:00", "--utc"}).out,
+              "2027-03-27T21:00:00Z\n");
+    EXPECT_EQ(Ok({"next", Db(), "Nights", "--at", "2027-10-30T12:00", "--utc"}).out,
+              "2027-10-30T20:00:00Z\n");
     // A week that holds the spring switch: elapsed hours, 7 nights of 8 h but one of 7.
     EXPECT_EQ(Ok({"hours", Db(), "Nights", "--from", "2027-03-22", "--to", "2027-03-29"}).out,
               "55:00\n");

@@ -217,6 +217,17 @@ void CheckAround(const CLibraryZone& libc, const std::string& zone, std::int64_t
     std::vector<InstantInterval> intervals;
     c.set.GetWorkingIntervals(1, Instant(from), Instant(to), intervals);
     ASSERT_EQ(IntervalsOf(intervals), answers.Within(from, to));
+    // Disjoint and ascending in UTC (touching ones are one), and the working time of the period
+    // is their sum, as `hours` writes it.
+    seconds sum{0};
+    for (size_t i = 0; i < intervals.size(); ++i) {
+        EXPECT_LT(intervals[i].start, intervals[i].end);
+        if (i > 0) {
+            EXPECT_LT(intervals[i - 1].end, intervals[i].start);
+        }
+        sum += intervals[i].end - intervals[i].start;
+    }
+    EXPECT_EQ(c.set.GetWorkingTime(1, Instant(from), Instant(to)), sum);
 
     // The instants asked about: the period's ends, the switch, every interval's ends and the
     // seconds beside them, and random ones.

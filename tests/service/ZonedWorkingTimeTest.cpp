@@ -3,6 +3,7 @@
 // ZonedReferenceAgreementTest.cpp.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -273,6 +274,32 @@ TEST(ZonedWorkingTime, InstantsOutsideTheRangeOfDatesAndUnknownCalendars) {
     EXPECT_FALSE(set.WalkWorkingIntervals(7, now, now + hours(5), counter));
     EXPECT_EQ(counter.given, 0);
     EXPECT_EQ(set.LocalTimeOf(7, now), Local(2027, 3, 14, 12));
+}
+
+// Every change of a calendar, and of its zone, is seen by the next query in instants, however
+// the indexes of before are laid out in memory.
+TEST(ZonedWorkingTime, AChangeOfTheCalendarOrItsZoneIsSeenAtOnce) {
+    CCalendar set = NightShifts("Europe/Berlin");
+    const sys_seconds from = Utc(2027, 6, 7, 0);  // a Monday
+    const sys_seconds to = Utc(2027, 6, 14, 0);
+    seconds expected = set.GetWorkingTime(1, from, to);
+    for (int round = 1; round <= 12; ++round) {
+        SCOPED_TRACE(round);
+        // Wednesday 07:00-08:00, then 08:00-09:00 too, ...: one more hour each round.
+        set.SetCalendarShift(1, DataCalendar::Wednesday, ::At(6 + round), ::At(7 + round));
+        expected += hours(1);
+        EXPECT_EQ(set.GetWorkingTime(1, from, to), expected);
+        ASSERT_TRUE(set.SetCalendarTimeZone(1, round % 2 == 0 ? "Europe/Berlin" : "Asia/Tokyo"));
+        std::vector<InstantInterval> intervals;
+        set.GetWorkingIntervals(1, from, to, intervals);
+        ASSERT_FALSE(intervals.empty());
+        // The Monday night's start, 22:00 local, in the zone of this round.
+        const sys_seconds monday =
+            round % 2 == 0 ? At(2027, 6, 7, 22, 0, 120) : At(2027, 6, 7, 22, 0, 540);
+        EXPECT_TRUE(std::any_of(intervals.begin(), intervals.end(),
+                                [&](const InstantInterval& i) { return i.start == monday; }));
+        expected = set.GetWorkingTime(1, from, to);
+    }
 }
 
 }  // namespace

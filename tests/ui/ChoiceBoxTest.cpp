@@ -5,10 +5,13 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWidget>
 
 #include "dialogs/ChangedCalendarsBox.h"
 #include "dialogs/ChoiceBox.h"
+#include "dialogs/Resource.h"
 #include "support/EditorTesting.h"
 
 namespace {
@@ -105,23 +108,53 @@ TEST(ChoiceBox, TheBoxIsLaidOutFromItsTextWhichItShowsAsItIs) {
     EXPECT_EQ(box.DoModal(), kFirst);
 }
 
-TEST(ChangedCalendarsBox, NamesEveryCalendarInOneListUpToALimit) {
+TEST(ChangedCalendarsBox, NamesEveryCalendarHoweverMany) {
     CCalendar set;
-    for (int id = 1; id <= 40; ++id) {
+    for (int id = 1; id <= 400; ++id) {
         set.AddNewCalendar(id, CStringFromUtf8("C" + std::to_string(id)), false);
     }
     EXPECT_EQ(Utf8FromCString(CalendarNameList(set, {3})), "\"C3\"");
     EXPECT_EQ(Utf8FromCString(CalendarNameList(set, {3, 1})), "\"C3\" and \"C1\"");
-    EXPECT_EQ(Utf8FromCString(CalendarNameList(set, {1, 2, 99})), "\"C1\", \"C2\" and calendar 99");
+    EXPECT_EQ(Utf8FromCString(CalendarNameList(set, {1, 2, 99})), "\"C1\", \"C2\" and \"C99\"");
+    EXPECT_EQ(Utf8FromCString(CalendarNameList(set, {1, 999})), "\"C1\" and calendar 999");
+
+    // Four hundred names: every one in the box, which stays on the screen because the list
+    // scrolls in its place.
     std::vector<int> many;
     std::string expected;
-    for (int id = 1; id <= 32; ++id) {
+    for (int id = 1; id <= 400; ++id) {
         many.push_back(id);
-        if (id <= kListedCalendarNames) {
-            expected += (id > 1 ? ", \"C" : "\"C") + std::to_string(id) + "\"";
-        }
+        expected += (id == 1     ? ""
+                     : id == 400 ? " and "
+                                 : ", ") +
+                    ("\"C" + std::to_string(id)) + "\"";
     }
-    EXPECT_EQ(Utf8FromCString(CalendarNameList(set, many)), expected + " and 2 more");
+    EXPECT_EQ(Utf8FromCString(CalendarNameList(set, many)), expected);
+    {
+        ModalWatchdog watchdog;
+        WhenModal([&] {
+            CDialog& shown = InnermostDialog();
+            const auto* box = dynamic_cast<CChoiceBox*>(&shown);
+            ASSERT_NE(box, nullptr);
+            EXPECT_NE(Utf8FromCString(box->Text()).find(expected), std::string::npos);
+            EXPECT_LT(shown.m_hWnd->height(), 480) << "the box fits on a small screen";
+            const auto* area = qobject_cast<QScrollArea*>(Item(shown, IDC_CHOICE_LIST));
+            ASSERT_NE(area, nullptr) << "the names scroll";
+            const auto* list = qobject_cast<QLabel*>(area->widget());
+            ASSERT_NE(list, nullptr);
+            EXPECT_NE(list->text().toStdString().find("\"C400\""), std::string::npos);
+            EXPECT_TRUE(WaitUntil([&] { return area->verticalScrollBar()->isVisible(); }));
+            EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
+            EXPECT_GE(area->viewport()->width(), list->width()) << "no name hidden to the right";
+            const QWidget* after = Item(shown, IDC_CHOICE_AFTER);
+            EXPECT_EQ(after->parentWidget(), shown.m_hWnd) << "the question stays in view";
+            EXPECT_GE(after->geometry().top(), area->geometry().bottom());
+            ClickItem(shown, kFirst);
+        });
+        EXPECT_EQ(AskAboutChangedCalendars(set, many, L"Before:", L"After.",
+                                           {{kFirst, L"&One"}, {kSecond, L"&Two"}}, kFirst, kFirst),
+                  kFirst);
+    }
 
     ModalWatchdog watchdog;
     WhenModal([&] {

@@ -184,6 +184,18 @@ INSTANTIATE_TEST_SUITE_P(
                 {}},
         Example{
             "EqualIsNotLater", 1, 0, Before::valid, At(15), "3p", "Not late enough", kInvalid, {}},
+        // Midnight ends a day in a To box only: a From box reads it twelve hours on.
+        Example{"NoFromTimeAtMidnightAfterAnAfternoonTime",
+                1,
+                0,
+                Before::valid,
+                At(15),
+                "12a",
+                "Not late enough",
+                kInvalid,
+                {}},
+        Example{"ZeroInAFromBoxAfterAMorningTimeIsNoon", 1, 0, Before::valid, At(7), "0",
+                "12:00:00 PM", kValid, At(12)},
         Example{"TwelveAfterAnAfternoonFromTimeEndsTheDay", 1, 1, Before::valid, At(16), "12",
                 "12:00:00 AM", kValid, At(0)},
         Example{"TwelveAmEndsTheDay", 1, 1, Before::valid, At(16), "12a", "12:00:00 AM", kValid,
