@@ -20,6 +20,7 @@
 
 #include "persistence/CalendarRevisions.h"
 #include "persistence/CalendarTables.h"
+#include "persistence/CalendarTimeZoneRows.h"
 #include "persistence/CalendarWatch.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
@@ -49,6 +50,7 @@ public:
         CDaoDatabase db;
         db.Open(CStringFromUtf8(m_name));
         CreateCalendarTables(db);
+        CreateCalendarTimeZoneTable(db);  // as init makes a project
         db.Execute(L"INSERT INTO CalendarSummary (CalendarID, CalendarName) VALUES (1, 'One')");
         db.Execute(CString(L"INSERT INTO CalendarWorkingTimeSummary (CalendarID, DayOfWeek, "
                            L"Working) VALUES (1, 2, ") +

@@ -72,14 +72,21 @@ int Run(const Arguments& args) {
     std::signal(SIGTERM, StopWatching);
     std::fprintf(stderr, "workcal watch: watching %s (interrupt to end)\n", ShownName(db).c_str());
     std::fflush(stderr);
+    // A read that keeps failing is tried again every moment: its reason is told once.
+    CString toldFailure;
     while (g_stop == 0) {
         const CalendarWatchReport report = watch.Wait(kLookMs);
         if (report.lost) {
             std::fprintf(stderr, "workcal watch: lost the connection to %s: %s; connecting again\n",
                          ShownName(db).c_str(), Text(report.reason).c_str());
-        } else if (!report.reason.IsEmpty() && !report.reconnected) {
-            std::fprintf(stderr, "workcal watch: could not read the changes: %s\n",
+        } else if (!report.reason.IsEmpty() && !report.reconnected &&
+                   report.reason != toldFailure) {
+            std::fprintf(stderr, "workcal watch: could not read the changes: %s; trying again\n",
                          Text(report.reason).c_str());
+            toldFailure = report.reason;
+        }
+        if (!report.changes.empty() || report.reconnected) {
+            toldFailure.Empty();
         }
         if (report.reconnected) {
             std::fprintf(stderr, "workcal watch: connected to %s again\n", ShownName(db).c_str());

@@ -61,6 +61,8 @@ public:
 constexpr size_t kIdsReadOneByOne = 50;
 // While the connection is lost, an attempt to connect again at most this often.
 constexpr long long kReconnectEveryMs = 1000;
+// After a read of the changes failed, it is made again after this long (or at the next notice).
+constexpr long long kReadAgainAfterMs = 200;
 
 long long NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -236,21 +238,32 @@ CalendarWatchReport CCalendarWatch::Wait(int timeoutMs) {
         }
         try {
             std::vector<std::string> payloads;
-            const long long left = std::max(0LL, deadline - NowMs());
-            if (!m_database->WaitForChanges(static_cast<int>(left), &payloads)) {
-                return report;
+            const long long now = NowMs();
+            const long long readAgainAt = m_lastReadFailureMs + kReadAgainAfterMs;
+            if (!m_readAgain || now < readAgainAt) {
+                const long long until = m_readAgain ? std::min(deadline, readAgainAt) : deadline;
+                const bool came = m_database->WaitForChanges(
+                    static_cast<int>(std::max(0LL, until - now)), &payloads);
+                if (!came && (!m_readAgain || NowMs() >= deadline)) {
+                    return report;
+                }
+                // A notice came, or it is time to read again what a failed read was to read.
             }
             // Whatever else came meanwhile belongs to the same look.
             m_database->WaitForChanges(0, &payloads);
-            std::vector<int> ids;
             if (m_postgres) {
                 const std::set<int> changed = IdsOf(payloads);
-                ids.assign(changed.begin(), changed.end());
-                if (ids.empty()) {
+                m_unread.insert(changed.begin(), changed.end());
+                if (m_unread.empty()) {
+                    m_readAgain = false;
                     continue;
                 }
             }
-            compare(read(ids), &report);
+            // Until the read succeeds, what it is to read stays to be read.
+            m_readAgain = true;
+            compare(read(std::vector<int>(m_unread.begin(), m_unread.end())), &report);
+            m_readAgain = false;
+            m_unread.clear();
             if (!report.changes.empty() || NowMs() >= deadline) {
                 return report;
             }
@@ -259,7 +272,10 @@ CalendarWatchReport CCalendarWatch::Wait(int timeoutMs) {
                 e->m_pErrorInfo != nullptr ? e->m_pErrorInfo->m_kind : DaoErrorKind::statement;
             const CString text = TakeDaoExceptionText(e);
             if (kind != DaoErrorKind::connectionLost && m_database->IsConnected()) {
-                report.reason = text;  // a read that failed: the next notice reads again
+                // A read that failed (a lock held too long): it is made again a little later,
+                // or at the next notice, so that what it was to report is not missed.
+                m_lastReadFailureMs = NowMs();
+                report.reason = text;
                 return report;
             }
             m_connected = false;
@@ -282,6 +298,8 @@ bool CCalendarWatch::reconnect(CalendarWatchReport* report) {
         return false;
     }
     m_connected = true;
+    m_readAgain = false;  // everything was read
+    m_unread.clear();
     report->reconnected = true;
     return true;
 }
@@ -322,7 +340,8 @@ void Merge(CalendarWatchReport* earlier, CalendarWatchReport later) {
         *found = std::move(change);
         found->previousRevision = firstRevision;
         if (wasAdded && found->kind != CalendarChange::Kind::deleted) {
-            found->kind = CalendarChange::Kind::added;
+            found->kind = CalendarChange::Kind::added;  // under its latest name, and no other
+            found->previousName.Empty();
         } else if (found->kind == CalendarChange::Kind::renamed ||
                    found->kind == CalendarChange::Kind::changed) {
             found->previousName = firstName;

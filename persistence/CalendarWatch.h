@@ -10,7 +10,9 @@
 // Several commits of one calendar between two looks are one report, whose revision is the
 // latest (on PostgreSQL, revision - previousRevision commits). When the connection is lost (a
 // server restart) Wait says so once and connects again, once a second while it waits; once
-// connected it reports what changed meanwhile, found by the revisions.
+// connected it reports what changed meanwhile, found by the revisions. A read of the changes
+// that fails otherwise (a lock held longer than the busy timeout) is told in `reason` and made
+// again after 200 ms or at the next notice, so nothing it was to report is missed.
 //
 // CBackgroundCalendarWatch runs a watch on a thread of its own, for a user interface that must
 // never wait: it takes what was reported so far at once, or learns from a descriptor that
@@ -22,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -98,6 +101,11 @@ private:
     bool m_connected = false;
     bool m_postgres = false;
     long long m_lastAttemptMs = 0;  // the last attempt to connect again, steady clock
+    // A read of the changes failed: it is made again (m_unread: the notified ids it was to read
+    // on PostgreSQL; on SQLite it reads every calendar).
+    bool m_readAgain = false;
+    std::set<int> m_unread;
+    long long m_lastReadFailureMs = 0;
 };
 
 class CBackgroundCalendarWatch {

@@ -267,6 +267,27 @@ TEST_P(WatchCli, InitAddMissingGivesAProjectTheZoneTableAndNoticesThatCoverIt) {
 
 WORKCAL_BOTH_ENGINES(WatchCli);
 
+// A read of the changes that keeps failing (the revision table moved away for a while) is told
+// once while the watcher tries again, and the watcher goes on once it can read.
+TEST(WatchCliFailingRead, IsToldOnceAndTheWatcherGoesOn) {
+    TempDir dir;
+    const std::string db = dir.File("project.db");
+    ASSERT_EQ(RunWorkcal({"init", db, "--sample"}, dir.Path()).code, 0);
+    Watcher watcher(db, {}, dir.Path());
+    ASSERT_TRUE(watcher.Ready()) << watcher.Err();
+    CDaoDatabase other;
+    other.Open(CStringFromUtf8(db));
+    other.Execute(L"ALTER TABLE CalendarRevision RENAME TO CalendarRevisionAway");
+    ASSERT_TRUE(watcher.Says("could not read the changes: ", 1000, true)) << watcher.Err();
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));  // several attempts
+    const std::string err = watcher.Err();
+    EXPECT_EQ(err.find("could not read"), err.rfind("could not read")) << err;
+    other.Execute(L"ALTER TABLE CalendarRevisionAway RENAME TO CalendarRevision");
+    ASSERT_EQ(RunWorkcal({"rename", db, "Night", "Nights"}, dir.Path()).code, 0);
+    EXPECT_TRUE(watcher.Says("renamed 3 \"Nights\" (was \"Night\")", 1000)) << watcher.Out();
+    EXPECT_EQ(watcher.End(SIGTERM), 0);
+}
+
 // A watcher on a PostgreSQL server of its own, which the test restarts.
 TEST(WatchCliRestart, AWatcherSurvivesAServerRestartAndReportsWhatChangedMeanwhile) {
     if (PostgresTestUri() == nullptr) {

@@ -378,6 +378,13 @@ TEST_P(ChangeNotices, TheDatabaseLayersWaitEndsWhenAskedAndTellsALostConnection)
         EXPECT_EQ(listener->GetChangeSocket(), -1);
         EXPECT_TRUE(listener->WaitForChanges(1000, &payloads));  // data_version moved
         EXPECT_FALSE(listener->WaitForChanges(0, &payloads));
+        // A writer holding the file while it commits is "not yet", then its commit is seen.
+        auto writer = Database().Connect();
+        dao::Run(*writer, "BEGIN EXCLUSIVE");
+        dao::Run(*writer, "UPDATE CalendarSummary SET CalendarName = 'Un' WHERE CalendarID = 1");
+        EXPECT_FALSE(listener->WaitForChanges(100, &payloads));
+        dao::Run(*writer, "COMMIT");
+        EXPECT_TRUE(listener->WaitForChanges(1000, &payloads));
         return;
     }
     EXPECT_FALSE(listener->WaitForChanges(300, &payloads));  // not our channel
@@ -431,6 +438,57 @@ TEST_P(ChangeNotices, ABackgroundWatchIsReadWithoutWaitingAndItsHandleSaysWhenTh
     EXPECT_EQ(Utf8FromCString(changes.back().name), "Eins");
     EXPECT_EQ(Utf8FromCString(changes.front().previousName), "Uno");
     EXPECT_EQ(changes.front().kind, CalendarChange::Kind::renamed);
+    // Commits taken late together are one change per calendar: from the first state (revision,
+    // name) to the last.
+    struct Merged {
+        const char* what;
+        std::vector<std::string> commits;  // each committed alone
+        int id;
+        CalendarChange::Kind kind;
+        const char* name;
+        const char* previousName;
+    };
+    const std::vector<Merged> cases = {
+        {"renamed, then its rows changed",
+         {"UPDATE CalendarSummary SET CalendarName = 'Ein' WHERE CalendarID = 1",
+          "UPDATE CalendarWorkingTimeSummary SET FromTime1 = " + Time("06:00") +
+              " WHERE CalendarID = 1"},
+         1,
+         CalendarChange::Kind::renamed,
+         "Ein",
+         "Eins"},
+        {"added, then renamed",
+         {"INSERT INTO CalendarSummary VALUES (7, 'Sieben')",
+          "UPDATE CalendarSummary SET CalendarName = 'Seven' WHERE CalendarID = 7"},
+         7,
+         CalendarChange::Kind::added,
+         "Seven",
+         ""},
+        {"renamed and back",
+         {"UPDATE CalendarSummary SET CalendarName = 'Zwei' WHERE CalendarID = 2",
+          "UPDATE CalendarSummary SET CalendarName = 'Two' WHERE CalendarID = 2"},
+         2,
+         CalendarChange::Kind::changed,
+         "Two",
+         ""},
+    };
+    for (const Merged& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Revisions before = Stored();
+        for (const std::string& sql : c.commits) {
+            Commit({sql});
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));  // both reported by then
+        const CalendarWatchReport merged = watch.TakeReport();
+        ASSERT_EQ(merged.changes.size(), 1u);
+        const CalendarChange& change = merged.changes[0];
+        EXPECT_EQ(change.id, c.id);
+        EXPECT_EQ(change.kind, c.kind);
+        EXPECT_EQ(Utf8FromCString(change.name), c.name);
+        EXPECT_EQ(Utf8FromCString(change.previousName), c.previousName);
+        EXPECT_EQ(change.previousRevision, before.count(c.id) != 0 ? before.at(c.id) : 0);
+        EXPECT_EQ(change.revision, Stored().at(c.id));
+    }
 }
 
 WORKCAL_BOTH_ENGINES(ChangeNotices);
@@ -507,6 +565,27 @@ TEST_P(ServerNotices, FiftyWatchersOnOneServerEachReportEveryChange) {
         }
         EXPECT_LT(MsSince(committed), 1000);
     }
+}
+
+// A read of the notified calendars that fails (here: their table locked by another session for
+// longer than the watch waits) is made again later, so the change is reported all the same.
+TEST_P(ServerNotices, AReadThatFailsIsMadeAgainAndNoChangeIsMissed) {
+    CCalendarWatch watch;
+    ASSERT_TRUE(watch.Start(Database().Name()));
+    watch.Database()->SetBusyTimeout(100);
+    Commit({"UPDATE CalendarSummary SET CalendarName = 'Uno' WHERE CalendarID = 1"});
+    auto blocker = Database().Connect();
+    blocker->BeginTrans();
+    dao::Run(*blocker, "LOCK TABLE CalendarRevision IN ACCESS EXCLUSIVE MODE");
+    const CalendarWatchReport failed = watch.Wait(1000);
+    EXPECT_TRUE(failed.changes.empty());
+    EXPECT_FALSE(failed.reason.IsEmpty());
+    EXPECT_FALSE(failed.lost);
+    blocker->Rollback();
+    const std::vector<CalendarChange> changes = ChangesUntil(watch, 1, 3000);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].kind, CalendarChange::Kind::renamed);
+    EXPECT_EQ(Utf8FromCString(changes[0].name), "Uno");
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, ServerNotices, testing::Values(TestEngine::Postgres), EngineName);

@@ -5,6 +5,7 @@
 // and one it changed is offered to be kept.
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
 #include <QTimer>
 
 #include <chrono>
@@ -168,21 +169,39 @@ TEST_P(EditorFollow, ACalendarThisEditorDidNotChangeIsTakenInWithinASecondKeepin
               (TableRows{{"1", "One"}, {"2", "Deux"}, {"3", "Three"}, {"4", "Four"}}));
 }
 
-// A calendar changed here and there: the box waits while the New Calendar dialog is open and
-// while a time box holds what is being typed, then names it once.
+// Calendars changed here and there: the box waits while the New Calendar dialog is open and
+// while a time box holds what is being typed, then names them all (committed one by one) once.
 TEST_P(EditorFollow, ACalendarChangedHereAndThereIsAskedAboutOnceTheEditorIsIdle) {
     struct Case {
         int answer;
-        Strings stored;  // Tuesday of One after OK
+        Strings stored;     // Tuesday of One after OK
+        Strings storedTwo;  // of Two
     };
-    for (const Case& c :
-         {Case{kChoiceTakeTheirsNow, {"09:00-13:00"}}, Case{kChoiceKeepMine, {"07:00-11:00"}}}) {
+    for (const Case& c : {Case{kChoiceTakeTheirsNow, {"09:00-13:00"}, {"09:30-13:30"}},
+                          Case{kChoiceKeepMine, {"07:00-11:00"}, {"06:00-10:00"}}}) {
         SCOPED_TRACE(c.answer == kChoiceKeepMine ? "Keep mine" : "Take theirs");
         TheySetTuesday(1, "08:00", "12:00");
+        TheySetTuesday(2, "08:00", "12:00");
         BoxAnswerer answerer(c.answer);
         const EditSessionEnd end = Session([&](CDialogCalendar& d) {
+            ChooseCalendar(d, "Two");
+            ApplyShifts(d, {42 + 2}, {"6", "10"});  // Two's Tuesdays
+            ChooseCalendar(d, "One");
             ApplyShifts(d, {42 + 2}, {"7", "11"});  // One's Tuesdays
             ASSERT_EQ(Tuesday(1), Strings{"07:00-11:00"});
+            // A message box open: nothing is taken in until it is closed.
+            const Strings threeBefore = ShiftsOf(*m_set, 3, 3);
+            QTimer::singleShot(0, [&] {
+                ASSERT_TRUE(WaitUntil(
+                    [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }));
+                TheySetTuesday(3, "11:00", "15:00");
+                QTest::qWait(600);
+                EXPECT_EQ(ShiftsOf(*m_set, 3, 3), threeBefore);
+                QApplication::activeModalWidget()->close();
+            });
+            QMessageBox::information(d.m_hWnd, "Note", "A message of the editor's own");
+            EXPECT_TRUE(
+                WaitUntil([&] { return ShiftsOf(*m_set, 3, 3) == Strings{"11:00-15:00"}; }));
             // The New Calendar dialog open: nothing is taken in.
             QTimer::singleShot(0, [&] {
                 ASSERT_TRUE(WaitUntil([] {
@@ -207,15 +226,18 @@ TEST_P(EditorFollow, ACalendarChangedHereAndThereIsAskedAboutOnceTheEditorIsIdle
             QTest::keyClicks(Editor::From(d, 1).m_hWnd, "3");
             ASSERT_TRUE(d.IsTypingATime());
             TheySetTuesday(1, "09:00", "13:00");
+            QTest::qWait(300);
+            TheySetTuesday(2, "09:30", "13:30");
             QTest::qWait(600);
             EXPECT_TRUE(answerer.Texts().empty());
             EXPECT_EQ(Tuesday(1), Strings{"07:00-11:00"});
             QTest::keyClick(Editor::From(d, 1).m_hWnd, Qt::Key_Tab);
             ASSERT_TRUE(WaitUntil([&] { return answerer.Texts().size() == 1; }));
-            EXPECT_NE(answerer.Texts()[0].find("\n\n\"One\"\n\n"), std::string::npos)
+            EXPECT_NE(answerer.Texts()[0].find("\n\n\"One\" and \"Two\"\n\n"), std::string::npos)
                 << answerer.Texts()[0];
             EXPECT_EQ(Tuesday(1), c.answer == kChoiceKeepMine ? Strings{"07:00-11:00"}
                                                               : Strings{"09:00-13:00"});
+            EXPECT_EQ(Tuesday(2), c.storedTwo);
             QTest::qWait(200);
             EXPECT_EQ(answerer.Texts().size(), 1u);  // asked once
             ClickOk(d);
@@ -223,6 +245,7 @@ TEST_P(EditorFollow, ACalendarChangedHereAndThereIsAskedAboutOnceTheEditorIsIdle
         EXPECT_EQ(end.kind, EditSessionEnd::Kind::saved);
         EXPECT_FALSE(end.failed) << end.failure;  // no conflict box at OK
         EXPECT_EQ(StoredTuesday(1), c.stored);
+        EXPECT_EQ(StoredTuesday(2), c.storedTwo);
         EXPECT_EQ(StoredTuesday(3),
                   (Strings{c.answer == kChoiceKeepMine ? "10:30-14:00" : "10:00-14:00"}));
     }
