@@ -165,3 +165,14 @@ def test_open_refuses_what_is_no_project(tmp_path, capfd, make, message):
     with pytest.raises(workcal.DatabaseError, match=message):
         workcal.open(str(path))
     assert capfd.readouterr() == ("", "")
+
+
+def test_the_package_is_the_one_the_run_asks_for():
+    import os
+    import pathlib
+    expected = os.environ.get("WORKCAL_EXPECT_PACKAGE_IN")
+    if expected is None:  # the build tree's, which PYTHONPATH names
+        expected = next(p for p in os.environ.get("PYTHONPATH", "").split(os.pathsep) if p)
+        expected = os.path.join(expected, "workcal")
+    assert pathlib.Path(workcal.__file__).parent.resolve() == pathlib.Path(expected).resolve()
+    assert workcal.Calendar.working_intervals.__doc__ and workcal.open.__doc__
