@@ -36,13 +36,17 @@ def run_cli(*args, check=True):
 ENGINES = ["sqlite"] + (["postgresql"] if os.environ.get("WORKCAL_TEST_PG_URI") else [])
 
 
+def _psql(*args):
+    # psql is not instrumented: a sanitizer run's preloaded runtime stays out of it.
+    env = {k: v for k, v in os.environ.items() if k != "LD_PRELOAD"}
+    return subprocess.run(["psql", *args], capture_output=True, env=env, timeout=60)
+
+
 def _new_postgres_database(request):
     admin = os.environ["WORKCAL_TEST_PG_URI"]
     schema = "py_" + uuid.uuid4().hex[:12]
-    subprocess.run(["psql", admin, "-qc", f"CREATE SCHEMA {schema}"], check=True,
-                   capture_output=True)
-    request.addfinalizer(lambda: subprocess.run(
-        ["psql", admin, "-qc", f"DROP SCHEMA {schema} CASCADE"], capture_output=True))
+    _psql(admin, "-qc", f"CREATE SCHEMA {schema}").check_returncode()
+    request.addfinalizer(lambda: _psql(admin, "-qc", f"DROP SCHEMA {schema} CASCADE"))
     return f"{admin}&options=-csearch_path%3D{schema}"
 
 
