@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 #include <mutex>
+#include <new>
 #include <shared_mutex>
 
 #include "host/TextOutput.h"
@@ -16,6 +17,29 @@
 namespace py = pybind11;
 
 namespace workcal::python {
+
+std::int64_t* SecondsBuffer::Room(size_t n) {
+    if (m_capacity - m_size < n) {
+        const size_t capacity = std::max({m_size + n, 2 * m_capacity, size_t{128}});
+        void* grown = std::realloc(m_data, capacity * sizeof(std::int64_t));
+        if (grown == nullptr) {
+            throw std::bad_alloc();
+        }
+        m_data = static_cast<std::int64_t*>(grown);
+        m_capacity = capacity;
+    }
+    return m_data + m_size;
+}
+
+std::int64_t* SecondsBuffer::Release() {
+    if (m_data == nullptr) {
+        Room(1);  // an array of no intervals still owns a block
+    }
+    std::int64_t* data = m_data;
+    m_data = nullptr;
+    m_size = m_capacity = 0;
+    return data;
+}
 
 namespace {
 
@@ -31,26 +55,17 @@ std::optional<std::int64_t> Count(const std::optional<std::chrono::sys_seconds>&
     return t ? std::optional<std::int64_t>(Count(*t)) : std::nullopt;
 }
 
-// Writes the walk's intervals as start, end pairs of seconds, the memory of the NumPy array,
-// growing it geometrically as the library's own vector sink does; cut to what was written when
-// done.
+// Writes the walk's intervals as start, end pairs of seconds, the memory of the NumPy array.
 class PairSink : public CInstantSink {
 public:
-    explicit PairSink(std::vector<std::int64_t>* out) : m_out(out) {}
-    ~PairSink() override { m_out->resize(m_used); }
-    PairSink(const PairSink&) = delete;
-    PairSink& operator=(const PairSink&) = delete;
-
+    explicit PairSink(SecondsBuffer* out) : m_out(out) {}
     void Add(std::chrono::sys_seconds start, std::chrono::sys_seconds end) override {
-        std::int64_t* slot = room(2);
-        slot[0] = Count(start);
-        slot[1] = Count(end);
-        m_used += 2;
+        m_out->Append(Count(start), Count(end));
     }
-    void Extend(std::chrono::sys_seconds end) override { (*m_out)[m_used - 1] = Count(end); }
+    void Extend(std::chrono::sys_seconds end) override { m_out->Last() = Count(end); }
     void AddRun(const InstantRun& run) override {
         const size_t n = 2 * static_cast<size_t>(run.weeks) * static_cast<size_t>(run.count);
-        std::int64_t* slot = room(n);
+        std::int64_t* slot = m_out->Room(n);
         const std::int64_t origin = Count(run.origin);
         for (std::int64_t week = 0; week < run.weeks; ++week) {
             const std::int64_t base = origin + week * InstantRun::kWeek;
@@ -59,31 +74,20 @@ public:
                 slot[1] = base + run.spans[i].end;
             }
         }
-        m_used += n;
+        m_out->Used(n);
     }
 
 private:
-    std::int64_t* room(size_t n) {
-        if (m_out->size() - m_used < n) {
-            m_out->resize(std::max({m_used + n, 2 * m_out->size(), size_t{128}}));
-        }
-        return m_out->data() + m_used;
-    }
-
-    std::vector<std::int64_t>* m_out;
-    size_t m_used = 0;
+    SecondsBuffer* m_out;
 };
 
 class CrewPairSink : public CCrewIntervalSink {
 public:
-    explicit CrewPairSink(std::vector<std::int64_t>* out) : m_out(out) {}
-    void Add(std::int64_t start, std::int64_t end) override {
-        m_out->push_back(start);
-        m_out->push_back(end);
-    }
+    explicit CrewPairSink(SecondsBuffer* out) : m_out(out) {}
+    void Add(std::int64_t start, std::int64_t end) override { m_out->Append(start, end); }
 
 private:
-    std::vector<std::int64_t>* m_out;
+    SecondsBuffer* m_out;
 };
 
 // A moment read on the subject's time line (see Queries.h); `what` names it in messages.
@@ -186,8 +190,7 @@ std::string CalendarSubject::Who() const {
     return m_project->CalendarName(m_id);
 }
 
-void CalendarSubject::Intervals(std::int64_t from, std::int64_t to,
-                                std::vector<std::int64_t>* out) const {
+void CalendarSubject::Intervals(std::int64_t from, std::int64_t to, SecondsBuffer* out) const {
     PairSink sink(out);
     m_project->Set().WalkWorkingIntervals(m_id, Sys(from), Sys(to), sink);
 }
@@ -251,8 +254,7 @@ std::string CrewSubject::Who() const {
     return "the crew of calendars " + ids;
 }
 
-void CrewSubject::Intervals(std::int64_t from, std::int64_t to,
-                            std::vector<std::int64_t>* out) const {
+void CrewSubject::Intervals(std::int64_t from, std::int64_t to, SecondsBuffer* out) const {
     CrewPairSink sink(out);
     m_crew->WalkIntervals(from, to, sink);
 }
@@ -286,17 +288,16 @@ std::string CrewSubject::ICalendar(std::int64_t from, std::int64_t to) const {
 py::array WorkingIntervals(const Subject& subject, py::handle start, py::handle end) {
     const GivenMoment from = ReadMoment(start, "start");
     const GivenMoment to = ReadMoment(end, "end");
-    auto pairs = std::make_unique<std::vector<std::int64_t>>();
+    SecondsBuffer pairs;
     Asked(subject, [&] {
         const Period period = ReadPeriod(subject, from, to);
-        subject.Intervals(period.from, period.to, pairs.get());
+        subject.Intervals(period.from, period.to, &pairs);
         return 0;
     });
-    const auto count = static_cast<py::ssize_t>(pairs->size() / 2);
-    std::int64_t* data = pairs->data();
-    // The array owns the vector's memory: no copy of the intervals, no object per interval.
-    py::capsule owner(pairs.release(),
-                      [](void* p) { delete static_cast<std::vector<std::int64_t>*>(p); });
+    const auto count = static_cast<py::ssize_t>(pairs.Size() / 2);
+    // The array owns the memory: no copy of the intervals, no object per interval.
+    std::int64_t* data = pairs.Release();
+    py::capsule owner(data, [](void* p) { std::free(p); });
     return py::array(py::dtype::from_args(IntervalType()), {count},
                      {static_cast<py::ssize_t>(2 * sizeof(std::int64_t))}, data, owner);
 }

@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,35 @@ class CCrew;
 
 namespace workcal::python {
 
+// Seconds in memory of malloc's, grown by realloc without being cleared (a large block moves by
+// remapping its pages, not by copying them), which a NumPy array takes over (Release) and frees.
+class SecondsBuffer {
+public:
+    SecondsBuffer() = default;
+    ~SecondsBuffer() { std::free(m_data); }
+    SecondsBuffer(const SecondsBuffer&) = delete;
+    SecondsBuffer& operator=(const SecondsBuffer&) = delete;
+
+    // Room for `n` more values after the last; Used(n) then counts those written.
+    std::int64_t* Room(size_t n);
+    void Used(size_t n) { m_size += n; }
+    void Append(std::int64_t a, std::int64_t b) {
+        std::int64_t* slot = Room(2);
+        slot[0] = a;
+        slot[1] = b;
+        m_size += 2;
+    }
+    std::int64_t& Last() { return m_data[m_size - 1]; }
+    size_t Size() const { return m_size; }
+    // The memory, now the caller's to free(); the buffer is empty again.
+    std::int64_t* Release();
+
+private:
+    std::int64_t* m_data = nullptr;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+};
+
 // What the queries are asked of. Every member but Owner runs with the project's lock held.
 class Subject {
 public:
@@ -48,8 +78,7 @@ public:
     virtual std::string Who() const = 0;
 
     // The queries on the subject's time line (wall-clock seconds, or instants).
-    virtual void Intervals(std::int64_t from, std::int64_t to,
-                           std::vector<std::int64_t>* out) const = 0;
+    virtual void Intervals(std::int64_t from, std::int64_t to, SecondsBuffer* out) const = 0;
     virtual std::int64_t WorkingSeconds(std::int64_t from, std::int64_t to) const = 0;
     virtual std::optional<std::int64_t> AddWorking(std::int64_t start, std::int64_t work) const = 0;
     virtual std::optional<std::int64_t> Next(std::int64_t t) const = 0;
@@ -71,8 +100,7 @@ public:
     std::shared_ptr<const zone::TimeZone> Zone() const override;
     int ClockCalendar() const override { return m_id; }
     std::string Who() const override;
-    void Intervals(std::int64_t from, std::int64_t to,
-                   std::vector<std::int64_t>* out) const override;
+    void Intervals(std::int64_t from, std::int64_t to, SecondsBuffer* out) const override;
     std::int64_t WorkingSeconds(std::int64_t from, std::int64_t to) const override;
     std::optional<std::int64_t> AddWorking(std::int64_t start, std::int64_t work) const override;
     std::optional<std::int64_t> Next(std::int64_t t) const override;
@@ -99,8 +127,7 @@ public:
     std::shared_ptr<const zone::TimeZone> Zone() const override;
     int ClockCalendar() const override { return m_ids.front(); }
     std::string Who() const override;
-    void Intervals(std::int64_t from, std::int64_t to,
-                   std::vector<std::int64_t>* out) const override;
+    void Intervals(std::int64_t from, std::int64_t to, SecondsBuffer* out) const override;
     std::int64_t WorkingSeconds(std::int64_t from, std::int64_t to) const override;
     std::optional<std::int64_t> AddWorking(std::int64_t start, std::int64_t work) const override;
     std::optional<std::int64_t> Next(std::int64_t t) const override;
