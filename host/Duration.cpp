@@ -47,7 +47,10 @@ std::optional<COleDateTimeSpan> ParseDuration(const std::string& text) {
 }
 
 std::string HoursAndMinutes(const COleDateTimeSpan& span) {
-    const long long total = std::llround(span.GetTotalSeconds());
+    return HoursAndMinutes(std::llround(span.GetTotalSeconds()));
+}
+
+std::string HoursAndMinutes(long long total) {
     char text[48];
     if (total % 60 != 0) {
         std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", total / 3600, total / 60 % 60,

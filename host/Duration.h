@@ -13,3 +13,5 @@ std::optional<COleDateTimeSpan> ParseDuration(const std::string& text);
 
 // "16:00", "2:30", "0:00:45" when seconds are left: hours and minutes of a span.
 std::string HoursAndMinutes(const COleDateTimeSpan& span);
+// The same of a count of seconds (elapsed time, >= 0).
+std::string HoursAndMinutes(long long seconds);

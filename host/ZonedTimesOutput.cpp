@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/Duration.h"
 #include "host/Session.h"
 #include "host/TextOutput.h"
 #include "platform/CivilDay.h"
@@ -12,18 +13,6 @@
 namespace {
 
 constexpr size_t kBlock = 1 << 16;
-
-// "8:00", and its seconds when it has any: "0:00:30".
-std::string Duration(long long seconds) {
-    char text[48];
-    if (seconds % 60 == 0) {
-        std::snprintf(text, sizeof text, "%lld:%02lld", seconds / 3600, seconds / 60 % 60);
-    } else {
-        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60,
-                      seconds % 60);
-    }
-    return text;
-}
 
 // "Sat 2027-03-27 " of a wall-clock time.
 std::string DayText(std::int64_t local) {
@@ -64,8 +53,8 @@ void ZonedIntervalWriter::Finish(long long totalSeconds) {
         append((m_count > 0 ? "\n], " : "], ") + std::string("\"total_seconds\": ") +
                std::to_string(totalSeconds) + "}\n");
     } else if (m_format == Format::text) {
-        append("Total " + Duration(totalSeconds) + " in " + std::to_string(m_count) + " interval" +
-               (m_count == 1 ? "" : "s") + "\n");
+        append("Total " + HoursAndMinutes(totalSeconds) + " in " + std::to_string(m_count) +
+               " interval" + (m_count == 1 ? "" : "s") + "\n");
     }
     write();
 }
@@ -94,7 +83,7 @@ void ZonedIntervalWriter::flush() {
                 endText = DayText(b) + endText;
             }
             endText.resize(std::max<size_t>(endText.size(), 26), ' ');
-            const std::string duration = Duration(seconds);
+            const std::string duration = HoursAndMinutes(seconds);
             line += endText + " " +
                     std::string(duration.size() < 6 ? 6 - duration.size() : 0, ' ') + duration +
                     "\n";

@@ -67,8 +67,9 @@ std::string StampOf(const icaltimetype& t) {
     return text;
 }
 
-// A VCALENDAR that publishes working time, named `name`.
-IcalComponent WorkingTimeCalendar(const std::string& name, const std::string& description) {
+// A VCALENDAR that publishes working time, named `name` (of the time zone `zoneName`, if any).
+IcalComponent WorkingTimeCalendar(const std::string& name, const std::string& description,
+                                  const std::string& zoneName = {}) {
     IcalComponent root(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
     icalcomponent* vcalendar = root.get();
     icalcomponent_add_property(vcalendar, icalproperty_new_version("2.0"));
@@ -76,6 +77,9 @@ IcalComponent WorkingTimeCalendar(const std::string& name, const std::string& de
     icalcomponent_add_property(vcalendar, icalproperty_new_calscale("GREGORIAN"));
     icalcomponent_add_property(vcalendar, icalproperty_new_method(ICAL_METHOD_PUBLISH));
     icalcomponent_add_property(vcalendar, XProperty("X-WR-CALNAME", name));
+    if (!zoneName.empty()) {
+        icalcomponent_add_property(vcalendar, XProperty("X-WR-TIMEZONE", zoneName));
+    }
     icalcomponent_add_property(vcalendar, XProperty("X-WR-CALDESC", description));
     return root;
 }
@@ -184,9 +188,8 @@ std::string ZonedCalendar(const std::string& name, const std::string& descriptio
                           const zone::TimeZone& zone, std::int64_t from, std::int64_t to,
                           const std::vector<InstantInterval>& intervals, UidOf uidOf,
                           std::time_t stamp) {
-    IcalComponent root = WorkingTimeCalendar(name, description);
+    IcalComponent root = WorkingTimeCalendar(name, description, zone.Name());
     icalcomponent* vcalendar = root.get();
-    icalcomponent_add_property(vcalendar, XProperty("X-WR-TIMEZONE", zone.Name()));
     constexpr std::int64_t kYear = 366 * 86400;
     const std::int64_t first = std::max(from - kYear, kFirstEpochSecond);
     const std::int64_t last = std::min(to + kYear, kLastEpochSecond);

@@ -1,16 +1,19 @@
 #include "service/IntervalPlacement.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
+
+#include "platform/CivilDay.h"
+#include "service/Calendar.h"
+#include "service/WorkingTimeIndex.h"
 
 namespace worktime {
 
 namespace {
 
-// Two moments of a walk touch when they are equal as the system compares times.
-bool Touch(double a, double b) {
-    return std::fabs(a - b) < kHalfSecond;
-}
+// PlaceWholeDates grows an array as the array sink does: to at least this, and by doubling.
+constexpr size_t kWholeDatesRoom = 64;
 
 // A moment of a date of the class as an offset from the date (see the header).
 PlacedMoment Offset(const TimeParts& t, std::int64_t anchor) {
@@ -87,6 +90,8 @@ int PlacedWeeks::place(const DayIntervals* weekdays, std::int64_t anchor, int fi
             PlacedMoment end = d.endsAtMidnight ? PlacedMoment{1.0, 1, 0} : Offset(d.end, anchor);
             start = {shift + start.offset, start.days + j, start.second};
             end = {shift + end.offset, end.days + j, end.second};
+            // The rule of MayJoinTheDateBefore, on the interval at hand: asked through the date,
+            // the 30-day lists spent 3% more time here.
             if (i == 0 && d.StartsTheDate() && placed > 0 &&
                 Touch(out[static_cast<size_t>(placed - 1)].end.offset, start.offset)) {
                 out[static_cast<size_t>(placed - 1)].end = end;  // across midnight
@@ -98,6 +103,37 @@ int PlacedWeeks::place(const DayIntervals* weekdays, std::int64_t anchor, int fi
         }
     }
     return placed;
+}
+
+void PlaceWholeDates(const CWorkingTimeIndex& index, std::int64_t first, std::int64_t last,
+                     std::vector<WorkingInterval>& intervals) {
+    size_t entry = static_cast<size_t>(
+        std::lower_bound(index.EntryDays().begin(), index.EntryDays().end(), first) -
+        index.EntryDays().begin());
+    size_t used = 0;
+    double lastEnd = 0.0;  // of intervals[used - 1]
+    int weekday = static_cast<int>(civil::WeekdayOf(first));
+    for (std::int64_t day = first; day <= last; ++day) {
+        const DayIntervals date = index.ListIntervals(index.ListOf(day, weekday, entry));
+        weekday = weekday == 6 ? 0 : weekday + 1;
+        int i = 0;
+        if (date.count > 0 && used > 0 && date.MayJoinTheDateBefore(0) &&
+            Touch(lastEnd, date.intervals[0].StartOn(day).dayCount)) {
+            lastEnd = date.intervals[0].EndOn(day).dayCount;  // work across midnight
+            intervals[used - 1].end = COleDateTime(lastEnd);
+            i = 1;
+        }
+        if (intervals.size() < used + static_cast<size_t>(date.count)) {
+            intervals.resize(std::max(
+                {used + static_cast<size_t>(date.count), 2 * intervals.size(), kWholeDatesRoom}));
+        }
+        for (; i < date.count; ++i) {
+            const DayInterval& d = date.intervals[i];
+            lastEnd = d.EndOn(day).dayCount;
+            intervals[used++] = {COleDateTime(d.StartOn(day).dayCount), COleDateTime(lastEnd)};
+        }
+    }
+    intervals.resize(used);
 }
 
 }  // namespace worktime

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "service/WorkingIntervalSink.h"
 
 class CWorkingTimeIndex;
+struct WorkingInterval;
 
 namespace worktime {
 
@@ -56,7 +58,18 @@ void PlaceShifts(const SplitShift* shifts, int count, std::vector<DayInterval>& 
 struct DayIntervals {
     const DayInterval* intervals;
     int count;
+
+    // Interval i may join the last interval of the date before: it is the first, and starts at
+    // 00:00 (PlaceShifts joined every other one that touches to the one before it).
+    bool MayJoinTheDateBefore(int i) const { return i == 0 && intervals[0].StartsTheDate(); }
 };
+
+// The one test of the join: two moments of a walk touch, and so the interval that starts at the
+// second extends the one that ends at the first, when they are equal as the system compares
+// times (within half a second).
+inline bool Touch(double a, double b) {
+    return std::fabs(a - b) < kHalfSecond;
+}
 
 // Dates of one sign whose magnitude lies in one binade, or date 0.
 struct DayClass {
@@ -97,5 +110,17 @@ private:
     int m_count[7] = {};  // of each week's intervals; -1 for too many
     bool m_placed[7] = {};
 };
+
+// The intervals of the dates first..last into `intervals`, from its first element on (it ends up
+// holding them and nothing else), where every one of these dates lies wholly inside the period
+// (the walk's short way for a few dates into an array: no sink, no runs, no placing). They are
+// the walk's intervals to the bit: the walk cuts none of these dates and gives each the
+// intervals that the index holds for its list, each moment by the one moment formula (MomentOf,
+// through StartOn and EndOn; the runs that it places them in give the very same moments, see
+// above), and it joins only an interval that MayJoinTheDateBefore to the one before, by Touch;
+// nothing to what the array held, which is overwritten. Each is written as the array sink
+// writes it: COleDateTime(dayCount).
+void PlaceWholeDates(const CWorkingTimeIndex& index, std::int64_t first, std::int64_t last,
+                     std::vector<WorkingInterval>& intervals);
 
 }  // namespace worktime

@@ -14,6 +14,10 @@ namespace worktime {
 
 namespace {
 
+// WholeDatesInto takes periods of fewer dates than this: longer ones go faster in the walk's
+// runs of whole weeks, placed once for many.
+constexpr std::int64_t kWholeDatesAtMost = 32;
+
 // The date after `dayNumber` is visited when its 00:00:01, reached from `dayNumber` by the
 // day step on the continuous scale, is at or before `to`.
 bool VisitsDayAfter(std::int64_t dayNumber, const COleDateTime& to) {
@@ -36,9 +40,11 @@ bool DateOf(double dayCount, std::int64_t* day) {
     if (!(dayCount > kOleDateLowerBound && dayCount < kOleDateUpperBound)) {
         return false;
     }
-    const double dayPart = std::trunc(dayCount);
-    if (std::fabs(dayCount - dayPart) < 1.0 - 1.0 / kSecondsPerDay) {
-        *day = static_cast<std::int64_t>(dayPart);
+    // Truncated by the conversion, exact in range (std::trunc takes a dozen instructions on the
+    // processors that the build aims at, which have no rounding instruction).
+    const auto whole = static_cast<std::int64_t>(dayCount);
+    if (std::fabs(dayCount - static_cast<double>(whole)) < 1.0 - 1.0 / kSecondsPerDay) {
+        *day = whole;
         return true;
     }
     int second = 0;
@@ -47,6 +53,14 @@ bool DateOf(double dayCount, std::int64_t* day) {
 
 int WeekdayOf(std::int64_t day) {
     return static_cast<int>(civil::WeekdayOf(day));
+}
+
+// Date `day` lies wholly inside from..to, so nothing of it is cut (the last date of the range
+// always is: a shift there that ends at midnight would end in a year that does not exist).
+bool WholeDate(std::int64_t day, const COleDateTime& from, const COleDateTime& to) {
+    const auto date = static_cast<double>(day);
+    return day < civil::kLastDay && ToContinuousDays(from.m_dt) <= date &&
+           date + 1.0 <= ToContinuousDays(to.m_dt);
 }
 
 class Walk {
@@ -81,7 +95,7 @@ private:
     // or after another interval of its date); the one that the sink held before the walk may
     // end anywhere.
     bool joins(const IntervalMoment& start, bool mayJoin) const {
-        return (mayJoin || !m_given) && std::fabs(m_lastEnd - start.dayCount) < kHalfSecond;
+        return (mayJoin || !m_given) && Touch(m_lastEnd, start.dayCount);
     }
 
     // An interval built from its date's fields: it goes to the sink in a run of a few dates,
@@ -143,9 +157,7 @@ private:
     // The first or the last date: cut, unless it lies wholly inside the period.
     void edgeDate(std::int64_t day) {
         const int list = listOf(day);
-        const auto date = static_cast<double>(day);
-        if (day < civil::kLastDay && ToContinuousDays(m_from.m_dt) <= date &&
-            date + 1.0 <= ToContinuousDays(m_to.m_dt)) {
+        if (WholeDate(day, m_from, m_to)) {
             giveDate(day, m_index.ListIntervals(list));
         } else {
             cutDate(day, list);
@@ -186,18 +198,10 @@ private:
         }
     }
 
-    // The list of date `day`, from the entries at m_entry on, which it passes.
-    // REQUIRES: `day` grows from one call to the next.
-    int listOf(std::int64_t day) {
-        const std::vector<std::int64_t>& entries = m_index.EntryDays();
-        while (m_entry < entries.size() && entries[m_entry] < day) {
-            ++m_entry;
-        }
-        if (m_entry < entries.size() && entries[m_entry] == day) {
-            return m_index.EntryList(m_entry++);
-        }
-        return m_index.WeekdayList(WeekdayOf(day));
-    }
+    // The list of date `day`, from the entry at m_entry, which it passes if it is that date's.
+    // REQUIRES: the dates are asked for one after the other from the first (inside() passes
+    // the entries of the dates it gives).
+    int listOf(std::int64_t day) { return m_index.ListOf(day, WeekdayOf(day), m_entry); }
 
     // The dates first..last, none of them cut: stretches of dates without an entry, and the
     // entries' dates between them.
@@ -247,7 +251,7 @@ private:
     void giveDate(std::int64_t day, const DayIntervals& date) {
         for (int i = 0; i < date.count; ++i) {
             const DayInterval& d = date.intervals[i];
-            give(d.StartOn(day), d.EndOn(day), i == 0 && d.StartsTheDate());
+            give(d.StartOn(day), d.EndOn(day), date.MayJoinTheDateBefore(i));
         }
     }
 
@@ -316,7 +320,9 @@ std::optional<DayRange> VisitedDays(const COleDateTime& from, const COleDateTime
     if (guess > static_cast<double>(civil::kLastDay)) {
         last = civil::kLastDay;
     } else if (guess > static_cast<double>(first)) {
-        last = static_cast<std::int64_t>(std::floor(guess));
+        // floor(guess) by the conversion (std::floor is a call into the maths library there)
+        const auto whole = static_cast<std::int64_t>(guess);
+        last = static_cast<double>(whole) > guess ? whole - 1 : whole;
     }
     while (last < civil::kLastDay && VisitsDayAfter(last, to)) {
         ++last;
@@ -327,14 +333,21 @@ std::optional<DayRange> VisitedDays(const COleDateTime& from, const COleDateTime
     return DayRange{first, last};
 }
 
-void WalkIntervals(const CWorkingTimeIndex& index, const COleDateTime& from, const COleDateTime& to,
-                   double joinTo, CIntervalSink& sink) {
-    const std::optional<DayRange> days = VisitedDays(from, to);
-    if (!days) {
-        return;
-    }
+void WalkIntervals(const CWorkingTimeIndex& index, const DayRange& days, const COleDateTime& from,
+                   const COleDateTime& to, double joinTo, CIntervalSink& sink) {
     Walk walk(index, from, to, joinTo, sink);
-    walk.Run(*days);
+    walk.Run(days);
+}
+
+bool WholeDatesInto(const CWorkingTimeIndex& index, const DayRange& days, const COleDateTime& from,
+                    const COleDateTime& to, std::vector<WorkingInterval>& intervals) {
+    // With the first and the last date whole, every date between is too.
+    if (days.last - days.first >= kWholeDatesAtMost || !WholeDate(days.first, from, to) ||
+        !WholeDate(days.last, from, to)) {
+        return false;
+    }
+    PlaceWholeDates(index, days.first, days.last, intervals);
+    return true;
 }
 
 }  // namespace worktime

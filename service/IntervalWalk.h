@@ -14,16 +14,20 @@
 // Only the first and the last date can be cut: every date between them lies wholly inside the
 // period. Their intervals come placed (service/IntervalPlacement.h), and whole weeks between
 // exceptions go to the sink as runs. The walk reads the calendar's index only, so walks may run
-// side by side.
+// side by side. A short period of whole dates into an array (GetWorkingIntervals) has a short
+// way, WholeDatesInto, that gives the same intervals without a sink (its placing is with the
+// other speed-ups, service/IntervalPlacement.h).
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/OleDateTime.h"
 #include "service/WorkingIntervalSink.h"
 
 class CWorkingTimeIndex;
+struct WorkingInterval;
 
 namespace worktime {
 
@@ -39,7 +43,23 @@ std::optional<DayRange> VisitedDays(const COleDateTime& from, const COleDateTime
 // Gives the sink the working intervals of the calendar of `index` in from..to. `joinTo` is the
 // end of an interval that the sink already holds (a day count; NaN when none): a first interval
 // that starts there extends it.
-void WalkIntervals(const CWorkingTimeIndex& index, const COleDateTime& from, const COleDateTime& to,
-                   double joinTo, CIntervalSink& sink);
+// The second form is for the dates `days` that VisitedDays(from, to) gave.
+void WalkIntervals(const CWorkingTimeIndex& index, const DayRange& days, const COleDateTime& from,
+                   const COleDateTime& to, double joinTo, CIntervalSink& sink);
+inline void WalkIntervals(const CWorkingTimeIndex& index, const COleDateTime& from,
+                          const COleDateTime& to, double joinTo, CIntervalSink& sink) {
+    if (const std::optional<DayRange> days = VisitedDays(from, to)) {
+        WalkIntervals(index, *days, from, to, joinTo, sink);
+    }
+}
+
+// The short way of GetWorkingIntervals, for a few dates that the period covers wholly (from at
+// or before the first one's 00:00, to at or after the last one's end): the very intervals that
+// the walk gives into an empty array, written into `intervals` from its first element on, which
+// ends up holding them and nothing else. False, with `intervals` untouched, for other periods,
+// which the walk is for. `days` are VisitedDays(from, to). A call into the sink for each
+// interval, and placing them in runs, cost several times what writing them does on a week.
+bool WholeDatesInto(const CWorkingTimeIndex& index, const DayRange& days, const COleDateTime& from,
+                    const COleDateTime& to, std::vector<WorkingInterval>& intervals);
 
 }  // namespace worktime

@@ -1,7 +1,8 @@
 // The scheduling queries: working time between two moments, where a task of a given working
 // time ends, the next and the previous working moment, and the intervals into an array or a
 // sink. The sums and searches answer from the calendar's index (service/WorkingTimeIndex.h); the
-// intervals come from the one walk over it that the working-time list uses.
+// intervals come from the one walk over it that the working-time list uses (into an array, a
+// few dates that the period covers wholly take the walk's short way, service/IntervalWalk.h).
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -153,13 +154,20 @@ bool CCalendar::walk(int calendarId, const COleDateTime& from, const COleDateTim
 
 void CCalendar::GetWorkingIntervals(int calendarId, COleDateTime from, COleDateTime to,
                                     std::vector<WorkingInterval>& intervals) const {
-    bool known = false;
-    {
-        VectorSink sink(intervals);
-        known = walk(calendarId, from, to, std::numeric_limits<double>::quiet_NaN(), sink);
-    }
-    if (!known) {
+    const CWorkingTimeIndex* index = m_workingTime->Get(calendarId, *this);
+    if (index == nullptr) {
         intervals.assign(1, {from, to});  // an unknown calendar works the whole period
+        return;
+    }
+    const std::optional<worktime::DayRange> days = worktime::VisitedDays(from, to);
+    if (!days) {
+        intervals.clear();
+        return;
+    }
+    if (!worktime::WholeDatesInto(*index, *days, from, to, intervals)) {
+        VectorSink sink(intervals);
+        worktime::WalkIntervals(*index, *days, from, to, std::numeric_limits<double>::quiet_NaN(),
+                                sink);
     }
 }
 

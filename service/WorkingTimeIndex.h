@@ -78,6 +78,16 @@ public:
     // The entries' dates, ascending, and each one's list.
     const std::vector<std::int64_t>& EntryDays() const { return m_days; }
     int EntryList(size_t entry) const { return m_entryLists[entry]; }
+    // The list of date `day` of weekday `weekday`: its entry's, else its weekday's. `entry` is
+    // the first entry not before `day`, and passes it when it is that date's, so that a walk
+    // that asks for each date in order, from the entry that lower_bound finds for its first,
+    // reads each entry once.
+    int ListOf(std::int64_t day, int weekday, size_t& entry) const {
+        if (entry < m_days.size() && m_days[entry] == day) {
+            return m_entryLists[entry++];
+        }
+        return m_weekdayList[weekday];
+    }
 
     // --- What the instant queries read (service/ZonedIndex.h) ---
     struct Span {

@@ -2,8 +2,10 @@
 // end to end on temporary databases.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/dao/DaoDatabase.h"
 #include "support/SampleProjectCli.h"
@@ -537,6 +539,34 @@ TEST_F(EditingCliSaves, ACommitAnsweredTooLateButCarriedOutIsReportedAsSaved) {
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("Gave 1 date"), std::string::npos) << r.out;
     EXPECT_EQ(m_database->Rows("SELECT count(*) FROM slept")[0][0], "1");
+    const std::string show = Run({"show", m_database->Path(), "Standard"}).out;
+    EXPECT_NE(show.find("  2026-03-03                06:00-10:00\n"), std::string::npos) << show;
+}
+
+TEST_F(EditingCliSaves, ACommitThatCannotBeConfirmedIsToldAsMaybeStored) {
+    // The COMMIT takes 15 s: longer than the command's wait for its answer and its look on a
+    // fresh connection together. The command cannot tell, and says so (exit 1); the save is in
+    // fact stored once the COMMIT ends, as the sentence allows.
+    m_database->Exec("CREATE TABLE slept (once integer)");
+    m_database->Exec(
+        "CREATE FUNCTION slow_commit() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN IF NOT "
+        "EXISTS (SELECT 1 FROM slept) THEN INSERT INTO slept VALUES (1); PERFORM pg_sleep(15); "
+        "END IF; RETURN NULL; END$$");
+    m_database->Exec(
+        "CREATE CONSTRAINT TRIGGER slow AFTER INSERT ON CalendarExceptionSummary DEFERRABLE "
+        "INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION slow_commit()");
+    const auto committed = std::chrono::steady_clock::now() + std::chrono::seconds(16);
+    const std::string db = m_database->Path() + "&connect_timeout=1";
+    const WorkcalOutcome r = Run({"except", db, "Standard", "--from", "2026-03-03", "--to",
+                                  "2026-03-03", "--shifts", "06:00-10:00"});
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(": the server did not confirm the save; it may have been stored "
+                         "(workcal show tells what is stored now)\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("nothing was saved"), std::string::npos) << r.err;
+    std::this_thread::sleep_until(committed);
     const std::string show = Run({"show", m_database->Path(), "Standard"}).out;
     EXPECT_NE(show.find("  2026-03-03                06:00-10:00\n"), std::string::npos) << show;
 }

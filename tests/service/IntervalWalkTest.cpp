@@ -545,6 +545,57 @@ TEST(IntervalWalk, IsTheListComputedStepByStep) {
     EXPECT_GT(runs, 1000) << "whole weeks went to the sink as runs";
 }
 
+// A period's end as an offset from a midnight: at it, within half a second before or after it,
+// or hours after it.
+double NearMidnight(Dice& dice) {
+    switch (dice.Below(6)) {
+        case 0:
+            return -SecondAsDays(0.4);
+        case 1:
+            return SecondAsDays(0.4);
+        case 2:
+            return SecondAsDays(dice.Below(86400));
+        default:
+            return 0.0;
+    }
+}
+
+// Periods from a midnight to a midnight a few dates later (or near them), whose whole dates the
+// array of intervals takes a short way for, up to a month: to the bit the list computed step
+// by step, whatever the array held before, with work across midnight joined; and so are the
+// periods that start or end inside a date, and the longer ones, which the walk takes.
+TEST(IntervalWalk, PeriodsFromMidnightToMidnightAreTheListComputedStepByStep) {
+    for (int seed = 1; seed <= kCalendars; ++seed) {
+        Dice dice(static_cast<unsigned>(seed));
+        Calendar c;
+        BuildRandomCalendar(dice, c);
+        Dice periods(static_cast<unsigned>(seed) + 100000u);
+        for (int q = 0; q < 8; ++q) {
+            const std::int64_t first =
+                c.baseDay + static_cast<std::int64_t>(periods.Below(80)) - 20;
+            const auto dates = static_cast<std::int64_t>(1 + periods.Below(40));
+            const double early = NearMidnight(periods);
+            const double late = NearMidnight(periods);
+            if (first <= civil::kFirstDay || first + dates > civil::kLastDay) {
+                continue;
+            }
+            const COleDateTime from(FromContinuousDays(static_cast<double>(first) + early));
+            const COleDateTime to(FromContinuousDays(static_cast<double>(first + dates) + late));
+            SCOPED_TRACE("calendar " + std::to_string(seed) + " query " + std::to_string(q));
+            List<COleDateTime> expected;
+            TimeListStepByStep(*c.set.FindCalendar(1), from, to, expected);
+            std::vector<WorkingInterval> intervals(periods.Below(3) * 40);
+            c.set.GetWorkingIntervals(1, from, to, intervals);
+            List<COleDateTime> fromVector;
+            for (const WorkingInterval& i : intervals) {
+                fromVector.AddTail(i.start);
+                fromVector.AddTail(i.end);
+            }
+            ASSERT_EQ(BitsOfList(fromVector), BitsOfList(expected));
+        }
+    }
+}
+
 // The fault that the rewrite mended: a long weekday list (here 40 shifts) that several weekdays
 // share was placed once per weekday into a buffer of 64 placed shifts, past its end (the walk
 // crashed, or gave moments of no shift).

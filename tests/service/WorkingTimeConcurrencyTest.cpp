@@ -18,6 +18,29 @@
 
 namespace {
 
+// What `ask` answers in each of eight threads that start together and ask three times each.
+template <typename Ask>
+auto AnswersOfThreadsAtOnce(Ask ask) {
+    constexpr int kThreads = 8;
+    std::atomic<int> ready{0};
+    std::vector<decltype(ask())> got(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            ready.fetch_add(1);
+            while (ready.load() < kThreads) {
+            }
+            for (int round = 0; round < 3; ++round) {
+                got[static_cast<size_t>(t)] = ask();
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    return got;
+}
+
 struct Answers {
     std::vector<double> values;
     bool operator==(const Answers& other) const { return values == other.values; }
@@ -66,25 +89,9 @@ TEST(WorkingTimeConcurrency, ThreadsThatAskAtOnceGetTheAnswersOfOne) {
 
     set.MarkCalendarsChanged();  // every index is built by the first thread that needs it
     const CCalendar& shared = set;
-    constexpr int kThreads = 8;
-    std::atomic<int> ready{0};
-    std::vector<Answers> got(kThreads);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([&, t] {
-            ready.fetch_add(1);
-            while (ready.load() < kThreads) {
-            }
-            for (int round = 0; round < 3; ++round) {
-                got[static_cast<size_t>(t)] = Ask(shared, questions);
-            }
-        });
-    }
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
-    for (int t = 0; t < kThreads; ++t) {
-        EXPECT_TRUE(got[static_cast<size_t>(t)] == expected) << "thread " << t;
+    const std::vector<Answers> got = AnswersOfThreadsAtOnce([&] { return Ask(shared, questions); });
+    for (size_t t = 0; t < got.size(); ++t) {
+        EXPECT_TRUE(got[t] == expected) << "thread " << t;
     }
 }
 
@@ -144,25 +151,10 @@ TEST(WorkingTimeConcurrency, ThreadsThatAskInInstantsAtOnceGetTheAnswersOfOne) {
 
     set.MarkCalendarsChanged();
     const CCalendar& shared = set;
-    constexpr int kThreads = 8;
-    std::atomic<int> ready{0};
-    std::vector<std::vector<std::int64_t>> got(kThreads);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([&, t] {
-            ready.fetch_add(1);
-            while (ready.load() < kThreads) {
-            }
-            for (int round = 0; round < 3; ++round) {
-                got[static_cast<size_t>(t)] = AskInInstants(shared, questions);
-            }
-        });
-    }
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
-    for (int t = 0; t < kThreads; ++t) {
-        EXPECT_EQ(got[static_cast<size_t>(t)], expected) << "thread " << t;
+    const std::vector<std::vector<std::int64_t>> got =
+        AnswersOfThreadsAtOnce([&] { return AskInInstants(shared, questions); });
+    for (size_t t = 0; t < got.size(); ++t) {
+        EXPECT_EQ(got[t], expected) << "thread " << t;
     }
 }
 

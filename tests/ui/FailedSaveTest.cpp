@@ -447,4 +447,41 @@ TEST_F(UnconfirmedSave, ACommitThatCannotBeToldYetIsSaidSoAndRetrySettlesItFirst
     EXPECT_EQ(StoredExceptions(), "1");
 }
 
+// A save that refused a calendar someone else changed, and whose COMMIT was not confirmed: the
+// box tells first that it may have been stored, for its refusals stand only if it was not; Retry
+// finds out (it was: One is stored), and only then is Two's refusal told.
+TEST_F(UnconfirmedSave, AnUnconfirmedSaveIsToldBeforeWhatItRefused) {
+    FreezeAtCommitFor(9);
+    Person person;
+    person.AtEditor([&](CDialogCalendar& d) {
+        ApplyShifts(d, {9}, {"7", "3p"});
+        ChooseCalendar(d, "Two");
+        ApplyShifts(d, {9}, {"8", "4p"});
+        CDaoDatabase other;
+        other.Open(m_database->Name());
+        CFacilityCalendar theirs(&other);
+        theirs.LoadCalendars();
+        theirs.SetCalendarShift(2, DataCalendar::Monday, At(10), At(12));
+        theirs.SaveCalendars();
+        ASSERT_EQ(theirs.GetLastSaveOutcome().state, SaveState::saved);
+        ClickOk(d);
+    });
+    person.AtBox([&](CChoiceBox& box) {
+        EXPECT_TRUE(
+            Holds(BoxText(box), "The server did not confirm the save; it may have been stored."))
+            << BoxText(box);
+        m_resumer.join();
+        ClickItem(box, kChoiceRetry);
+    });
+    person.AtBox([&](CChoiceBox& box) {
+        EXPECT_EQ(TextOf(box), "Calendars changed by someone else");
+        EXPECT_TRUE(Holds(BoxText(box), "\n\n\"Two\"\n\n")) << BoxText(box);
+        ClickItem(box, kChoiceTakeTheirs);
+    });
+    const EditSessionEnd end = RunSession(m_db, person);
+    EXPECT_EQ(end.kind, Kind::saved);
+    EXPECT_EQ(end.taken, Strings{"\"Two\""});
+    EXPECT_EQ(StoredExceptions(), "1") << "One's, stored by the unconfirmed save";
+}
+
 }  // namespace
