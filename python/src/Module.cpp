@@ -13,7 +13,9 @@ void Define(pybind11::module_& module) {
     InitMoments();
     InstallMessageHook();  // nothing the library shows is printed: it becomes an exception
     DefineErrors(module);
-    DefineModule(module);
+    DefineCalendar(module);
+    DefineWatch(module);
+    DefineProject(module);
 }
 
 }  // namespace
