@@ -115,7 +115,7 @@ void CLaneBuilder::Run(const WeekRun& run) {
         afterPeriodic(run.begin + run.weeks * kWeekSeconds);
         return;
     }
-    if (run.weeks == 1 && Repeats(run.identity, run.count, run.begin)) {
+    if (run.weeks == 1 && (Repeats(run.identity, run.count, run.begin) || oneMorePeriod(run))) {
         return;
     }
     endWrapped();
@@ -174,6 +174,37 @@ void CLaneBuilder::wrappedRun(const WeekRun& run) {
     const Seconds end = run.begin + run.weeks * kWeekSeconds;
     afterPeriodic(end);
     extend(end + head);  // the last week's last interval, into the week after the piece
+}
+
+bool CLaneBuilder::oneMorePeriod(const WeekRun& run) {
+    if (m_held || m_afterRun || m_lane.pieces.empty() || m_lane.spans.size() != m_plainFirst + 1) {
+        return false;
+    }
+    Piece& piece = m_lane.pieces.back();
+    const auto count = static_cast<std::uint32_t>(run.count);
+    if (piece.period != kWeekSeconds || piece.end != run.begin || piece.end != m_plainBegin ||
+        piece.count != count + 1) {
+        return false;
+    }
+    const Seconds shift = piece.end - piece.begin;
+    const Span* pattern = m_lane.spans.data() + piece.first;
+    auto same = [shift](const Span& a, const Span& b) {
+        return a.start + shift == b.start && a.end + shift == b.end;
+    };
+    if (!same(pattern[0], m_lane.spans.back())) {
+        return false;
+    }
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (!same(pattern[i + 1], run.spans[i])) {
+            return false;
+        }
+    }
+    // The span given after the piece and this week are one more period of it.
+    m_lane.spans.pop_back();
+    m_wrap.identity = nullptr;
+    piece.end += kWeekSeconds;
+    afterPeriodic(piece.end);
+    return true;
 }
 
 bool CLaneBuilder::Repeats(const void* identity, int count, Seconds begin) {

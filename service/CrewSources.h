@@ -69,6 +69,10 @@ private:
     // across their ends, given as a run: the first week's first interval before it, then each
     // week from its second interval on, joined to the next week's first).
     void wrappedRun(const WeekRun& run);
+    // The run of one week `run`, with the one span given since the periodic piece that the lane
+    // ends with, is one more period of that piece (the walk gives the last week of such weeks
+    // by itself): the piece takes it in.
+    bool oneMorePeriod(const WeekRun& run);
 
     Lane& m_lane;
     Seconds m_plainBegin;  // where the plain piece being gathered begins
