@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace workcal {
+
 using BYTE = std::uint8_t;
 using WORD = std::uint16_t;
 using DWORD = std::uint32_t;
@@ -74,3 +76,5 @@ struct SYSTEMTIME {
     WORD wSecond;
     WORD wMilliseconds;
 };
+
+}  // namespace workcal

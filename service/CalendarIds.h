@@ -11,6 +11,8 @@
 #include "platform/Win32Types.h"
 #include "service/Calendar.h"
 
+namespace workcal {
+
 // The message shown when the system makes no GUID.
 inline constexpr wchar_t kGuidErrorText[] = L"System Error creating Globally Unique ID";
 // The message shown when the draw gives up.
@@ -54,3 +56,5 @@ CString DeleteRefusalText(CalendarDeleteRefusal refusal);
 // The question asked before a deletion: "Are you sure you want to delete this calendar:  NAME"
 // (two blanks after the colon).
 CString DeleteQuestionText(const CString& name);
+
+}  // namespace workcal

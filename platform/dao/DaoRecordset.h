@@ -19,6 +19,8 @@
 #include "platform/Win32Types.h"
 #include "platform/dao/DaoDatabase.h"
 
+namespace workcal {
+
 namespace dao {
 struct Value;
 }  // namespace dao
@@ -160,3 +162,5 @@ private:
     std::vector<bool> m_null;         // per column: null in the current row or edit
     std::vector<bool> m_nullAtStart;  // at the start of the edit
 };
+
+}  // namespace workcal

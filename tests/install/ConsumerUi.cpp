@@ -5,6 +5,8 @@
 #include "dialogs/TimeEdit.h"
 #include "workcal_ui.h"
 
+using namespace workcal;
+
 int main() {
     CCalendar set;
     CTimeEdit edit;

@@ -12,6 +12,8 @@
 #include "service/CrewTimeline.h"
 #include "support/WorkingTimeReference.h"
 
+namespace workcal {
+
 namespace worktime::crew {
 void PrintTo(const Span& s, std::ostream* os) {
     *os << "[" << s.start << ", " << s.end << ")";
@@ -378,3 +380,5 @@ TEST(CrewSweep, KeptTimeJoinsStretchesSweptApart) {
 }
 
 }  // namespace
+
+}  // namespace workcal

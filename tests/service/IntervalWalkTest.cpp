@@ -32,6 +32,8 @@
 #include "support/TimeListSteps.h"
 #include "support/Times.h"
 
+namespace workcal {
+
 namespace {
 
 // FNV-1a over the bits of each moment and its status.
@@ -672,3 +674,5 @@ TEST(IntervalWalk, AnUnknownCalendarGivesTheSinkNothing) {
 }
 
 }  // namespace
+
+}  // namespace workcal
