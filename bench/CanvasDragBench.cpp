@@ -14,6 +14,8 @@
 #include "view/CalendarCanvas.h"
 #include "view/GridPaint.h"
 
+namespace workcal {
+
 namespace {
 
 constexpr UINT kTemplate = 30100;
@@ -107,6 +109,10 @@ void BM_DragStep(benchmark::State& state) {
 BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+}  // namespace workcal
+
+using namespace workcal;
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -26,6 +26,8 @@
 #include "service/Calendar.h"
 #include "service/Crew.h"
 
+namespace workcal {
+
 namespace {
 
 constexpr int kCalendars = 200;
@@ -296,5 +298,9 @@ void BM_OneCalendarsFinish(benchmark::State& state) {
 BENCHMARK(BM_OneCalendarsFinish)->Arg(kWarm)->Arg(kAfterAChange)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+}  // namespace workcal
+
+using namespace workcal;
 
 BENCHMARK_MAIN();

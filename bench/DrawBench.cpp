@@ -17,6 +17,8 @@
 #include "view/GridPaint.h"
 #include "view/MonthGridGeometry.h"
 
+namespace workcal {
+
 namespace {
 
 COLORREF g_sink = 0;
@@ -197,5 +199,9 @@ void BM_PlainCairoMonth(benchmark::State& state) {
 BENCHMARK(BM_PlainCairoMonth)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+}  // namespace workcal
+
+using namespace workcal;
 
 BENCHMARK_MAIN();

@@ -29,6 +29,8 @@
 #include "persistence/CalendarTables.h"
 #include "persistence/FacilityCalendar.h"
 
+namespace workcal {
+
 // The benchmarks reach the editor's members as the tests do.
 class CDialogCalendarTestAccess {
 public:
@@ -254,6 +256,10 @@ void BM_EditorIdleTick(benchmark::State& state) {
 BENCHMARK(BM_EditorIdleTick)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+}  // namespace workcal
+
+using namespace workcal;
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -12,6 +12,8 @@
 
 #include "model/Hash.h"
 
+namespace workcal {
+
 namespace {
 
 std::vector<int> Shuffled(int n, unsigned seed) {
@@ -207,5 +209,9 @@ BENCHMARK(BM_HashRemove)->Name("Remove/Hash::Remove")->Apply(Sizes);
 BENCHMARK(BM_MapErase)->Name("Remove/std::map::erase")->Apply(Sizes);
 BENCHMARK(BM_HashKeyAtWalk)->Name("Walk/Hash::KeyAt")->Apply(Sizes);
 BENCHMARK(BM_MapIterate)->Name("Walk/std::map iteration")->Apply(Sizes);
+
+}  // namespace workcal
+
+using namespace workcal;
 
 BENCHMARK_MAIN();

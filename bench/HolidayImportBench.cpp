@@ -11,6 +11,8 @@
 
 #include "interchange/HolidayImport.h"
 
+namespace workcal {
+
 namespace {
 
 constexpr size_t kFileBytes = 1 << 20;
@@ -159,5 +161,9 @@ const bool kRegistered = [] {
 }();
 
 }  // namespace
+
+}  // namespace workcal
+
+using namespace workcal;
 
 BENCHMARK_MAIN();

@@ -25,6 +25,8 @@
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
 
+namespace workcal {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -195,5 +197,9 @@ BENCHMARK_CAPTURE(BM_CommitThenOneReadBaseline, PostgreSQL, true)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+}  // namespace workcal
+
+using namespace workcal;
 
 BENCHMARK_MAIN();

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace workcal {
+
 namespace {
 
 // Days since 1970-01-01 of a civil date (Howard Hinnant's days_from_civil).
@@ -60,6 +62,10 @@ struct Exception {
 };
 
 }  // namespace
+
+}  // namespace workcal
+
+using namespace workcal;
 
 int main(int argc, char** argv) {
     if (argc != 5) {

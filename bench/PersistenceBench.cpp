@@ -36,6 +36,8 @@
 #include "platform/MessageBox.h"
 #include "platform/dao/Engine.h"
 
+namespace workcal {
+
 namespace {
 
 constexpr double kFirstRangeDay = 46023;  // 2026-01-01
@@ -874,5 +876,9 @@ WORKCAL_BENCH(SaveChanged, PostgreSQL_10000x250_ChangeAll_Baseline, true, Side::
     ->Iterations(1);
 
 }  // namespace
+
+}  // namespace workcal
+
+using namespace workcal;
 
 BENCHMARK_MAIN();

@@ -10,6 +10,8 @@
 #include "host/SampleCalendars.h"
 #include "service/Calendar.h"
 
+namespace workcal {
+
 namespace {
 
 using std::chrono::sys_days;
@@ -63,5 +65,9 @@ void BM_AddWorkingTime(benchmark::State& state) {
 BENCHMARK(BM_AddWorkingTime)->Unit(benchmark::kNanosecond);
 
 }  // namespace
+
+}  // namespace workcal
+
+using namespace workcal;
 
 BENCHMARK_MAIN();

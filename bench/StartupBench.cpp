@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace workcal {
+
 namespace {
 
 // Runs `argv` with standard output into `out` (or /dev/null) and waits; its exit code.
@@ -122,5 +124,9 @@ BENCHMARK(BM_WorkcalHoursBefore)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorkcalVersion)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace workcal
+
+using namespace workcal;
 
 BENCHMARK_MAIN();

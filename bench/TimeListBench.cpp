@@ -18,6 +18,8 @@
 #include "platform/OleAuto.h"
 #include "service/Calendar.h"
 
+namespace workcal {
+
 namespace {
 
 struct Query {
@@ -101,5 +103,9 @@ void Queries(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_GetCalendarTimeList)->Apply(Queries);
 BENCHMARK(BM_PlainLoop)->Apply(Queries);
+
+}  // namespace workcal
+
+using namespace workcal;
 
 BENCHMARK_MAIN();

@@ -30,6 +30,8 @@
 #include "persistence/FacilityCalendar.h"
 #include "platform/CivilDay.h"
 
+namespace workcal {
+
 namespace {
 
 struct Period {
@@ -312,5 +314,9 @@ BENCHMARK(BM_WholeListInMemory)
     ->Unit(benchmark::kSecond);
 
 }  // namespace
+
+}  // namespace workcal
+
+using namespace workcal;
 
 BENCHMARK_MAIN();

@@ -22,6 +22,8 @@
 #include "platform/CivilDay.h"
 #include "service/Calendar.h"
 
+namespace workcal {
+
 namespace {
 
 struct Span {
@@ -183,5 +185,9 @@ BENCHMARK(BM_ListOfACentury)->Apply(Workloads);
 BENCHMARK(BM_PlainListOfACentury)->Apply(Workloads);
 BENCHMARK(BM_VectorOfAPeriod)->Apply(WorkloadsAndPeriods);
 BENCHMARK(BM_PlainVectorOfAPeriod)->Apply(WorkloadsAndPeriods);
+
+}  // namespace workcal
+
+using namespace workcal;
 
 BENCHMARK_MAIN();

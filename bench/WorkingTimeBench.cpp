@@ -20,6 +20,8 @@
 #include "platform/CivilDay.h"
 #include "service/Calendar.h"
 
+namespace workcal {
+
 namespace {
 
 CCalendar& WorkloadOf(int w) {
@@ -254,5 +256,9 @@ BENCHMARK(BM_GetWorkingIntervals)
 BENCHMARK(BM_FirstQueryAfterAnEdit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadEveryException)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainVectorLoop)->ArgName("dates")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace workcal
+
+using namespace workcal;
 
 BENCHMARK_MAIN();

@@ -15,6 +15,8 @@
 #include "platform/CivilDay.h"
 #include "service/Calendar.h"
 
+namespace workcal {
+
 struct ExceptionDay {
     std::int64_t day;
     bool working;  // 09:00-13:00, else non-working
@@ -89,3 +91,5 @@ inline CCalendar& EveryDayWorkload() {
     }();
     return *set;
 }
+
+}  // namespace workcal

@@ -28,6 +28,8 @@
 #include "platform/EpochSeconds.h"
 #include "platform/TimeZone.h"
 
+namespace workcal {
+
 namespace {
 
 const char* const kZones[] = {"Europe/Berlin", "America/New_York", "Asia/Kolkata"};
@@ -259,5 +261,9 @@ BENCHMARK(BM_FromLocalByDateLibrary)->DenseRange(0, 2)->Unit(benchmark::kMicrose
 BENCHMARK(BM_BuildTableOfAHundredYears)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+}  // namespace workcal
+
+using namespace workcal;
 
 BENCHMARK_MAIN();

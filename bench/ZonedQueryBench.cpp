@@ -22,6 +22,8 @@
 #include "platform/EpochSeconds.h"
 #include "service/Calendar.h"
 
+namespace workcal {
+
 namespace {
 
 using std::chrono::seconds;
@@ -150,5 +152,9 @@ BENCHMARK(BM_WorkingIntervalsInInstants)
     ->ArgName("zone")
     ->DenseRange(0, 3)
     ->Unit(benchmark::kMicrosecond);
+
+}  // namespace workcal
+
+using namespace workcal;
 
 BENCHMARK_MAIN();

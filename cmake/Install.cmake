@@ -26,8 +26,9 @@ foreach(library IN LISTS WORKCAL_LIBRARIES)
   endif()
 endforeach()
 
-# Public headers: everything but the internals of the database and windowing layers and of the
-# working-interval walk (callers reach the walk through CCalendar and service/WorkingIntervalSink.h).
+# Public headers: everything but the internals of the database and windowing layers, of the
+# save (what its two sources share) and of the working-interval walk (callers reach the walk
+# through CCalendar and service/WorkingIntervalSink.h).
 # (The pen rasteriser's header stays: a device context keeps its span type as a member; its
 # functions are hidden all the same.)
 install(FILES workcal.h DESTINATION ${WORKCAL_INSTALL_INCLUDEDIR})
@@ -45,6 +46,7 @@ install(DIRECTORY ${WORKCAL_HEADER_FOLDERS}
   REGEX "platform/ZoneDatabase\\.h$" EXCLUDE
   REGEX "platform/(Program|LazyLibrary)\\.h$" EXCLUDE
   REGEX "platform/ui/WindowHost\\.h$" EXCLUDE
+  REGEX "persistence/SaveSteps\\.h$" EXCLUDE
   ${WORKCAL_NO_UI_HEADERS}
   REGEX "interchange/(ICalendarText|ICalendarSource|RuleExpansion|RuleGivesDates)\\.h$" EXCLUDE
   REGEX "service/(IntervalWalk|IntervalPlacement|SplitShift|WorkingTimeIndex|ZonedIndex|CrewSources|CrewSweep|CrewTimeline)\\.h$" EXCLUDE)

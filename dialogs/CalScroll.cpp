@@ -2,6 +2,8 @@
 
 #include "dialogs/DialogCalendar.h"
 
+namespace workcal {
+
 BEGIN_MESSAGE_MAP(CCalScroll, CScrollBar)
 ON_WM_VSCROLL_REFLECT()
 END_MESSAGE_MAP()
@@ -56,3 +58,5 @@ void CCalScroll::VScroll(UINT code, UINT position) {
     }
     m_dialog->UpdateAll();
 }
+
+}  // namespace workcal

@@ -11,6 +11,8 @@
 #include "platform/ui/Controls.h"
 #include "service/Calendar.h"
 
+namespace workcal {
+
 class CDialogCalendar;
 
 class CCalScroll : public CScrollBar {
@@ -32,3 +34,5 @@ protected:
 
     DECLARE_MESSAGE_MAP()
 };
+
+}  // namespace workcal

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace workcal {
+
 namespace {
 
 CString NameOf(const CCalendar& set, int id) {
@@ -31,3 +33,5 @@ int AskAboutChangedCalendars(const CCalendar& set, const std::vector<int>& ids,
                    std::move(choices), defaultChoice, escapeChoice);
     return box.DoModal();
 }
+
+}  // namespace workcal

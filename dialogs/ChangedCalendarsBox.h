@@ -10,6 +10,8 @@
 #include "dialogs/ChoiceBox.h"
 #include "service/Calendar.h"
 
+namespace workcal {
+
 constexpr wchar_t kChangedCalendarsCaption[] = L"Calendars changed by someone else";
 
 // The names of the calendars `ids` of `set`, each in double quotes, in the order of `ids`, all
@@ -22,3 +24,5 @@ CString CalendarNameList(const CCalendar& set, const std::vector<int>& ids);
 int AskAboutChangedCalendars(const CCalendar& set, const std::vector<int>& ids,
                              const CString& before, const CString& after,
                              std::vector<BoxChoice> choices, int defaultChoice, int escapeChoice);
+
+}  // namespace workcal

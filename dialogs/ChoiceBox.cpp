@@ -5,6 +5,8 @@
 #include "dialogs/Module.h"
 #include "dialogs/Resource.h"
 
+namespace workcal {
+
 namespace {
 
 // The layout, in dialog units.
@@ -165,3 +167,5 @@ BOOL CChoiceBox::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
     return CDialog::OnCommand(wParam, lParam);
 }
+
+}  // namespace workcal

@@ -19,6 +19,8 @@
 
 #include "platform/ui/Dialog.h"
 
+namespace workcal {
+
 // One button of a choice box.
 struct BoxChoice {
     int id;         // what DoModal answers: above IDCANCEL, which the dialog manager sends for Esc
@@ -58,3 +60,5 @@ private:
     int m_default;
     int m_escape;
 };
+
+}  // namespace workcal

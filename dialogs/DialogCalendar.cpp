@@ -9,6 +9,8 @@
 #include "platform/MessageBox.h"
 #include "service/CalendarIds.h"
 
+namespace workcal {
+
 namespace {
 
 constexpr int kFromBoxIds[CCalendar::kWorkShiftBoxes] = {IDC_FROM1, IDC_FROM2, IDC_FROM3, IDC_FROM4,
@@ -26,7 +28,8 @@ constexpr wchar_t kRefusalText[] =
 
 void AnnounceComboBox(CComboBox& combo) {
     CWnd* main = AfxGetMainWnd();
-    if (combo.GetSafeHwnd() != nullptr && ::IsWindow(combo.GetSafeHwnd()) && main != nullptr) {
+    if (combo.GetSafeHwnd() != nullptr && ::workcal::IsWindow(combo.GetSafeHwnd()) &&
+        main != nullptr) {
         main->SendMessage(WM_ANNOUNCE_COMBO, reinterpret_cast<WPARAM>(&combo), 0);
     }
 }
@@ -429,3 +432,5 @@ void CDialogCalendar::OnDestroy() {
     KillTimer(kTimerId);
     CDialog::OnDestroy();
 }
+
+}  // namespace workcal

@@ -31,6 +31,8 @@
 #include "view/CalendarCanvas.h"
 #include "view/LegendCanvas.h"
 
+namespace workcal {
+
 // The message that announces a list to the host's main window (WM_USER + 0x81).
 constexpr UINT WM_ANNOUNCE_COMBO = WM_USER + 0x81;
 // Announces `combo` to the thread's main window when both are live windows.
@@ -117,3 +119,5 @@ private:
 
     friend class CDialogCalendarTestAccess;  // tests and benchmarks reach the members through it
 };
+
+}  // namespace workcal

@@ -4,6 +4,8 @@
 #include "dialogs/Module.h"
 #include "dialogs/Resource.h"
 
+namespace workcal {
+
 BEGIN_MESSAGE_MAP(CDialogHoliday, CDialog)
 ON_BN_CLICKED(IDC_RADIO_DAY_IS, OnRadioDayIs)
 ON_BN_CLICKED(IDC_RADIO_WEEKDAY_IS, OnRadioWeekdayIs)
@@ -141,3 +143,5 @@ void CDialogHoliday::OnDestroy() {
     KillTimer(kTimerId);
     CDialog::OnDestroy();
 }
+
+}  // namespace workcal

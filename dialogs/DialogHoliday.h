@@ -9,6 +9,8 @@
 
 #include "platform/ui/Dialog.h"
 
+namespace workcal {
+
 class CDialogHoliday : public CDialog {
 public:
     static constexpr UINT_PTR kTimerId = 8857355;
@@ -68,3 +70,5 @@ private:
     void enableRowA(bool enable);
     void enableRowB(bool enable);
 };
+
+}  // namespace workcal

@@ -9,6 +9,8 @@
 #include "service/CalendarIds.h"
 #include "service/CalendarNames.h"
 
+namespace workcal {
+
 BEGIN_MESSAGE_MAP(CDialogNewCal, CDialog)
 ON_BN_CLICKED(IDC_RADIO_COPY, OnRadioCopy)
 ON_BN_CLICKED(IDC_RADIO_BLANK, OnRadioBlank)
@@ -96,11 +98,11 @@ bool CDialogNewCal::IsNameValid(const CString& name) {
 }
 
 CString CDialogNewCal::CreateGuidText() {
-    return ::CreateGuidText();
+    return ::workcal::CreateGuidText();
 }
 
 int CDialogNewCal::NewCalendarId() {
-    return m_calendar != nullptr ? ::NewCalendarId(*m_calendar) : -1;
+    return m_calendar != nullptr ? ::workcal::NewCalendarId(*m_calendar) : -1;
 }
 
 void CDialogNewCal::OnOK() {
@@ -138,3 +140,5 @@ LRESULT CDialogNewCal::OnCommandHelp(WPARAM /*wParam*/, LPARAM /*lParam*/) {
     ShowUserManual(kNewCalendarHelpTopic);
     return 1;
 }
+
+}  // namespace workcal

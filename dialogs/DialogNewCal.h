@@ -10,6 +10,8 @@
 #include "platform/ui/Dialog.h"
 #include "service/Calendar.h"
 
+namespace workcal {
+
 class CDialogNewCal : public CDialog {
 public:
     CDialogNewCal(CCalendar* calendar, CWnd* parent);
@@ -48,3 +50,5 @@ protected:
 
     friend class CDialogNewCalTestAccess;  // tests reach the controls through it
 };
+
+}  // namespace workcal

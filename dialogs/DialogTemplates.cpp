@@ -4,6 +4,8 @@
 #include "platform/MessageBox.h"
 #include "view/MonthGridGeometry.h"
 
+namespace workcal {
+
 namespace {
 
 using K = DialogItemKind;
@@ -230,3 +232,5 @@ DialogTemplate HolidayTemplate() {
             {IDC_RADIO_WEEKDAY_IS_NOT, K::AutoRadioButton, L"is not", 40, 123, 39, 11, 0, {}},
         }};
 }
+
+}  // namespace workcal

@@ -5,6 +5,8 @@
 
 #include "platform/ui/DialogTemplate.h"
 
+namespace workcal {
+
 DialogTemplate CalendarEditorTemplate();  // 14129 "Calendar Editor"
 DialogTemplate NewCalendarTemplate();     // 14131 "New Calendar"
 DialogTemplate HolidayTemplate();         // 14132, the holiday mock-up
@@ -14,3 +16,5 @@ DialogTemplate HolidayTemplate();         // 14132, the holiday mock-up
 // editor does.
 DialogItem MonthGridItem(int id);
 DialogItem MonthScrollBarItem(int id);
+
+}  // namespace workcal

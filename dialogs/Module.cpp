@@ -7,6 +7,8 @@
 #include "platform/MessageBox.h"
 #include "platform/ui/Desktop.h"
 
+namespace workcal {
+
 namespace {
 
 HelpFunction& CurrentHelpFunction() {
@@ -89,3 +91,5 @@ void DisplayHelpWithDesktop(const char* path, long topic) {
                 CStringFromUtf8(path).GetString(), topic);
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
+
+}  // namespace workcal

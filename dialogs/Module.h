@@ -19,6 +19,8 @@
 
 #include "platform/String.h"
 
+namespace workcal {
+
 constexpr long kCalendarEditorHelpTopic = 559;
 constexpr long kNewCalendarHelpTopic = 560;
 
@@ -68,3 +70,5 @@ void ShowUserManual(long topic);
 // box says "The help file PATH (topic N) was not found." (or "... could not be opened." when no
 // handler took an existing file).
 void DisplayHelpWithDesktop(const char* path, long topic);
+
+}  // namespace workcal

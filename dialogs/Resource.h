@@ -4,6 +4,8 @@
 // dialog); within a template each is unique. Labels and frames have the id -1 (IDC_STATIC).
 #pragma once
 
+namespace workcal {
+
 constexpr int IDC_STATIC = -1;
 
 // "Calendar Editor"
@@ -67,3 +69,5 @@ constexpr unsigned IDD_CHOICE_BOX = 14140;
 constexpr int IDC_CHOICE_TEXT = 14600;
 constexpr int IDC_CHOICE_LIST = 14601;
 constexpr int IDC_CHOICE_AFTER = 14602;
+
+}  // namespace workcal

@@ -2,6 +2,8 @@
 
 #include <cwchar>
 
+namespace workcal {
+
 BEGIN_MESSAGE_MAP(CTimeEdit, CEdit)
 ON_WM_SETFOCUS()
 ON_WM_KILLFOCUS()
@@ -208,3 +210,5 @@ void CTimeEdit::ParseTime(COleDateTime& result, CString& text) {
     }
     text = result.Format(0, LANG_USER_DEFAULT);
 }
+
+}  // namespace workcal

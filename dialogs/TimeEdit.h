@@ -17,6 +17,8 @@
 #include "platform/ui/Controls.h"
 #include "service/Calendar.h"
 
+namespace workcal {
+
 class CTimeEdit : public CEdit {
 public:
     CTimeEdit();
@@ -57,3 +59,5 @@ protected:
 
     friend class CTimeEditTestAccess;  // tests call the internal steps through it
 };
+
+}  // namespace workcal

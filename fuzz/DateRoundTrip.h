@@ -10,6 +10,8 @@
 #include "platform/DateConstants.h"
 #include "platform/OleAuto.h"
 
+namespace workcal {
+
 // A day count on the continuous scale, where negative counts carry their time of day mirrored:
 // -1.25 (29 December 1899 06:00) is -0.75 days from the epoch.
 inline double ContinuousDays(double date) {
@@ -60,3 +62,5 @@ inline void CheckFormattedTextReadsBack(double date, ULONG flags, const std::wst
                    "the value read back is more than half a second away");
     }
 }
+
+}  // namespace workcal

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+namespace workcal {
+
 class FuzzInput {
 public:
     FuzzInput(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
@@ -53,6 +55,8 @@ private:
     std::size_t m_size;
     std::size_t m_pos = 0;
 };
+
+}  // namespace workcal
 
 // A property the target checks does not hold: report the input as a crash.
 #define FUZZ_CHECK(condition, what)                                                         \

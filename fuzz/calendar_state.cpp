@@ -18,6 +18,8 @@
 #include "platform/String.h"
 #include "service/Calendar.h"
 
+namespace workcal {
+
 namespace {
 
 constexpr int kQuantaPerDay = 216000;  // 0.4 s each
@@ -287,6 +289,10 @@ void CheckCalendar(CCalendar& set, const Model& model, int id) {
 }
 
 }  // namespace
+
+}  // namespace workcal
+
+using namespace workcal;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzInput in(data, size);

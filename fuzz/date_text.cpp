@@ -9,6 +9,8 @@
 #include "platform/OleDateTime.h"
 #include "platform/String.h"
 
+using namespace workcal;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 200) {
         return -1;  // the conversions read times and dates, not documents

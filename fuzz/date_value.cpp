@@ -7,6 +7,8 @@
 
 #include "fuzz/DateRoundTrip.h"
 
+namespace workcal {
+
 namespace {
 
 // Raw doubles, or a day of the range with a time of day near the ends of the day.
@@ -29,6 +31,10 @@ double ValueFrom(FuzzInput& in) {
 }
 
 }  // namespace
+
+}  // namespace workcal
+
+using namespace workcal;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzInput in(data, size);

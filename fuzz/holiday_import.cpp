@@ -11,6 +11,8 @@
 #include "interchange/CivilDate.h"
 #include "interchange/HolidayImport.h"
 
+namespace workcal {
+
 namespace {
 
 constexpr long long kFuzzWork = 200000;
@@ -25,6 +27,10 @@ long long DayNumberOf(const CivilDate& c) {
 }
 
 }  // namespace
+
+}  // namespace workcal
+
+using namespace workcal;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzInput in(data, size);

@@ -6,6 +6,8 @@
 #include "fuzz/FuzzInput.h"
 #include "platform/IsoTime.h"
 
+using namespace workcal;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 64) {
         return -1;

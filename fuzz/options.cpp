@@ -8,6 +8,8 @@
 #include "fuzz/FuzzInput.h"
 #include "host/Options.h"
 
+namespace workcal {
+
 namespace {
 
 // The options of `render`, with a flag that is also a valued option elsewhere.
@@ -44,6 +46,10 @@ Read ReadArguments(const std::vector<std::string>& args) {
 }
 
 }  // namespace
+
+}  // namespace workcal
+
+using namespace workcal;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 512) {

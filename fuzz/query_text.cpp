@@ -10,6 +10,8 @@
 #include "platform/dao/DaoException.h"
 #include "platform/dao/QueryText.h"
 
+namespace workcal {
+
 namespace {
 
 // The name an engine reads from an identifier: bare, or in double quotes with "" for ".
@@ -51,6 +53,10 @@ Translation Translate(const std::string& text, const dao::SqlDialect& dialect) {
 }
 
 }  // namespace
+
+}  // namespace workcal
+
+using namespace workcal;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 1024) {

@@ -11,6 +11,8 @@
 #include "model/MultiWorkShift.h"
 #include "platform/String.h"
 
+namespace workcal {
+
 namespace {
 
 constexpr int kThirdsPerDay = 3 * 86400;
@@ -103,6 +105,10 @@ CWorkShift ShiftOf(const Row& r) {
 }
 
 }  // namespace
+
+}  // namespace workcal
+
+using namespace workcal;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzInput in(data, size);

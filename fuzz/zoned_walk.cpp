@@ -18,6 +18,8 @@
 #include "platform/TimeZone.h"
 #include "service/Calendar.h"
 
+namespace workcal {
+
 namespace {
 
 using std::chrono::seconds;
@@ -69,6 +71,10 @@ std::int64_t Count(sys_seconds t) {
 }
 
 }  // namespace
+
+}  // namespace workcal
+
+using namespace workcal;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzInput in(data, size);

@@ -10,6 +10,8 @@
 #include "platform/EpochSeconds.h"
 #include "platform/TimeZone.h"
 
+namespace workcal {
+
 namespace {
 
 constexpr std::int32_t kLongestOffset = 18 * 3600;
@@ -178,7 +180,8 @@ std::int64_t CalendarClock::Local(std::chrono::sys_seconds instant) const {
 }
 
 std::string CalendarClock::OffsetText(std::chrono::sys_seconds instant) const {
-    return ::OffsetText(m_utc ? 0 : m_zone->OffsetAt(instant.time_since_epoch().count()), m_utc);
+    return ::workcal::OffsetText(m_utc ? 0 : m_zone->OffsetAt(instant.time_since_epoch().count()),
+                                 m_utc);
 }
 
 std::string CalendarClock::Iso(std::chrono::sys_seconds instant) const {
@@ -209,3 +212,5 @@ std::string IsoLocal(std::int64_t local) {
                   date.day, second / 3600, second / 60 % 60, second % 60);
     return text;
 }
+
+}  // namespace workcal

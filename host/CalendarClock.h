@@ -20,6 +20,8 @@
 #include "platform/OleDateTime.h"
 #include "service/Calendar.h"
 
+namespace workcal {
+
 namespace zone {
 class TimeZone;
 }
@@ -81,3 +83,5 @@ private:
 std::string OffsetText(std::int32_t seconds, bool zulu);
 // "2027-03-28T06:00:00" for seconds since 1970 on some clock.
 std::string IsoLocal(std::int64_t local);
+
+}  // namespace workcal

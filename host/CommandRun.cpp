@@ -10,6 +10,8 @@
 #define WORKCAL_VERSION "unknown"
 #endif
 
+namespace workcal {
+
 bool IsHelpOption(const std::string& argument) {
     return argument == "-h" || argument == "--help";
 }
@@ -73,3 +75,5 @@ int RunCommand(const Command& command, const Arguments& args) {
         return kExitFailure;
     }
 }
+
+}  // namespace workcal

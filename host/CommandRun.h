@@ -8,6 +8,8 @@
 
 #include "host/Commands.h"
 
+namespace workcal {
+
 bool IsHelpOption(const std::string& argument);
 bool IsVersionOption(const std::string& argument);
 
@@ -24,3 +26,5 @@ int Finished(int code, const std::string& who);
 
 // Runs `command` with `args` (what follows its name) and returns the program's exit code.
 int RunCommand(const Command& command, const Arguments& args);
+
+}  // namespace workcal

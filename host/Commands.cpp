@@ -1,5 +1,7 @@
 #include "host/Commands.h"
 
+namespace workcal {
+
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         kInitCommand,   kListCommand,   kShowCommand,           kNewCommand,     kRenameCommand,
@@ -9,3 +11,5 @@ const std::vector<Command>& Commands() {
     };
     return commands;
 }
+
+}  // namespace workcal

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace workcal {
+
 using Arguments = std::vector<std::string>;
 
 struct Command {
@@ -38,3 +40,5 @@ extern const Command kExportCommand;
 extern const Command kImportHolidaysCommand;
 extern const Command kWatchCommand;
 extern const Command kZoneCommand;
+
+}  // namespace workcal

@@ -3,6 +3,8 @@
 #include "host/TextOutput.h"
 #include "interchange/ICalendarExport.h"
 
+namespace workcal {
+
 std::set<std::string> WithCrewOptions(std::set<std::string> valued) {
     valued.insert("with");
     valued.insert("at-least");
@@ -151,3 +153,5 @@ std::string AskedCalendars::ICalendar(std::chrono::sys_seconds from, std::chrono
     return m_crew ? CrewWorkingTimeAsICalendar(*m_crew, m_name, from, to, stamp)
                   : WorkingTimeAsICalendar(m_set, m_id, from, to, stamp);
 }
+
+}  // namespace workcal

@@ -24,6 +24,8 @@
     "                   e.g. Machine --with Operator: when both work; Ann --with Bob\n"       \
     "                   --with Cem --at-least 2: when two or three of them work\n"
 
+namespace workcal {
+
 // `valued` (a command's options that take a value) with the crew's two.
 std::set<std::string> WithCrewOptions(std::set<std::string> valued);
 // The options that may be given more than once: --with.
@@ -98,3 +100,5 @@ private:
     std::optional<CCrew> m_crew;  // none: the calendar alone
     std::string m_name;           // the crew's
 };
+
+}  // namespace workcal

@@ -9,6 +9,8 @@
 #include "persistence/StoredCalendarRows.h"
 #include "service/CalendarIds.h"
 
+namespace workcal {
+
 namespace {
 
 int Run(const Arguments& args) {
@@ -43,3 +45,5 @@ const Command kDeleteCommand = {
     "Removes the calendar's rows from all three tables. The last calendar of a database is\n"
     "never deleted, by the same rule the Calendar Editor applies.\n",
     Run};
+
+}  // namespace workcal

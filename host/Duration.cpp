@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace workcal {
+
 std::optional<COleDateTimeSpan> ParseDuration(const std::string& text) {
     size_t pos = 0;
     bool iso = false;
@@ -60,3 +62,5 @@ std::string HoursAndMinutes(long long total) {
     }
     return text;
 }
+
+}  // namespace workcal

@@ -19,6 +19,8 @@
 #define WORKCAL_SOURCE_DOCS ""
 #endif
 
+namespace workcal {
+
 namespace {
 
 // The project's calendar set of the session: a load that fails is noted (the editor does not open
@@ -156,3 +158,5 @@ int Run(const Arguments& args) {
 }  // namespace
 
 const Command kEditCommand = {"edit", kEditUsage, kEditSummary, kEditHelp, Run};
+
+}  // namespace workcal

@@ -4,6 +4,8 @@
 
 #include "host/Session.h"
 
+namespace workcal {
+
 namespace {
 
 int Run(const Arguments& /*args*/) {
@@ -19,3 +21,5 @@ const Command kEditCommand = {
     "Not built in here: it opens the Calendar Editor, which needs the windowing library, built\n"
     "where Qt 6 Widgets is found (WORKCAL_UI).\n",
     Run};
+
+}  // namespace workcal

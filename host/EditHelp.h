@@ -3,6 +3,8 @@
 // program, workcal-edit (EditCommand.cpp).
 #pragma once
 
+namespace workcal {
+
 inline constexpr const char* kEditUsage = "DB [CALENDAR]";
 inline constexpr const char* kEditSummary = "edit the calendars in the Calendar Editor";
 inline constexpr const char* kEditHelp =
@@ -18,3 +20,5 @@ inline constexpr const char* kEditHelp =
     "Exit 0 when everything is saved or after Cancel, 1 after Discard. F1 opens the user\n"
     "manual (docs/manual.html, installed in PREFIX/share/doc/workcal). Needs a display (DISPLAY\n"
     "or WAYLAND_DISPLAY).\n";
+
+}  // namespace workcal

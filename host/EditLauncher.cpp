@@ -23,6 +23,8 @@
 #define WORKCAL_EDITOR_BUILT ""
 #endif
 
+namespace workcal {
+
 namespace {
 
 // `folder` (ending in "/") joined with `relative`, each "../" at its start taking off the last
@@ -80,3 +82,5 @@ int Run(const Arguments& args) {
 }  // namespace
 
 const Command kEditCommand = {"edit", kEditUsage, kEditSummary, kEditHelp, Run};
+
+}  // namespace workcal

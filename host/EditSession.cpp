@@ -7,6 +7,8 @@
 #include "host/EditorFollower.h"
 #include "platform/MessageBox.h"
 
+namespace workcal {
+
 namespace {
 
 using LoadNote = CFacilityCalendar::LoadNote;
@@ -349,3 +351,5 @@ EditSessionEnd RunEditSession(CEditedCalendars& set, CDialogCalendar& editor,
         shown = again.get();
     }
 }
+
+}  // namespace workcal

@@ -26,6 +26,8 @@
 #include "dialogs/DialogCalendar.h"
 #include "persistence/FacilityCalendar.h"
 
+namespace workcal {
+
 // The choices of the session's boxes (the ids of their buttons).
 enum EditSessionChoice : int {
     kChoiceRetry = 10,
@@ -90,3 +92,5 @@ class CEditorFollower;
 // (EditorFollower.h) follows what others commit while an editor is open.
 EditSessionEnd RunEditSession(CEditedCalendars& set, CDialogCalendar& editor,
                               CEditorFollower* follower = nullptr);
+
+}  // namespace workcal

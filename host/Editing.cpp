@@ -9,6 +9,8 @@
 #include "service/Calendar.h"
 #include "service/CalendarNames.h"
 
+namespace workcal {
+
 std::optional<COleDateTime> ParseMomentArgument(const std::string& text) {
     if (auto moment = ParseIsoMoment(text)) {
         return moment;
@@ -326,3 +328,5 @@ std::string CalendarText(CCalendar& set, int id) {
     return "calendar " + std::to_string(id) + " \"" +
            TerminalText(Text(set.Calendar(id).GetName())) + "\"";
 }
+
+}  // namespace workcal

@@ -13,6 +13,8 @@
 #include "platform/OleDateTime.h"
 #include "service/Calendar.h"
 
+namespace workcal {
+
 // A moment as the commands take it: ParseIsoMoment's, and 9999-12-31T24:00, the end of the range
 // of dates, as the last second a moment can name (9999-12-31T23:59:59; nothing lies beyond it).
 std::optional<COleDateTime> ParseMomentArgument(const std::string& text);
@@ -79,3 +81,5 @@ void PrintRowsTheSaveWouldRemove(CFacilityCalendar& set, UnreadableRows unreadab
 // commits and returns the count otherwise.
 int WriteStoredRows(CDaoDatabase& database, const std::string& db, const std::string& done,
                     const std::function<int()>& write);
+
+}  // namespace workcal

@@ -6,6 +6,8 @@
 #include "dialogs/ChangedCalendarsBox.h"
 #include "platform/MessageBox.h"
 
+namespace workcal {
+
 namespace {
 
 // After a failed read, the next attempt waits this long.
@@ -208,3 +210,5 @@ void CEditorFollower::askAboutDeleted() {
     }
     m_set.OverwriteOnNextSave(ids);
 }
+
+}  // namespace workcal

@@ -21,6 +21,8 @@
 #include "persistence/CalendarWatch.h"
 #include "platform/ui/RepeatingCall.h"
 
+namespace workcal {
+
 // The choices of the follower's boxes.
 enum EditorFollowChoice : int {
     kChoiceTakeTheirsNow = 30,
@@ -60,3 +62,5 @@ private:
     long long m_lastFailureMs = -1;       // when the database last could not be read
     CRepeatingCall m_looking;
 };
+
+}  // namespace workcal

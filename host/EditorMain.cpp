@@ -6,6 +6,8 @@
 #include "host/CommandRun.h"
 #include "host/Commands.h"
 
+using namespace workcal;
+
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "C.UTF-8");
     return RunCommand(kEditCommand, Arguments(argv + 1, argv + argc));

@@ -9,6 +9,8 @@
 #include "platform/IsoTime.h"
 #include "service/CalendarEdits.h"
 
+namespace workcal {
+
 namespace {
 
 std::string Dates(int n) {
@@ -77,3 +79,5 @@ const Command kExceptCommand = {
     "  --drop-unreadable let the save remove stored rows that could not be read (workcal show\n"
     "                    lists them); without it, a save that would remove any saves nothing\n",
     Run};
+
+}  // namespace workcal

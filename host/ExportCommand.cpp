@@ -14,6 +14,8 @@
 #include "platform/File.h"
 #include "platform/IsoTime.h"
 
+namespace workcal {
+
 namespace {
 
 int Run(const Arguments& args) {
@@ -87,3 +89,5 @@ const Command kExportCommand = {
     "their UIDs are made of the crew's ids in ascending order, K and each interval's start\n"
     "(workcal-crew-3.7-k2-20260302T080000), so that they never meet one calendar's events.\n",
     Run};
+
+}  // namespace workcal

@@ -12,6 +12,8 @@
 #include "host/TextOutput.h"
 #include "platform/IsoTime.h"
 
+namespace workcal {
+
 namespace {
 
 int Run(const Arguments& args) {
@@ -72,3 +74,5 @@ const Command kFinishCommand = {
     "  --backwards   the latest start from which the task finishes by T\n"
     "  --utc         a zoned calendar's answer in UTC (2027-03-28T04:00:00Z)\n" WORKCAL_CREW_HELP,
     Run};
+
+}  // namespace workcal

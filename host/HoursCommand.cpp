@@ -13,6 +13,8 @@
 #include "platform/DateConstants.h"
 #include "platform/IsoTime.h"
 
+namespace workcal {
+
 namespace {
 
 int Run(const Arguments& args) {
@@ -79,3 +81,5 @@ const Command kHoursCommand = {
     "                  a zoned calendar's moments with their offset\n"
     "  --utc           a zoned calendar's moments in UTC (2027-03-28T04:00:00Z)\n" WORKCAL_CREW_HELP,
     Run};
+
+}  // namespace workcal

@@ -13,6 +13,8 @@
 #include "service/CalendarEdits.h"
 #include "service/PartialDays.h"
 
+namespace workcal {
+
 namespace {
 
 CivilDate CivilOf(const COleDateTime& date) {
@@ -233,3 +235,5 @@ const Command kImportHolidaysCommand = {
     "  --drop-unreadable   let the save remove stored rows that could not be read (workcal show\n"
     "                      lists them); without it, a save that would remove any saves nothing\n",
     Run};
+
+}  // namespace workcal

@@ -13,6 +13,8 @@
 #include "persistence/CalendarTimeZoneRows.h"
 #include "platform/File.h"
 
+namespace workcal {
+
 namespace {
 
 // What AddZoneTableAndNotices made.
@@ -184,3 +186,5 @@ const Command kInitCommand = {
     "  --add-missing   create the tables that a database with some of them lacks, and\n"
     "                  CalendarTimeZone and the change notices where they are missing\n",
     Run};
+
+}  // namespace workcal

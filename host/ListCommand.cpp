@@ -7,6 +7,8 @@
 #include "host/Session.h"
 #include "host/TextOutput.h"
 
+namespace workcal {
+
 namespace {
 
 int Run(const Arguments& args) {
@@ -47,3 +49,5 @@ const Command kListCommand = {
     "  --format json   an array of {\"id\": ..., \"name\": ..., \"zone\": ...}\n"
     "                  (the time zone, null for a floating calendar)\n",
     Run};
+
+}  // namespace workcal

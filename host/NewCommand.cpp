@@ -9,6 +9,8 @@
 #include "platform/TimeZone.h"
 #include "service/CalendarIds.h"
 
+namespace workcal {
+
 namespace {
 
 int Run(const Arguments& args) {
@@ -76,3 +78,5 @@ const Command kNewCommand = {
     "                       show lists them); without it, a save that would remove any saves\n"
     "                       nothing\n",
     Run};
+
+}  // namespace workcal

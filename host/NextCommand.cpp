@@ -10,6 +10,8 @@
 #include "host/TextOutput.h"
 #include "platform/IsoTime.h"
 
+namespace workcal {
+
 namespace {
 
 int Run(const Arguments& args) {
@@ -52,3 +54,5 @@ const Command kNextCommand = {
     "answer carries its offset.\n\n"
     "  --utc   a zoned calendar's answer in UTC (2027-03-28T04:00:00Z)\n" WORKCAL_CREW_HELP,
     Run};
+
+}  // namespace workcal

@@ -11,6 +11,8 @@
 #include "host/Session.h"
 #include "host/TextOutput.h"
 
+namespace workcal {
+
 // "unknown option --name" or "unknown option -x": the option without any value given with it
 // (a value may be a password), escaped and cut as every echoed argument.
 inline std::string UnknownOptionText(const std::string& option) {
@@ -128,3 +130,5 @@ private:
     std::map<std::string, std::string> m_values;              // the (last) value of each
     std::map<std::string, std::vector<std::string>> m_lists;  // every value of each
 };
+
+}  // namespace workcal

@@ -8,6 +8,8 @@
 #include "host/TextOutput.h"
 #include "persistence/StoredCalendarRows.h"
 
+namespace workcal {
+
 namespace {
 
 int Run(const Arguments& args) {
@@ -35,3 +37,5 @@ const Command kRenameCommand = {
     "NAME must not be empty and no other calendar may have it (letter case and blanks count),\n"
     "as in the New Calendar dialog; it is checked as workcal new checks a name.\n",
     Run};
+
+}  // namespace workcal

@@ -15,6 +15,8 @@
 #include "view/GridPaint.h"
 #include "view/MonthGridGeometry.h"
 
+namespace workcal {
+
 namespace {
 
 // "3,4,10-12" as days of the month: day numbers and ranges of them, digits only.
@@ -154,3 +156,5 @@ const Command kRenderCommand = {
     "  --select DAYS     days shown selected, e.g. 3,4,10-12\n"
     "  --scale N         N times the editor's size on a 96-dpi screen (1 to 8; default 2)\n",
     Run};
+
+}  // namespace workcal

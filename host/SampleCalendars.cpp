@@ -1,5 +1,7 @@
 #include "host/SampleCalendars.h"
 
+namespace workcal {
+
 namespace {
 
 COleDateTime At(int hour, int minute = 0) {
@@ -66,3 +68,5 @@ void AddSampleCalendars(CCalendar& set) {
     Free(set, 3, Date(2026, 12, 31), Date(2026, 12, 31));
     set.SetCurrentCalendar(1);
 }
+
+}  // namespace workcal

@@ -9,6 +9,8 @@
 #include "persistence/CalendarTables.h"
 #include "platform/File.h"
 
+namespace workcal {
+
 void Fail(const std::string& message) {
     throw CliError{kExitFailure, message};
 }
@@ -168,3 +170,5 @@ void LoadedProject::NotingSet::saveCalendars() {
     // back), so what is noted here matters only once the command has succeeded.
     NoteChangeStored();
 }
+
+}  // namespace workcal

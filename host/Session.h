@@ -12,6 +12,8 @@
 #include "platform/MessageBox.h"
 #include "platform/dao/DaoDatabase.h"
 
+namespace workcal {
+
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
@@ -102,3 +104,5 @@ private:
     std::unique_ptr<CDaoDatabase> m_database;  // before the set, which is bound to it
     NotingSet m_set;
 };
+
+}  // namespace workcal

@@ -8,6 +8,8 @@
 #include "host/TextOutput.h"
 #include "platform/IsoTime.h"
 
+namespace workcal {
+
 namespace {
 
 // What the load skipped or found twice for this calendar (and rows of no calendar), so that a
@@ -126,3 +128,5 @@ const Command kShowCommand = {
     "                  \"exceptions\": [{\"from\", \"to\", \"working\", \"shifts\"}]}; times as\n"
     "                  08:00 (24:00 ends the day), dates as 2026-12-24\n",
     Run};
+
+}  // namespace workcal

@@ -8,6 +8,8 @@
 #include "platform/dao/DatabaseName.h"
 #include "service/CalendarNames.h"
 
+namespace workcal {
+
 std::string WeekdayName(int day) {
     return Utf8FromCString(CString(kWeekdayNames[day - 1]));
 }
@@ -127,3 +129,5 @@ std::string Echoed(const std::string& argument) {
     }
     return shown;
 }
+
+}  // namespace workcal

@@ -7,6 +7,8 @@
 #include "platform/OleDateTime.h"
 #include "platform/String.h"
 
+namespace workcal {
+
 // The English name of weekday `day`, 1 = Sunday .. 7 = Saturday.
 std::string WeekdayName(int day);
 
@@ -35,3 +37,5 @@ std::string TerminalText(const std::string& utf8);
 // kEchoedCharacters characters.
 inline constexpr size_t kEchoedCharacters = 100;
 std::string Echoed(const std::string& argument);
+
+}  // namespace workcal

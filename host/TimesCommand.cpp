@@ -24,6 +24,8 @@
 #include "platform/IsoTime.h"
 #include "service/WorkingIntervalSink.h"
 
+namespace workcal {
+
 namespace {
 
 // Hours and minutes of a duration, and its seconds when it has any: "8:00", "0:00:30".
@@ -389,3 +391,5 @@ const Command kTimesCommand = {
     "it is complete, so a long period starts printing at once. The total is the working time\n"
     "of the period: time that two stored shifts share counts once.\n",
     Run};
+
+}  // namespace workcal

@@ -9,6 +9,8 @@
 #include "persistence/CalendarTables.h"
 #include "persistence/CalendarWatch.h"
 
+namespace workcal {
+
 namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
@@ -124,3 +126,5 @@ const Command kWatchCommand = {
     "  --format json   one JSON object per line: {\"id\", \"name\", \"change\", \"revision\",\n"
     "                  \"previous_revision\"} and, for renamed, \"previous_name\"\n",
     Run};
+
+}  // namespace workcal

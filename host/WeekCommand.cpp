@@ -9,6 +9,8 @@
 #include "host/TextOutput.h"
 #include "service/CalendarEdits.h"
 
+namespace workcal {
+
 namespace {
 
 int Run(const Arguments& args) {
@@ -76,3 +78,5 @@ const Command kWeekCommand = {
     "                      lists them); without it, a save that would remove any saves nothing\n\n"
     "  workcal week site.db Standard --day mon-fri=08:00-12:00,13:00-17:00 --day sat=off\n",
     Run};
+
+}  // namespace workcal

@@ -8,6 +8,8 @@
 #include "host/TextOutput.h"
 #include "service/Calendar.h"
 
+namespace workcal {
+
 namespace {
 
 int Run(const Arguments& args) {
@@ -72,3 +74,5 @@ const Command kZoneCommand = {
     "  --drop-unreadable   let the save remove stored rows that could not be read (workcal show\n"
     "                      lists them); without it, a save that would remove any saves nothing\n",
     Run};
+
+}  // namespace workcal

@@ -10,6 +10,8 @@
 #include "platform/CivilDay.h"
 #include "platform/EpochSeconds.h"
 
+namespace workcal {
+
 namespace {
 
 constexpr size_t kBlock = 1 << 16;
@@ -109,3 +111,5 @@ void ZonedIntervalWriter::write() {
     }
     m_block.clear();
 }
+
+}  // namespace workcal

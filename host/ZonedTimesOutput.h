@@ -7,6 +7,8 @@
 #include "host/CalendarClock.h"
 #include "service/InstantSink.h"
 
+namespace workcal {
+
 // Writes each interval when the next begins or the walk ends (the walk may still extend the last
 // one): "Sat 2027-03-27 22:00+01:00 - Sun 2027-03-28 06:00+02:00    7:00" a line, a CSV line
 // "start,end", or a JSON object per interval; the text goes out in blocks.
@@ -35,3 +37,5 @@ private:
     long long m_count = 0;
     std::string m_block;
 };
+
+}  // namespace workcal

@@ -9,6 +9,8 @@
 #include "host/Session.h"
 #include "host/TextOutput.h"
 
+namespace workcal {
+
 namespace {
 
 void PrintUsage(std::FILE* out) {
@@ -36,6 +38,10 @@ const Command* FindCommand(const std::string& name) {
 }
 
 }  // namespace
+
+}  // namespace workcal
+
+using namespace workcal;
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "C.UTF-8");

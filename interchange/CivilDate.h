@@ -4,6 +4,8 @@
 // rule there), so the holiday import counts its days here.
 #pragma once
 
+namespace workcal {
+
 namespace civil {
 
 // Every fourth year, but of the century years only every fourth.
@@ -59,3 +61,5 @@ constexpr int Weekday(long long dayNumber) {
 }
 
 }  // namespace civil
+
+}  // namespace workcal

@@ -15,6 +15,8 @@
 #include "interchange/RuleExpansion.h"
 #include "platform/DateConstants.h"
 
+namespace workcal {
+
 namespace {
 
 constexpr long long kLongestEventSeconds = 4000000LL * kSecondsPerDay;
@@ -630,3 +632,5 @@ bool ReadHolidayDates(const std::string& text, CivilDate first, CivilDate last,
     holidays = std::move(read);
     return true;
 }
+
+}  // namespace workcal

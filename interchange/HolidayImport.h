@@ -38,6 +38,8 @@
 
 #include "platform/OleDateTime.h"
 
+namespace workcal {
+
 namespace zone {
 class TimeZone;
 }
@@ -87,3 +89,5 @@ constexpr long long kMostImportSteps = 4000000;
 bool ReadHolidayDates(const std::string& text, CivilDate first, CivilDate last,
                       HolidayDates& holidays, ICalendarError& error,
                       long long workLimit = kMostImportSteps, const ImportClock& clock = {});
+
+}  // namespace workcal

@@ -13,6 +13,8 @@
 #include "platform/EpochSeconds.h"
 #include "platform/TimeZone.h"
 
+namespace workcal {
+
 namespace {
 
 // A moment as a floating local time (no zone), to the second.
@@ -311,3 +313,5 @@ std::string CrewWorkingTimeAsICalendar(const CCrew& crew, const std::string& nam
         },
         stamp);
 }
+
+}  // namespace workcal

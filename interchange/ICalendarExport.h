@@ -10,6 +10,8 @@
 #include "service/Calendar.h"
 #include "service/Crew.h"
 
+namespace workcal {
+
 // The working intervals of calendar `id` from `from` to `to` (those GetWorkingIntervals gives:
 // cut to the period, touching ones joined) as a VCALENDAR with one VEVENT each: a UID made of
 // the calendar id and the interval's start (so exporting again gives the same UIDs), DTSTART and
@@ -56,3 +58,5 @@ std::string CrewWorkingTimeAsICalendar(const CCrew& crew, const std::string& nam
                                        std::chrono::sys_seconds from, std::chrono::sys_seconds to,
                                        std::time_t stamp);
 std::string CrewIntervalUid(std::vector<int> ids, int atLeast, std::chrono::sys_seconds start);
+
+}  // namespace workcal

@@ -4,6 +4,8 @@
 
 #include <cctype>
 
+namespace workcal {
+
 namespace {
 
 std::string Upper(std::string s) {
@@ -134,3 +136,5 @@ std::string ShortName(const std::string& name) {
     }
     return name.substr(0, end) + "...";
 }
+
+}  // namespace workcal

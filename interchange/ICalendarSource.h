@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace workcal {
+
 struct SourceLine {
     std::string text;  // unfolded, without its line end
     int line;          // the line of the file it begins on, from 1
@@ -43,3 +45,5 @@ int LineOfProperty(const std::vector<SourceLine>& lines, const std::string& name
 
 // A name as it may be shown in a message: at most 60 bytes of it (whole UTF-8 sequences).
 std::string ShortName(const std::string& name);
+
+}  // namespace workcal

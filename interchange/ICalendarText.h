@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+namespace workcal {
+
 struct IcalComponentFree {
     void operator()(icalcomponent* c) const { icalcomponent_free(c); }
 };
@@ -19,3 +21,5 @@ inline std::string IcalText(icalcomponent* component) {
     std::free(text);
     return out;
 }
+
+}  // namespace workcal

@@ -5,6 +5,8 @@
 #include "platform/EpochSeconds.h"
 #include "platform/TimeZone.h"
 
+namespace workcal {
+
 long long WallClockOf(const ImportClock& clock, long long instant) {
     if (clock.zone) {
         return clock.zone->ToLocal(instant);
@@ -19,3 +21,5 @@ long long WallClockOf(const ImportClock& clock, long long instant) {
         civil::DayNumberOf(fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday),
         fields.tm_hour * 3600LL + fields.tm_min * 60LL + fields.tm_sec);
 }
+
+}  // namespace workcal

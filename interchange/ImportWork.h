@@ -5,6 +5,8 @@
 // import busy for long: a step costs about a microsecond.
 #pragma once
 
+namespace workcal {
+
 class ImportWork {
 public:
     explicit ImportWork(long long limit) : m_limit(limit), m_left(static_cast<double>(limit)) {}
@@ -26,3 +28,5 @@ private:
     long long m_limit;
     double m_left;  // never negative
 };
+
+}  // namespace workcal

@@ -5,6 +5,8 @@
 #include "interchange/CivilDate.h"
 #include "interchange/RuleGivesDates.h"
 
+namespace workcal {
+
 namespace {
 
 constexpr long long kFirstTrueYear = 1753;  // libical counts Julian days before it
@@ -326,3 +328,5 @@ RuleOutcome ExpandRule(const icalrecurrencetype& rule, const RulePlan& plan, Imp
     }
     return outcome;
 }
+
+}  // namespace workcal

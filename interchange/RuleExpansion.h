@@ -24,6 +24,8 @@
 #include "interchange/HolidayImport.h"
 #include "interchange/ImportWork.h"
 
+namespace workcal {
+
 constexpr int kMostRuleYears = 400;
 
 // The day of a date or time by its fields (CivilDate.h's day number).
@@ -84,3 +86,5 @@ RuleOutcome ExpandRule(const icalrecurrencetype& rule, const RulePlan& plan, Imp
 // when one of them has none (which then counts as UTC); unchanged otherwise. A date stays
 // as it is.
 icaltimetype InZoneOf(const icaltimetype& t, const icaltimetype& reference);
+
+}  // namespace workcal

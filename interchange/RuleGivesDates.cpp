@@ -7,6 +7,8 @@
 
 #include "interchange/CivilDate.h"
 
+namespace workcal {
+
 namespace {
 
 constexpr long long kCommonYear = 2001;  // for the lengths of months
@@ -180,3 +182,5 @@ bool RuleMayGiveDates(const icalrecurrencetype& rule, const icaltimetype& dtstar
     return rule.freq == ICAL_MONTHLY_RECURRENCE ? MonthlyMayGiveDates(parts, rule, dtstart)
                                                 : YearlyMayGiveDates(parts, dtstart);
 }
+
+}  // namespace workcal

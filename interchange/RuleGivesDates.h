@@ -11,6 +11,10 @@
 
 #include <libical/ical.h>
 
+namespace workcal {
+
 // False only when `rule` (FREQ=MONTHLY or FREQ=YEARLY) from `dtstart` surely gives no date;
 // true for every other frequency.
 bool RuleMayGiveDates(const icalrecurrencetype& rule, const icaltimetype& dtstart);
+
+}  // namespace workcal

@@ -16,6 +16,8 @@
 
 #include "platform/MessageBox.h"
 
+namespace workcal {
+
 template <typename T>
 class Array {
 public:
@@ -145,3 +147,5 @@ private:
     int m_growBy = 10;    // slots added when an append finds the array full
     int m_count = 0;      // elements in use, at the front of the storage
 };
+
+}  // namespace workcal

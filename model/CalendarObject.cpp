@@ -1,5 +1,7 @@
 #include "model/CalendarObject.h"
 
+namespace workcal {
+
 void CCalendarObject::operator=(const CCalendarObject& other) {
     m_selected = other.m_selected;
     m_shifts = other.m_shifts;
@@ -46,3 +48,5 @@ CString CGridCell::GetText() const {
     }
     return text;
 }
+
+}  // namespace workcal

@@ -8,6 +8,8 @@
 #include "platform/OleDateTime.h"
 #include "platform/String.h"
 
+namespace workcal {
+
 class CCalendarObject {
 public:
     CCalendarObject() = default;
@@ -59,3 +61,5 @@ public:
     using CCalendarObject::operator=;
     void operator=(const CGridDay& other) { CCalendarObject::operator=(other); }
 };
+
+}  // namespace workcal

@@ -21,6 +21,8 @@
 
 #include "platform/OleDateTime.h"
 
+namespace workcal {
+
 // Total order of keys: negative, zero or positive as a sorts before, with or after b.
 template <typename Key>
 struct HashKeyOrder {
@@ -516,3 +518,5 @@ private:
     template <typename K, typename V>
     friend struct HashInspector;  // tests check the red-black rules through it
 };
+
+}  // namespace workcal

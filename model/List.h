@@ -7,6 +7,8 @@
 
 #include <utility>
 
+namespace workcal {
+
 template <typename T>
 class List {
 public:
@@ -108,3 +110,5 @@ private:
     l_list* m_head = nullptr;  // first node, null when empty
     l_list* m_tail = nullptr;  // last node, null when empty
 };
+
+}  // namespace workcal

@@ -1,5 +1,7 @@
 #include "model/MultiWorkShift.h"
 
+namespace workcal {
+
 void CMultiWorkShift::Add(const CWorkShift& shift) {
     if (shift.IsValid()) {
         m_shifts.Add(shift);
@@ -65,3 +67,5 @@ bool CMultiWorkShift::operator==(const CMultiWorkShift& other) const {
     }
     return true;
 }
+
+}  // namespace workcal

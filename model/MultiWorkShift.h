@@ -7,6 +7,8 @@
 #include "model/WorkShift.h"
 #include "platform/String.h"
 
+namespace workcal {
+
 class CMultiWorkShift {
 public:
     CMultiWorkShift() = default;
@@ -46,3 +48,5 @@ public:
 private:
     Array<CWorkShift> m_shifts;  // m_data, m_capacity, m_growBy, m_count; spare slots are null
 };
+
+}  // namespace workcal

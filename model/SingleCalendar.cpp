@@ -1,5 +1,7 @@
 #include "model/SingleCalendar.h"
 
+namespace workcal {
+
 void CSingleCalendar::operator=(const CSingleCalendar& other) {
     m_name = other.m_name;
     for (int i = 0; i < kGridCells; ++i) {
@@ -46,3 +48,5 @@ const CGridCell& CSingleCalendar::Grid(int i) const {
     }
     return m_grid[i];
 }
+
+}  // namespace workcal

@@ -10,6 +10,8 @@
 #include "platform/OleDateTime.h"
 #include "platform/String.h"
 
+namespace workcal {
+
 class CSingleCalendar {
 public:
     static constexpr int kGridCells = 42;
@@ -52,3 +54,5 @@ private:
     CGridDay m_days[kWeekdays];    // the weekly pattern, index 0 = Sunday
     Hash<COleDateTime, CMultiWorkShift> m_exceptions;
 };
+
+}  // namespace workcal

@@ -1,5 +1,7 @@
 #include "model/WorkShift.h"
 
+namespace workcal {
+
 COleDateTime ParseMidnight() {
     COleDateTime midnight;
     midnight.ParseDateTime(L"12:00:00 AM", 0, LOCALE_USER_DEFAULT);
@@ -41,3 +43,5 @@ bool CWorkShift::operator==(const CWorkShift& other) const {
 bool CWorkShift::operator>(const CWorkShift& earlier) const {
     return earlier.m_end != ParseMidnight() && m_start > earlier.m_end;
 }
+
+}  // namespace workcal

@@ -10,6 +10,8 @@
 
 #include "platform/OleDateTime.h"
 
+namespace workcal {
+
 // Midnight, parsed afresh from "12:00:00 AM" for the user's default locale. If the text were
 // rejected, the value would be invalid (day count 0 for a type mismatch, -1 otherwise) and equal
 // to no time.
@@ -44,3 +46,5 @@ private:
     COleDateTime m_start;  // the From box
     COleDateTime m_end;    // the To box; midnight means 24:00
 };
+
+}  // namespace workcal

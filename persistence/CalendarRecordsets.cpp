@@ -3,6 +3,8 @@
 #include "model/WorkShift.h"
 #include "platform/MessageBox.h"
 
+namespace workcal {
+
 IMPLEMENT_DYNAMIC(CCalendarSet, CDaoRecordset)
 IMPLEMENT_DYNAMIC(CCalendarWorkingTimesSet, CDaoRecordset)
 IMPLEMENT_DYNAMIC(CCalendarExceptionSet, CDaoRecordset)
@@ -199,3 +201,5 @@ COleDateTime StoredExceptionEnd(const COleDateTime& start, const COleDateTime& e
 COleDateTime LoadedEnd(const COleDateTime& stored) {
     return stored == RoundTheClockEnd() ? ParseMidnight() : stored;
 }
+
+}  // namespace workcal

@@ -11,6 +11,8 @@
 #include "platform/dao/DaoRecordset.h"
 #include "service/Calendar.h"
 
+namespace workcal {
+
 class CCalendarSet : public CDaoRecordset {
 public:
     explicit CCalendarSet(CDaoDatabase* pDatabase = nullptr);
@@ -112,3 +114,5 @@ const COleDateTime& RoundTheClockEnd();
 COleDateTime StoredExceptionEnd(const COleDateTime& start, const COleDateTime& end);
 // A stored ToTime as the end of a shift: RoundTheClockEnd means midnight, the end of the day.
 COleDateTime LoadedEnd(const COleDateTime& stored);
+
+}  // namespace workcal

@@ -5,6 +5,8 @@
 #include "persistence/CalendarTables.h"
 #include "service/Calendar.h"
 
+namespace workcal {
+
 namespace {
 
 std::vector<CString> ShiftColumns() {
@@ -289,3 +291,5 @@ const char* NoticeChannelQuery() {
            "WHERE c.oid = to_regclass('calendarrevision')), current_schema(), '')), 16) AS "
            "Channel";
 }
+
+}  // namespace workcal

@@ -34,6 +34,8 @@
 #include "platform/String.h"
 #include "platform/dao/DaoDatabase.h"
 
+namespace workcal {
+
 inline constexpr wchar_t kCalendarRevisionTable[] = L"CalendarRevision";
 
 // A table whose rows belong to calendars (by CalendarID), with its columns.
@@ -59,3 +61,5 @@ bool AddChangeNotices(CDaoDatabase& database);
 // the name of the schema that holds CalendarRevision (the current schema while there is none),
 // the same digits that key the project's write lock.
 const char* NoticeChannelQuery();
+
+}  // namespace workcal

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace workcal {
+
 namespace {
 
 constexpr std::uint64_t kFnvPrime = 0x100000001b3u;
@@ -209,3 +211,5 @@ RowsDigest WrittenRows(CCalendar& set, int id, const RowsDigest& kept, const int
     }
     return rows;
 }
+
+}  // namespace workcal

@@ -14,6 +14,8 @@
 #include "persistence/CalendarRecordsets.h"
 #include "service/Calendar.h"
 
+namespace workcal {
+
 // The digest of one row, or of a calendar in memory.
 class RowDigest {
 public:
@@ -111,3 +113,5 @@ void ForEachExceptionRow(CCalendar& set, int id, Visit&& visit) {
 // gets them in its first row (added when it has none) and leaves its others free; a weekday
 // without shifts leaves each of its rows free; the exception rows are the ranges.
 RowsDigest WrittenRows(CCalendar& set, int id, const RowsDigest& kept, const int weekRows[7]);
+
+}  // namespace workcal

@@ -5,6 +5,8 @@
 
 #include "service/Calendar.h"
 
+namespace workcal {
+
 namespace {
 
 // The statements that make the three tables and their indexes on this database's engine.
@@ -126,3 +128,5 @@ std::vector<CString> ExistingCalendarTables(CDaoDatabase& database) {
 bool CalendarTablesExist(CDaoDatabase& database) {
     return ExistingCalendarTables(database).size() == CalendarTableNames().size();
 }
+
+}  // namespace workcal

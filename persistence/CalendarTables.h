@@ -7,6 +7,8 @@
 #include "platform/String.h"
 #include "platform/dao/DaoDatabase.h"
 
+namespace workcal {
+
 // CalendarSummary, CalendarWorkingTimeSummary, CalendarExceptionSummary.
 const std::vector<CString>& CalendarTableNames();
 
@@ -26,3 +28,5 @@ bool CalendarTablesExist(CDaoDatabase& database);
 
 // Those of the three tables that are there, in the order of CalendarTableNames.
 std::vector<CString> ExistingCalendarTables(CDaoDatabase& database);
+
+}  // namespace workcal

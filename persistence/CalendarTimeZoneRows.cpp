@@ -2,6 +2,8 @@
 
 #include "platform/MessageBox.h"
 
+namespace workcal {
+
 IMPLEMENT_DYNAMIC(CCalendarTimeZoneSet, CDaoRecordset)
 
 bool CalendarTimeZoneTableExists(CDaoDatabase& database) {
@@ -104,3 +106,5 @@ int RemoveTimeZoneRowsOfNoCalendar(CDaoDatabase& database) {
     rows.Close();
     return removed;
 }
+
+}  // namespace workcal

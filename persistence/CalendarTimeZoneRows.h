@@ -18,6 +18,8 @@
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
 
+namespace workcal {
+
 inline constexpr const wchar_t* kCalendarTimeZoneTable = L"CalendarTimeZone";
 
 // The table is there.
@@ -53,3 +55,5 @@ RowDigest TimeZoneRow(const std::string& zone);
 // Deletes the rows of ids that have no CalendarSummary row (and rows without an id); the number
 // deleted. Where there are none it only reads. An engine error throws CDaoException*.
 int RemoveTimeZoneRowsOfNoCalendar(CDaoDatabase& database);
+
+}  // namespace workcal

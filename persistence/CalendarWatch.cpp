@@ -8,6 +8,8 @@
 #include "persistence/CalendarRevisions.h"
 #include "platform/dao/DaoRecordset.h"
 
+namespace workcal {
+
 namespace {
 
 // The revision, the Deleted mark and the stored name of calendars (-1: of all), read only.
@@ -407,3 +409,5 @@ CalendarWatchReport CBackgroundCalendarWatch::WaitForReport(int timeoutMs) {
     }
     return TakeReport();
 }
+
+}  // namespace workcal

@@ -33,6 +33,8 @@
 #include "platform/WakeSignal.h"
 #include "platform/dao/DaoDatabase.h"
 
+namespace workcal {
+
 // One calendar that changed since the watch last reported it.
 struct CalendarChange {
     enum class Kind {
@@ -138,3 +140,5 @@ private:
     CalendarWatchReport m_pending;  // guarded by m_mutex
     CWakeSignal m_ready;
 };
+
+}  // namespace workcal

@@ -6,6 +6,8 @@
 #include "platform/DateConstants.h"
 #include "platform/MessageBox.h"
 
+namespace workcal {
+
 namespace {
 
 // Ends the load's read transaction, and closes the three recordsets, on every way out.
@@ -522,3 +524,5 @@ bool CFacilityCalendar::TakeStoredCalendars(const std::vector<int>& ids) {
     }
     return true;
 }
+
+}  // namespace workcal

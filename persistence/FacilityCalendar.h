@@ -48,6 +48,8 @@
 #include "platform/dao/DaoDatabase.h"
 #include "service/Calendar.h"
 
+namespace workcal {
+
 class CFacilityCalendar : public CCalendar {
 public:
     // An empty set that can be queried and edited but neither loaded nor saved.
@@ -272,3 +274,5 @@ private:
     std::map<int, std::vector<CString>> m_zonesRead;
     std::unique_ptr<CCalendarTimeZoneSet> m_timeZoneSet;
 };
+
+}  // namespace workcal

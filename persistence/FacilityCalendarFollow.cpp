@@ -1,6 +1,8 @@
 // CFacilityCalendar: which calendars other writers changed since this set read them.
 #include "persistence/FacilityCalendar.h"
 
+namespace workcal {
+
 namespace {
 
 // Ends the read transaction and closes the recordsets on every way out.
@@ -92,3 +94,5 @@ bool CFacilityCalendar::FindStoredChanges(const std::vector<int>& ids,
     }
     return true;
 }
+
+}  // namespace workcal

@@ -40,6 +40,8 @@
 #include "persistence/SaveSteps.h"
 #include "platform/MessageBox.h"
 
+namespace workcal {
+
 using save_steps::Clause;
 using save_steps::kNotStored;
 using save_steps::NotSaved;
@@ -756,3 +758,5 @@ bool CFacilityCalendar::saveExceptions(int id, const CString& name, StoredCalend
                   MB_OK);
     return false;
 }
+
+}  // namespace workcal

@@ -7,6 +7,8 @@
 #include "persistence/FacilityCalendar.h"
 #include "persistence/SaveSteps.h"
 
+namespace workcal {
+
 using save_steps::kNotStored;
 using save_steps::NotSaved;
 using save_steps::WriteTransaction;
@@ -86,3 +88,5 @@ const SaveOutcome& CFacilityCalendar::ConfirmLastSave() {
     }
     return m_lastSave;
 }
+
+}  // namespace workcal

@@ -16,6 +16,8 @@
 #include "platform/MessageBox.h"
 #include "platform/TimeZone.h"
 
+namespace workcal {
+
 namespace {
 
 // The zone rows of one calendar, by its id, as the save's other per-calendar queries read theirs.
@@ -156,3 +158,5 @@ bool CFacilityCalendar::saveTimeZone(int id, const CString& name, StoredCalendar
         }
     });
 }
+
+}  // namespace workcal

@@ -10,6 +10,8 @@
 #include "platform/String.h"
 #include "platform/dao/DaoException.h"
 
+namespace workcal {
+
 enum class SaveState {
     none,         // no save has run on this set yet, or the set has no database
     saved,        // committed: every calendar of the set is stored as it is in memory
@@ -56,3 +58,5 @@ struct SaveOutcome {
                (state == SaveState::partlySaved && !incomplete.empty());
     }
 };
+
+}  // namespace workcal

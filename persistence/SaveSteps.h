@@ -8,6 +8,8 @@
 #include "persistence/SaveOutcome.h"
 #include "platform/dao/DaoDatabase.h"
 
+namespace workcal {
+
 namespace save_steps {
 
 // A transaction, or a savepoint inside one, that is rolled back unless it was committed.
@@ -70,3 +72,5 @@ inline SaveOutcome NotSaved(DaoErrorKind kind, const CString& reason) {
 }
 
 }  // namespace save_steps
+
+}  // namespace workcal

@@ -3,6 +3,8 @@
 #include "persistence/CalendarRecordsets.h"
 #include "persistence/CalendarTimeZoneRows.h"
 
+namespace workcal {
+
 namespace {
 
 // Deletes every row the open recordset holds; the number deleted.
@@ -68,3 +70,5 @@ int DeleteStoredCalendar(CDaoDatabase& database, int id) {
     }
     return DeleteAll(exceptions) + DeleteAll(week) + zones + DeleteAll(calendars);
 }
+
+}  // namespace workcal

@@ -7,6 +7,8 @@
 #include "platform/String.h"
 #include "platform/dao/DaoDatabase.h"
 
+namespace workcal {
+
 // Rewrites the name in calendar `id`'s CalendarSummary row (each of its rows, should the table
 // hold duplicates). Returns the number of rows rewritten, or -1 when they could not be read (the
 // recordset has shown why). A write that fails throws CDaoException*.
@@ -17,3 +19,5 @@ int RenameStoredCalendar(CDaoDatabase& database, int id, const CString& name);
 // Returns the number of rows removed, or -1 when a table could not be read (the recordset has shown
 // why). A delete that fails throws CDaoException*.
 int DeleteStoredCalendar(CDaoDatabase& database, int id);
+
+}  // namespace workcal

@@ -9,6 +9,8 @@
 
 #include "platform/DateConstants.h"  // civil::kFirstDay, civil::kLastDay
 
+namespace workcal {
+
 namespace civil {
 
 inline constexpr std::chrono::sys_days kOleEpoch{std::chrono::year{1899} / 12 / 30};
@@ -57,3 +59,5 @@ inline unsigned DaysInMonth(int year, unsigned month) {
 }
 
 }  // namespace civil
+
+}  // namespace workcal

@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+namespace workcal {
+
 namespace {
 
 LocalTimeSource& CurrentSource() {
@@ -53,3 +55,5 @@ ScopedLocalTime::ScopedLocalTime(int year, int month, int day, int hour, int min
 ScopedLocalTime::~ScopedLocalTime() {
     SetLocalTimeSource(std::move(m_previous));
 }
+
+}  // namespace workcal

@@ -5,6 +5,8 @@
 
 #include "platform/Win32Types.h"
 
+namespace workcal {
+
 using LocalTimeSource = std::function<SYSTEMTIME()>;
 
 // Installs `source` (an empty one restores the system clock) and returns the previous source.
@@ -24,3 +26,5 @@ public:
 private:
     LocalTimeSource m_previous;
 };
+
+}  // namespace workcal

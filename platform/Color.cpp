@@ -1,5 +1,7 @@
 #include "platform/Color.h"
 
+namespace workcal {
+
 DWORD GetSysColor(int index) {
     switch (index) {
         case COLOR_WINDOW:
@@ -17,3 +19,5 @@ DWORD GetSysColor(int index) {
             return 0;
     }
 }
+
+}  // namespace workcal

@@ -3,6 +3,8 @@
 
 #include "platform/Win32Types.h"
 
+namespace workcal {
+
 using COLORREF = DWORD;
 
 constexpr COLORREF RGB(int r, int g, int b) {
@@ -28,3 +30,5 @@ constexpr int COLOR_BTNTEXT = 18;
 constexpr int COLOR_BTNHIGHLIGHT = 20;
 
 DWORD GetSysColor(int index);
+
+}  // namespace workcal

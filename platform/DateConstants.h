@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace workcal {
+
 inline constexpr int kSecondsPerDay = 86400;
 
 // Half a second, as a fraction of a day: the tolerance of time equality.
@@ -49,3 +51,5 @@ inline constexpr std::int64_t FullYear(std::int64_t year) {
 // (COleDateTime::GetDayOfWeek) and SYSTEMTIME's wDayOfWeek 0.
 inline constexpr const wchar_t* kWeekdayNames[7] = {
     L"Sunday", L"Monday", L"Tuesday", L"Wednesday", L"Thursday", L"Friday", L"Saturday"};
+
+}  // namespace workcal

@@ -18,6 +18,8 @@
 #include "platform/CivilDay.h"
 #include "platform/OleAuto.h"
 
+namespace workcal {
+
 namespace {
 
 enum class TokenKind { Number, TimeSeparator, DateSeparator, Am, Pm };
@@ -232,3 +234,5 @@ HRESULT VarDateFromStr(LPCWSTR text, LCID /*lcid*/, ULONG flags, DATE* result) {
     }
     return S_OK;
 }
+
+}  // namespace workcal

@@ -2,6 +2,8 @@
 
 #include "platform/OleAuto.h"
 
+namespace workcal {
+
 std::optional<std::int64_t> EpochSecondsOfOleDate(const COleDateTime& moment) {
     std::int64_t dayNumber = 0;
     int secondOfDay = 0;
@@ -22,3 +24,5 @@ COleDateTime OleDateOfEpochSeconds(std::int64_t seconds) {
     const int second = SecondOfDayOfEpochSeconds(seconds);
     return COleDateTime(OleDateFromParts(dayNumber, second / 3600, second / 60 % 60, second % 60));
 }
+
+}  // namespace workcal

@@ -22,6 +22,8 @@
 #include "platform/DateConstants.h"
 #include "platform/OleDateTime.h"
 
+namespace workcal {
+
 // 1 January 1970 as an OLE day number.
 inline constexpr std::int64_t kUnixEpochDayNumber = 25569;
 static_assert((std::chrono::sys_days{std::chrono::year{1970} / 1 / 1} - civil::kOleEpoch).count() ==
@@ -74,3 +76,5 @@ inline std::chrono::local_seconds AsLocalSeconds(std::int64_t wallClock) {
 inline std::int64_t EpochSecondsOf(std::chrono::local_seconds wallClock) {
     return wallClock.time_since_epoch().count();
 }
+
+}  // namespace workcal

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace workcal {
+
 namespace {
 
 bool Failed(std::string* reason, int error) {
@@ -140,3 +142,5 @@ std::string ExecutablePath() {
     const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
 }
+
+}  // namespace workcal

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+namespace workcal {
+
 // Something (a file, a folder, ...) is at `path`.
 bool PathExists(const std::string& path);
 // A folder is at `path`.
@@ -33,3 +35,5 @@ bool FlushOutput(std::FILE* stream, std::string* reason = nullptr);
 
 // The path of the running program's file; empty when the system does not tell.
 std::string ExecutablePath();
+
+}  // namespace workcal

@@ -3,6 +3,8 @@
 
 #include "platform/Win32Types.h"
 
+namespace workcal {
+
 constexpr int LF_FACESIZE = 32;
 
 struct LOGFONTW {
@@ -26,3 +28,5 @@ using LOGFONT = LOGFONTW;
 constexpr LONG FW_DONTCARE = 0;
 constexpr LONG FW_NORMAL = 400;
 constexpr LONG FW_BOLD = 700;
+
+}  // namespace workcal

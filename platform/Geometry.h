@@ -5,6 +5,8 @@
 
 #include "platform/Win32Types.h"
 
+namespace workcal {
+
 struct POINT {
     LONG x;
     LONG y;
@@ -99,3 +101,5 @@ public:
         return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
     }
 };
+
+}  // namespace workcal

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstddef>
 
+namespace workcal {
+
 namespace {
 
 GuidSource& CurrentSource() {
@@ -60,3 +62,5 @@ GuidSource SetGuidSource(GuidSource source) {
     CurrentSource() = std::move(source);
     return previous;
 }
+
+}  // namespace workcal

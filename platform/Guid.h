@@ -10,6 +10,8 @@
 
 #include "platform/Win32Types.h"
 
+namespace workcal {
+
 struct GUID {
     DWORD Data1;
     WORD Data2;
@@ -37,3 +39,5 @@ public:
 private:
     GuidSource m_previous;
 };
+
+}  // namespace workcal

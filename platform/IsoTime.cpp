@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace workcal {
+
 namespace {
 
 std::optional<COleDateTime> MakeMoment(int year, int month, int day, int hour, int minute,
@@ -112,3 +114,5 @@ std::string ClockTime(const COleDateTime& time, bool endOfDay) {
     }
     return text;
 }
+
+}  // namespace workcal

@@ -12,6 +12,8 @@
 
 #include "platform/OleDateTime.h"
 
+namespace workcal {
+
 // "2026-03-02", "2026-03-02T08:00", "2026-03-02T08:00:30" (a blank instead of the T too);
 // "T24:00" is midnight at the end of the day. Nothing for anything else or an impossible date.
 std::optional<COleDateTime> ParseIsoMoment(const std::string& text);
@@ -26,3 +28,5 @@ std::string IsoDate(const COleDateTime& moment);
 // "08:00", with the seconds when it has any ("08:00:30"); "24:00" when `endOfDay` and the time
 // is midnight.
 std::string ClockTime(const COleDateTime& time, bool endOfDay = false);
+
+}  // namespace workcal

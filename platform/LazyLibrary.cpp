@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+namespace workcal {
+
 namespace {
 
 [[noreturn]] void CannotGoOn(const char* what, const char* name) {
@@ -91,3 +93,5 @@ workcal_lazy_trampoline:
     .popsection
 )");
 #endif
+
+}  // namespace workcal

@@ -8,6 +8,8 @@
 // pass every argument on untouched, whatever the function's type.
 #pragma once
 
+namespace workcal {
+
 // One library and one of its functions, as the generated stubs lay them out (they refer to the
 // fields by their order).
 struct LazyLibrary {
@@ -26,3 +28,5 @@ struct LazyFunction {
 // found ends the program as the dynamic loader does at start-up (exit 127, the loader's reason
 // on standard error): the program cannot go on without it.
 extern "C" void* workcal_lazy_bind(LazyFunction* function);
+
+}  // namespace workcal

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+namespace workcal {
+
 namespace {
 
 MessageBoxHandler& CurrentHandler() {
@@ -54,3 +56,5 @@ int AfxMessageBox(const CString& text, UINT type, UINT /*help*/) {
     const MessageBoxHandler& handler = CurrentHandler();
     return handler ? handler(text, type) : DefaultMessageBox(text, type);
 }
+
+}  // namespace workcal

@@ -8,6 +8,8 @@
 #include "platform/String.h"
 #include "platform/Win32Types.h"
 
+namespace workcal {
+
 constexpr UINT MB_OK = 0x0;
 constexpr UINT MB_OKCANCEL = 0x1;
 constexpr UINT MB_YESNOCANCEL = 0x3;
@@ -54,3 +56,5 @@ int DefaultMessageBox(const CString& text, UINT type);
 // answers with an ID* code, or 0 when it cannot show itself (then standard error is used).
 using ToolkitMessageBox = int (*)(const CString& text, UINT type);
 void SetToolkitMessageBox(ToolkitMessageBox box);
+
+}  // namespace workcal

@@ -1,5 +1,7 @@
 #include "platform/Object.h"
 
+namespace workcal {
+
 bool CRuntimeClass::IsDerivedFrom(const CRuntimeClass* base) const {
     for (const CRuntimeClass* cls = this; cls != nullptr; cls = cls->m_pBaseClass) {
         if (cls == base) {
@@ -18,3 +20,5 @@ const CRuntimeClass* CObject::GetRuntimeClass() const {
 bool CObject::IsKindOf(const CRuntimeClass* cls) const {
     return GetRuntimeClass()->IsDerivedFrom(cls);
 }
+
+}  // namespace workcal

@@ -4,6 +4,8 @@
 // from, a given class (IsKindOf(RUNTIME_CLASS(name))).
 #pragma once
 
+namespace workcal {
+
 struct CRuntimeClass {
     const char* m_lpszClassName;
     int m_nObjectSize;
@@ -40,3 +42,5 @@ protected:
     CObject(const CObject&) = default;
     CObject& operator=(const CObject&) = default;
 };
+
+}  // namespace workcal

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace workcal {
+
 namespace zone {
 
 struct OffsetChange {
@@ -14,3 +16,5 @@ struct OffsetChange {
 };
 
 }  // namespace zone
+
+}  // namespace workcal

@@ -9,6 +9,8 @@
 
 #include "platform/CivilDay.h"
 
+namespace workcal {
+
 namespace {
 
 bool InRange(double date) {
@@ -146,3 +148,5 @@ void SysFreeString(BSTR text) {
 UINT SysStringLen(BSTR text) {
     return text == nullptr ? 0 : static_cast<UINT>(std::wcslen(text));
 }
+
+}  // namespace workcal

@@ -10,6 +10,8 @@
 #include "platform/DateConstants.h"
 #include "platform/Win32Types.h"
 
+namespace workcal {
+
 // Text to date. Understands times of day ("H:M", "H:M:S", with ':' or '.' between the fields,
 // or "H" with a meridian; AM/PM/A/P in any case; blanks anywhere) and numeric "M/d/yyyy" dates
 // (two-digit years 1950..2049), a date and a time in either order. Anything else, and fields out
@@ -85,3 +87,5 @@ DATE OleDateFromParts(std::int64_t dayNumber, int hour, int minute, int second);
 BSTR SysAllocString(const wchar_t* text);
 void SysFreeString(BSTR text);
 UINT SysStringLen(BSTR text);
+
+}  // namespace workcal

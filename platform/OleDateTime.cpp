@@ -8,6 +8,8 @@
 
 #include "platform/Clock.h"
 
+namespace workcal {
+
 COleDateTime::COleDateTime(int year, int month, int day, int hour, int minute, int second) {
     SetDateTime(year, month, day, hour, minute, second);
 }
@@ -300,3 +302,5 @@ COleDateTimeSpan COleDateTimeSpan::operator-() const {
     r.m_status = m_status;
     return r;
 }
+
+}  // namespace workcal

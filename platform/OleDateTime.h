@@ -19,6 +19,8 @@
 #include "platform/String.h"
 #include "platform/Win32Types.h"
 
+namespace workcal {
+
 class COleDateTimeSpan;
 
 // The continuous day scale, on which negative day counts are ordered like positive ones:
@@ -134,3 +136,5 @@ public:
     double m_span;
     DateTimeSpanStatus m_status;
 };
+
+}  // namespace workcal

@@ -6,6 +6,8 @@
 #include "platform/CivilDay.h"
 #include "platform/EpochSeconds.h"
 
+namespace workcal {
+
 namespace zone {
 
 namespace {
@@ -267,3 +269,5 @@ std::int32_t PosixZoneRule::ChangesBetween(std::int64_t from, std::int64_t to,
 }
 
 }  // namespace zone
+
+}  // namespace workcal

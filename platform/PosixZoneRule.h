@@ -25,6 +25,8 @@
 
 #include "platform/OffsetChange.h"
 
+namespace workcal {
+
 namespace zone {
 
 class PosixZoneRule {
@@ -80,3 +82,5 @@ private:
 };
 
 }  // namespace zone
+
+}  // namespace workcal

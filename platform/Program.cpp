@@ -9,6 +9,8 @@
 
 #include "platform/File.h"
 
+namespace workcal {
+
 bool IsTrustedProgram(const std::string& path) {
     struct stat file {};
     if (path.empty() || path[0] != '/' || ::stat(path.c_str(), &file) != 0 ||
@@ -32,3 +34,5 @@ std::string RunInstead(const std::string& path, const std::vector<std::string>& 
     ::execv(path.c_str(), argv.data());
     return SystemErrorText(errno);
 }
+
+}  // namespace workcal

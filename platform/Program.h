@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace workcal {
+
 // A program this process may run and may trust: a regular file it may execute, owned by the
 // user running this process or by root, and writable by nobody else (no file another user put
 // into a shared folder, such as /tmp).
@@ -16,3 +18,5 @@ bool IsTrustedProgram(const std::string& path);
 // output and error is written out first. Returns only when that failed, with the system's
 // words for why.
 std::string RunInstead(const std::string& path, const std::vector<std::string>& args);
+
+}  // namespace workcal

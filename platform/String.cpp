@@ -5,6 +5,8 @@
 #include <cwctype>
 #include <vector>
 
+namespace workcal {
+
 CString::CString(const wchar_t* text) : m_text(text != nullptr ? text : L"") {}
 
 CString::CString(const wchar_t* text, int length)
@@ -382,3 +384,5 @@ std::string Utf8FromWide(std::wstring_view text) {
 std::string Utf8FromCString(const CString& text) {
     return Utf8FromWide(text.StdString());
 }
+
+}  // namespace workcal

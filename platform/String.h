@@ -11,6 +11,8 @@
 
 #define _T(text) L##text
 
+namespace workcal {
+
 class CString {
 public:
     CString() = default;
@@ -86,3 +88,5 @@ CString CStringFromUtf8(std::string_view utf8);
 size_t Utf8SequenceAt(std::string_view text, size_t pos, char32_t* codePoint);
 std::string Utf8FromCString(const CString& text);
 std::string Utf8FromWide(std::wstring_view text);
+
+}  // namespace workcal

@@ -1,5 +1,7 @@
 #include "platform/StringHash.h"
 
+namespace workcal {
+
 namespace {
 
 constexpr UINT kFnvOffsetBasis = 2166136261u;
@@ -21,3 +23,5 @@ UINT HashKey(const wchar_t* key) {
     }
     return hash;
 }
+
+}  // namespace workcal

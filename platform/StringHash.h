@@ -6,4 +6,8 @@
 
 #include "platform/Win32Types.h"
 
+namespace workcal {
+
 UINT HashKey(const wchar_t* key);
+
+}  // namespace workcal

@@ -9,6 +9,8 @@
 #include "platform/EpochSeconds.h"
 #include "platform/ZoneDatabase.h"
 
+namespace workcal {
+
 namespace zone {
 
 namespace {
@@ -101,3 +103,5 @@ std::vector<std::string> ZoneNames() {
 }
 
 }  // namespace zone
+
+}  // namespace workcal

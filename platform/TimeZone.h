@@ -21,6 +21,8 @@
 
 #include "platform/ZoneTable.h"
 
+namespace workcal {
+
 namespace zonedb {
 class ZoneSource;
 }
@@ -83,3 +85,5 @@ std::string ZoneDatabaseVersion();
 std::vector<std::string> ZoneNames();
 
 }  // namespace zone
+
+}  // namespace workcal

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace workcal {
+
 CWakeSignal::CWakeSignal() : m_fd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
 CWakeSignal::~CWakeSignal() {
@@ -26,3 +28,5 @@ void CWakeSignal::Clear() {
         [[maybe_unused]] const ssize_t read = ::read(m_fd, &count, sizeof count);
     }
 }
+
+}  // namespace workcal

@@ -3,6 +3,8 @@
 // from any thread.
 #pragma once
 
+namespace workcal {
+
 class CWakeSignal {
 public:
     CWakeSignal();  // -1 as the handle when the system gives no descriptor
@@ -19,3 +21,5 @@ public:
 private:
     int m_fd;
 };
+
+}  // namespace workcal

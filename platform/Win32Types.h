@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace workcal {
+
 using BYTE = std::uint8_t;
 using WORD = std::uint16_t;
 using DWORD = std::uint32_t;
@@ -25,12 +27,18 @@ using DATE = double;
 // A length-prefixed wide string of OLE Automation; here a plain heap string (SysAllocString).
 using BSTR = wchar_t*;
 
-#ifndef TRUE
-#define TRUE 1
-#endif
-#ifndef FALSE
-#define FALSE 0
-#endif
+// TRUE and FALSE are constants, not macros, so that they neither leak into a program that
+// includes the library nor clash with its own. A program that has TRUE/FALSE macros of its own
+// (glib's, say) before it includes us keeps them: they are set aside while the constants are
+// declared, and the library's headers then read the program's macros, which have the same values.
+#pragma push_macro("TRUE")
+#pragma push_macro("FALSE")
+#undef TRUE
+#undef FALSE
+inline constexpr BOOL TRUE = 1;
+inline constexpr BOOL FALSE = 0;
+#pragma pop_macro("TRUE")
+#pragma pop_macro("FALSE")
 
 constexpr HRESULT S_OK = 0;
 constexpr HRESULT S_FALSE = 1;
@@ -68,3 +76,5 @@ struct SYSTEMTIME {
     WORD wSecond;
     WORD wMilliseconds;
 };
+
+}  // namespace workcal

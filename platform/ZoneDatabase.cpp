@@ -11,6 +11,8 @@
 #include "platform/EpochSeconds.h"
 #include "platform/File.h"
 
+namespace workcal {
+
 // Debian's build reads the system's compiled zone files and never downloads: the other builds
 // of the library fetch the IANA release over the network at run time, which this program must
 // never do. (cmake also checks the package before it builds anything.)
@@ -265,3 +267,5 @@ std::vector<std::string> ZoneNames() {
 }
 
 }  // namespace zonedb
+
+}  // namespace workcal

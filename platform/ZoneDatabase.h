@@ -24,6 +24,8 @@
 #include "platform/OffsetChange.h"
 #include "platform/PosixZoneRule.h"
 
+namespace workcal {
+
 namespace zonedb {
 
 class ZoneSource {
@@ -67,3 +69,5 @@ std::string DatabaseVersion();
 std::vector<std::string> ZoneNames();
 
 }  // namespace zonedb
+
+}  // namespace workcal

@@ -4,6 +4,8 @@
 
 #include "platform/EpochSeconds.h"
 
+namespace workcal {
+
 namespace zone {
 
 namespace {
@@ -240,3 +242,5 @@ std::optional<DayRun> ZoneCursor::RunOf(std::int64_t dayNumber) {
 }
 
 }  // namespace zone
+
+}  // namespace workcal

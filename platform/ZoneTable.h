@@ -44,6 +44,8 @@
 #include "platform/EpochSeconds.h"
 #include "platform/OffsetChange.h"
 
+namespace workcal {
+
 namespace zone {
 
 // Dates first..last (OLE day numbers), all regular at one offset.
@@ -192,3 +194,5 @@ private:
 };
 
 }  // namespace zone
+
+}  // namespace workcal

@@ -37,6 +37,8 @@
 #include "service/CalendarChanges.h"
 #include "service/InstantSink.h"
 
+namespace workcal {
+
 class CDC;
 class CIntervalSink;
 class CWorkingTimeIndexes;
@@ -445,3 +447,5 @@ private:
 
     friend class CCalendarTestAccess;  // tests read the private view state through it
 };
+
+}  // namespace workcal

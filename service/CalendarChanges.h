@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace workcal {
+
 class CCalendarChanges {
 public:
     // A new set: every calendar counts as changed against any number kept before.
@@ -67,3 +69,5 @@ private:
     int m_lastId = 0;                                 // the calendar marked last, and its
     std::uint64_t* m_last = nullptr;                  // number in m_marked
 };
+
+}  // namespace workcal

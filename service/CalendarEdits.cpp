@@ -1,5 +1,7 @@
 #include "service/CalendarEdits.h"
 
+namespace workcal {
+
 namespace {
 
 // Stepping through a range only ends for valid dates in the platform's range.
@@ -58,3 +60,5 @@ int RemoveCalendarExceptions(CCalendar& set, int id, COleDateTime fromDate, COle
     });
     return removed;
 }
+
+}  // namespace workcal

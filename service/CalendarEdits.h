@@ -7,6 +7,8 @@
 #include "model/MultiWorkShift.h"
 #include "service/Calendar.h"
 
+namespace workcal {
+
 // Gives weekday `day` of calendar `id` exactly `shifts`, in their order (an empty list: the
 // weekday is not worked). Does nothing for an id that names no calendar or a weekday outside
 // 1..7.
@@ -24,3 +26,5 @@ int ReplaceCalendarExceptions(CCalendar& set, int id, COleDateTime fromDate, COl
 // Gives every date from `fromDate` to `toDate` back to the weekly pattern of its weekday.
 // Returns how many of the dates had an exception entry.
 int RemoveCalendarExceptions(CCalendar& set, int id, COleDateTime fromDate, COleDateTime toDate);
+
+}  // namespace workcal

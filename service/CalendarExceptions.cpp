@@ -4,6 +4,8 @@
 
 #include "service/Calendar.h"
 
+namespace workcal {
+
 namespace {
 
 // The platform's dates run from 1 January 100 to 31 December 9999. Outside that range, or for
@@ -110,3 +112,5 @@ void CCalendar::RemoveSelectedExceptions() {
     update_cells();
     m_updated = false;
 }
+
+}  // namespace workcal

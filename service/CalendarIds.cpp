@@ -4,6 +4,8 @@
 #include "platform/MessageBox.h"
 #include "platform/StringHash.h"
 
+namespace workcal {
+
 namespace {
 
 constexpr UINT kLastHostNumberedId = 100000;
@@ -97,3 +99,5 @@ CString DeleteQuestionText(const CString& name) {
     text.Format(L"Are you sure you want to delete this calendar:  %s", name.GetString());
     return text;
 }
+
+}  // namespace workcal

@@ -11,6 +11,8 @@
 #include "platform/Win32Types.h"
 #include "service/Calendar.h"
 
+namespace workcal {
+
 // The message shown when the system makes no GUID.
 inline constexpr wchar_t kGuidErrorText[] = L"System Error creating Globally Unique ID";
 // The message shown when the draw gives up.
@@ -36,13 +38,17 @@ bool IsExcludedCalendarIdHash(UINT hash);
 // kNoCalendarIdText and returns -1 (no calendar): the caller then creates nothing.
 int NewCalendarId(const CCalendar& set);
 
-// Why a calendar may not be deleted.
+// Why a calendar may not be deleted. (X11's `None` macro, of a program that includes <X11/X.h>
+// first, is set aside for the name.)
+#pragma push_macro("None")
+#undef None
 enum class CalendarDeleteRefusal {
     None,            // it may be deleted
     LastCalendar,    // the set holds no other calendar
     InUse,           // the host marked it in use (a default calendar, or one a task uses)
     NoSuchCalendar,  // the set holds no calendar with that id
 };
+#pragma pop_macro("None")
 
 // The rule, checked in this order: the last calendar of the set is never deleted, nor one in
 // use. Reads the set without changing it.
@@ -54,3 +60,5 @@ CString DeleteRefusalText(CalendarDeleteRefusal refusal);
 // The question asked before a deletion: "Are you sure you want to delete this calendar:  NAME"
 // (two blanks after the colon).
 CString DeleteQuestionText(const CString& name);
+
+}  // namespace workcal

@@ -1,5 +1,7 @@
 #include "service/CalendarNames.h"
 
+namespace workcal {
+
 namespace {
 
 bool IsControl(char32_t c) {
@@ -71,3 +73,5 @@ CString CalendarNameProblem(std::string_view utf8) {
     }
     return CalendarNameProblem(CStringFromUtf8(utf8));
 }
+
+}  // namespace workcal

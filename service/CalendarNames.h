@@ -22,6 +22,8 @@
 
 #include "platform/String.h"
 
+namespace workcal {
+
 inline constexpr int kCalendarNameMaxLength = 255;
 
 // A character that a name may not hold because a person cannot see it truly: a control
@@ -34,3 +36,5 @@ bool IsHiddenCharacter(char32_t c);
 CString CalendarNameProblem(const CString& name);
 // The same for a name given as UTF-8 text, which is also refused when it is no UTF-8.
 CString CalendarNameProblem(std::string_view utf8);
+
+}  // namespace workcal

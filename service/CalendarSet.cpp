@@ -5,6 +5,8 @@
 #include "service/WorkingTimeIndex.h"
 #include "service/ZonedIndex.h"
 
+namespace workcal {
+
 namespace {
 
 bool IsWeekDay(DataCalendar::WeekDay day) {
@@ -156,3 +158,5 @@ WorkShiftBox* CCalendar::box(int index) {
 const WorkShiftBox* CCalendar::box(int index) const {
     return index >= 0 && index < kWorkShiftBoxes ? &m_workShiftBoxes[index] : nullptr;
 }
+
+}  // namespace workcal

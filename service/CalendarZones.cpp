@@ -7,6 +7,8 @@
 #include "service/Calendar.h"
 #include "service/ZonedIndex.h"
 
+namespace workcal {
+
 namespace {
 
 // Instants this far beyond the range of dates are taken as its ends when the zone is asked
@@ -144,3 +146,5 @@ std::optional<std::chrono::sys_seconds> CCalendar::InstantOf(int calendarId,
 COleDateTime CCalendar::LocalDateTimeOf(int calendarId, std::chrono::sys_seconds instant) const {
     return OleDateOfEpochSeconds(LocalTimeOf(calendarId, instant).time_since_epoch().count());
 }
+
+}  // namespace workcal

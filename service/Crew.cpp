@@ -17,6 +17,8 @@
 #include "service/WorkingIntervalSink.h"
 #include "service/WorkingTimeIndex.h"
 
+namespace workcal {
+
 using worktime::crew::CCommonSweep;
 using worktime::crew::CCrewTimeline;
 using worktime::crew::CFloatingSource;
@@ -735,3 +737,5 @@ std::optional<std::chrono::sys_seconds> CCrew::PreviousWorkingMoment(
 bool CCrew::IsWorkingMoment(std::chrono::sys_seconds t) const {
     return IsWorkingSecond(EpochSecondsOf(t));
 }
+
+}  // namespace workcal

@@ -59,6 +59,8 @@
 #include "service/Calendar.h"
 #include "service/InstantSink.h"
 
+namespace workcal {
+
 class CIntervalSink;
 namespace zone {
 class TimeZone;
@@ -176,3 +178,5 @@ private:
     std::shared_ptr<const zone::TimeZone> m_zone;  // null: floating
     std::unique_ptr<CKeptTime> m_kept;             // the working time kept for the queries
 };
+
+}  // namespace workcal

@@ -6,6 +6,8 @@
 #include "service/InstantSink.h"
 #include "service/WorkingIntervalSink.h"
 
+namespace workcal {
+
 namespace worktime::crew {
 
 namespace {
@@ -289,3 +291,5 @@ void CInstantSource::Walk(Seconds from, Seconds to, Lane& lane) {
 }
 
 }  // namespace worktime::crew
+
+}  // namespace workcal

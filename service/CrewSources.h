@@ -5,6 +5,8 @@
 #include "service/Calendar.h"
 #include "service/CrewSweep.h"
 
+namespace workcal {
+
 namespace worktime::crew {
 
 // A run of a calendar's walk: `weeks` weeks from `begin`, each with the spans of the first week
@@ -111,3 +113,5 @@ private:
 };
 
 }  // namespace worktime::crew
+
+}  // namespace workcal

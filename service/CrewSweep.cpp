@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+namespace workcal {
+
 namespace worktime::crew {
 
 namespace {
@@ -414,3 +416,5 @@ void CCommonSweep::combine(std::vector<Span>& out) {
 }
 
 }  // namespace worktime::crew
+
+}  // namespace workcal

@@ -23,6 +23,8 @@
 #include <memory>
 #include <vector>
 
+namespace workcal {
+
 namespace worktime::crew {
 
 using Seconds = std::int64_t;
@@ -143,3 +145,5 @@ void AppendSpansWithin(const Lane& lane, const Piece& piece, Seconds a, Seconds 
 Seconds WorkOf(const Lane& lane, const Piece& piece);
 
 }  // namespace worktime::crew
+
+}  // namespace workcal

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace workcal {
+
 namespace worktime::crew {
 
 void CCrewTimeline::Append(const Lane& chunk) {
@@ -143,3 +145,5 @@ bool CCrewTimeline::IsWorking(Seconds t) const {
 }
 
 }  // namespace worktime::crew
+
+}  // namespace workcal

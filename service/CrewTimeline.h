@@ -10,6 +10,8 @@
 
 #include "service/CrewSweep.h"
 
+namespace workcal {
+
 namespace worktime::crew {
 
 class CCrewTimeline {
@@ -64,3 +66,5 @@ private:
 };
 
 }  // namespace worktime::crew
+
+}  // namespace workcal

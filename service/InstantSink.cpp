@@ -1,5 +1,7 @@
 #include "service/InstantSink.h"
 
+namespace workcal {
+
 void CInstantSink::AddRun(const InstantRun& run) {
     for (std::int64_t w = 0; w < run.weeks; ++w) {
         for (int i = 0; i < run.count; ++i) {
@@ -7,3 +9,5 @@ void CInstantSink::AddRun(const InstantRun& run) {
         }
     }
 }
+
+}  // namespace workcal

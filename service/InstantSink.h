@@ -17,6 +17,8 @@
 #include <chrono>
 #include <cstdint>
 
+namespace workcal {
+
 // A working interval [start, end) in instants.
 struct InstantInterval {
     std::chrono::sys_seconds start;
@@ -63,3 +65,5 @@ public:
     // still be extended. This one adds them one by one.
     virtual void AddRun(const InstantRun& run);
 };
+
+}  // namespace workcal

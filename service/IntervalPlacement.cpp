@@ -8,6 +8,8 @@
 #include "service/Calendar.h"
 #include "service/WorkingTimeIndex.h"
 
+namespace workcal {
+
 namespace worktime {
 
 namespace {
@@ -137,3 +139,5 @@ void PlaceWholeDates(const CWorkingTimeIndex& index, std::int64_t first, std::in
 }
 
 }  // namespace worktime
+
+}  // namespace workcal

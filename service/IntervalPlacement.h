@@ -25,6 +25,8 @@
 #include "service/SplitShift.h"
 #include "service/WorkingIntervalSink.h"
 
+namespace workcal {
+
 class CWorkingTimeIndex;
 struct WorkingInterval;
 
@@ -124,3 +126,5 @@ void PlaceWholeDates(const CWorkingTimeIndex& index, std::int64_t first, std::in
                      std::vector<WorkingInterval>& intervals);
 
 }  // namespace worktime
+
+}  // namespace workcal

@@ -10,6 +10,8 @@
 #include "service/IntervalPlacement.h"
 #include "service/WorkingTimeIndex.h"
 
+namespace workcal {
+
 namespace worktime {
 
 namespace {
@@ -368,3 +370,5 @@ bool WholeDatesInto(const CWorkingTimeIndex& index, const DayRange& days, const 
 }
 
 }  // namespace worktime
+
+}  // namespace workcal

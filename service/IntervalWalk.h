@@ -26,6 +26,8 @@
 #include "platform/OleDateTime.h"
 #include "service/WorkingIntervalSink.h"
 
+namespace workcal {
+
 class CWorkingTimeIndex;
 struct WorkingInterval;
 
@@ -63,3 +65,5 @@ bool WholeDatesInto(const CWorkingTimeIndex& index, const DayRange& days, const 
                     const COleDateTime& to, std::vector<WorkingInterval>& intervals);
 
 }  // namespace worktime
+
+}  // namespace workcal

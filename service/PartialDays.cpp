@@ -5,6 +5,8 @@
 #include "platform/DateConstants.h"
 #include "service/SplitShift.h"
 
+namespace workcal {
+
 namespace {
 
 COleDateTime TimeOfSecond(int second) {
@@ -72,3 +74,5 @@ CMultiWorkShift ShiftsOfDate(const CCalendar& set, int id, const COleDateTime& d
     }
     return calendar->GetDay(date.GetDayOfWeek() - 1).Shifts();
 }
+
+}  // namespace workcal

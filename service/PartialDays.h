@@ -8,6 +8,8 @@
 #include "model/MultiWorkShift.h"
 #include "service/Calendar.h"
 
+namespace workcal {
+
 // A stretch of a date's wall-clock times: seconds from its 00:00, [from, to), 0 <= from < to
 // <= 86400 (86400 is 24:00).
 using DayTimes = std::pair<int, int>;
@@ -26,3 +28,5 @@ ShiftsLeft ShiftsWithout(const CMultiWorkShift& shifts, const std::vector<DayTim
 // The list that calendar `id` works on `date` (at 00:00): its exception's, else its weekday's.
 // Empty for an id that names no calendar.
 CMultiWorkShift ShiftsOfDate(const CCalendar& set, int id, const COleDateTime& date);
+
+}  // namespace workcal

@@ -7,6 +7,8 @@
 
 #include "platform/OleAuto.h"
 
+namespace workcal {
+
 namespace worktime {
 
 namespace {
@@ -94,3 +96,5 @@ bool SameList(const CMultiWorkShift& a, const CMultiWorkShift& b) {
 }
 
 }  // namespace worktime
+
+}  // namespace workcal

@@ -16,6 +16,8 @@
 #include "platform/DateConstants.h"
 #include "platform/OleDateTime.h"
 
+namespace workcal {
+
 namespace worktime {
 
 // Midnight, "12:00:00 AM" parsed for the user's locale, which cannot change while we run.
@@ -62,3 +64,5 @@ inline constexpr TimeParts kNoTime = {0, 0.0, 0.0, 0.0};
 bool SameList(const CMultiWorkShift& a, const CMultiWorkShift& b);
 
 }  // namespace worktime
+
+}  // namespace workcal

@@ -1,5 +1,7 @@
 #include "service/WorkingIntervalSink.h"
 
+namespace workcal {
+
 void CIntervalSink::AddRun(const IntervalRun& run) {
     for (std::int64_t w = 0; w < run.weeks; ++w) {
         for (int i = 0; i < run.count; ++i) {
@@ -7,3 +9,5 @@ void CIntervalSink::AddRun(const IntervalRun& run) {
         }
     }
 }
+
+}  // namespace workcal

@@ -17,6 +17,8 @@
 
 #include <cstdint>
 
+namespace workcal {
+
 // A moment of a working interval.
 struct IntervalMoment {
     double dayCount;   // the moment as GetCalendarTimeList gives it, to the last bit
@@ -77,3 +79,5 @@ public:
     // still be extended. This one adds them one by one.
     virtual void AddRun(const IntervalRun& run);
 };
+
+}  // namespace workcal

@@ -14,6 +14,8 @@
 #include "service/WorkingTimeIndex.h"
 #include "service/ZonedIndex.h"
 
+namespace workcal {
+
 namespace {
 
 COleDateTime Invalid() {
@@ -205,3 +207,5 @@ void CCalendar::LoadCalendars() {
     m_workingTime->MarkAllChanged();
     m_zonedTime->MarkAllChanged();  // its entries point at the wall-clock indexes just dropped
 }
+
+}  // namespace workcal

@@ -9,6 +9,8 @@
 #include "platform/CivilDay.h"
 #include "service/IntervalWalk.h"
 
+namespace workcal {
+
 namespace {
 
 constexpr int kDay = kSecondsPerDay;
@@ -537,3 +539,5 @@ void CWorkingTimeIndexes::MarkAllChanged() {
     m_last.store(nullptr, std::memory_order_release);
     m_indexes.clear();
 }
+
+}  // namespace workcal

@@ -35,6 +35,8 @@
 #include "service/IntervalPlacement.h"
 #include "service/SplitShift.h"
 
+namespace workcal {
+
 // A moment as a date and the seconds since its 00:00 on the continuous day scale.
 struct WorkMoment {
     std::int64_t day;
@@ -182,3 +184,5 @@ private:
 std::optional<WorkMoment> WorkMomentOf(const COleDateTime& t);
 // Back to a date; invalid outside the range of dates.
 COleDateTime DateOf(const WorkMoment& m);
+
+}  // namespace workcal

@@ -6,6 +6,8 @@
 #include "service/Calendar.h"
 #include "service/WorkingIntervalSink.h"
 
+namespace workcal {
+
 namespace {
 
 class ListSink final : public CIntervalSink {
@@ -48,3 +50,5 @@ void CCalendar::GetCalendarTimeList(int calendarId, COleDateTime from, COleDateT
         times.AddTail(to);
     }
 }
+
+}  // namespace workcal

@@ -10,6 +10,8 @@
 #include "service/Calendar.h"
 #include "service/WorkingTimeIndex.h"
 
+namespace workcal {
+
 namespace worktime {
 
 namespace {
@@ -365,3 +367,5 @@ void CZonedIndexes::MarkAllChanged() {
     m_last.store(nullptr, std::memory_order_release);
     m_indexes.clear();
 }
+
+}  // namespace workcal

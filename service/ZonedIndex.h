@@ -35,6 +35,8 @@
 #include "platform/ZoneTable.h"
 #include "service/InstantSink.h"
 
+namespace workcal {
+
 class CCalendar;
 class CWorkingTimeIndex;
 
@@ -153,3 +155,5 @@ private:
     // indexes do (its common index never changes while it is there).
     std::atomic<const Entry*> m_last{nullptr};
 };
+
+}  // namespace workcal

@@ -8,6 +8,8 @@
 #include "service/WorkingTimeIndex.h"
 #include "service/ZonedIndex.h"
 
+namespace workcal {
+
 namespace {
 
 using std::chrono::seconds;
@@ -237,3 +239,5 @@ void CCalendar::GetWorkingIntervals(int calendarId, sys_seconds from, sys_second
         }
     }
 }
+
+}  // namespace workcal

@@ -12,6 +12,8 @@
 #include "service/WorkingTimeIndex.h"
 #include "service/ZonedIndex.h"
 
+namespace workcal {
+
 namespace worktime {
 
 namespace {
@@ -203,3 +205,5 @@ void CZonedIndex::Walk(std::int64_t from, std::int64_t to, CInstantSink& sink,
 }
 
 }  // namespace worktime
+
+}  // namespace workcal

@@ -3,6 +3,8 @@
 #include "platform/ui/PaintDC.h"
 #include "view/GridPaint.h"
 
+namespace workcal {
+
 BEGIN_MESSAGE_MAP(CCalendarCanvas, CStatic)
 ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONUP()
@@ -151,3 +153,5 @@ void CCalendarCanvas::OnRButtonDown(UINT flags, CPoint point) {
     SetFocus();
     CStatic::OnRButtonDown(flags, point);
 }
+
+}  // namespace workcal

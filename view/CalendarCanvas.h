@@ -17,6 +17,8 @@
 #include "platform/ui/Controls.h"
 #include "service/Calendar.h"
 
+namespace workcal {
+
 class CCalendarCanvas : public CStatic {
 public:
     CCalendarCanvas();
@@ -43,3 +45,5 @@ protected:
     // The cell (0..41) and weekday header (0..6) under a client point, or -1 each.
     void hitTest(CPoint point, int& cell, int& header);
 };
+
+}  // namespace workcal

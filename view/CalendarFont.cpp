@@ -2,6 +2,8 @@
 
 #include "service/Calendar.h"
 
+namespace workcal {
+
 // The grid texts: Arial, 2.6 mm high under MM_HIMETRIC (a character height of 260 units).
 void CCalendar::initFont(LOGFONT& font) {
     font.lfHeight = -260;
@@ -20,3 +22,5 @@ void CCalendar::initFont(LOGFONT& font) {
     std::wmemset(font.lfFaceName, L'\0', LF_FACESIZE);
     std::wcsncpy(font.lfFaceName, L"Arial", LF_FACESIZE - 1);
 }
+
+}  // namespace workcal

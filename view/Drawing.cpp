@@ -10,6 +10,8 @@
 #include "service/Calendar.h"
 #include "view/MonthGridGeometry.h"
 
+namespace workcal {
+
 namespace {
 
 constexpr COLORREF kGrey = RGB(128, 128, 128);
@@ -214,3 +216,5 @@ void CCalendar::DrawLegend(CDC* dc, const CRect& rect, DataCalendar::LegendType 
     ScopedSelect<CPen> usePen(dc, &pen);
     dc->Rectangle(&rect);
 }
+
+}  // namespace workcal

@@ -2,6 +2,8 @@
 
 #include "platform/gdi/ScopedSelect.h"
 
+namespace workcal {
+
 namespace {
 
 // The background, then the calendar over the whole client area (in logical units).
@@ -55,3 +57,5 @@ void PaintCalendarGrid(CCalendar* calendar, CDC* dc, const CRect& client) {
     }
     memory.DeleteDC();
 }
+
+}  // namespace workcal

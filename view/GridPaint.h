@@ -7,6 +7,10 @@
 #include "platform/gdi/DC.h"
 #include "service/Calendar.h"
 
+namespace workcal {
+
 // Paints `client` (device pixels of `dc`) with the calendar's headers and grid; a null calendar
 // paints the background alone. A printing or metafile context is drawn into directly.
 void PaintCalendarGrid(CCalendar* calendar, CDC* dc, const CRect& client);
+
+}  // namespace workcal

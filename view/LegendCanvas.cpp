@@ -2,6 +2,8 @@
 
 #include "platform/ui/PaintDC.h"
 
+namespace workcal {
+
 BEGIN_MESSAGE_MAP(CLegendCanvas, CStatic)
 ON_WM_PAINT()
 END_MESSAGE_MAP()
@@ -20,3 +22,5 @@ void CLegendCanvas::OnPaint() {
         m_calendar->DrawLegend(&dc, client, m_type);
     }
 }
+
+}  // namespace workcal

@@ -6,6 +6,8 @@
 #include "platform/ui/Controls.h"
 #include "service/Calendar.h"
 
+namespace workcal {
+
 class CLegendCanvas : public CStatic {
 public:
     CLegendCanvas();
@@ -19,3 +21,5 @@ protected:
 
     DECLARE_MESSAGE_MAP()
 };
+
+}  // namespace workcal

@@ -4,6 +4,8 @@
 #include "service/Calendar.h"
 #include "view/MonthGridGeometry.h"
 
+namespace workcal {
+
 static_assert(CSingleCalendar::kGridCells == MonthGrid::kCells);
 static_assert(CSingleCalendar::kWeekdays == MonthGrid::kColumns);
 // The navigation years a set starts with are the geometry's.
@@ -110,3 +112,5 @@ int CCalendar::GetDay(CPoint point, const CRect& client) {
 int CCalendar::GetCell(CPoint point, const CRect& client) {
     return MonthGrid::HitCell(point, client);
 }
+
+}  // namespace workcal

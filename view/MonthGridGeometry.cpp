@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace workcal {
+
 namespace MonthGrid {
 
 namespace {
@@ -134,3 +136,5 @@ COleDateTime DateOfCell(const COleDateTime& shown, int cell) {
 }
 
 }  // namespace MonthGrid
+
+}  // namespace workcal

@@ -12,6 +12,8 @@
 #include "platform/Geometry.h"
 #include "platform/OleDateTime.h"
 
+namespace workcal {
+
 namespace MonthGrid {
 
 constexpr int kColumns = 7;  // column k is weekday index k: 0 = Sunday .. 6 = Saturday
@@ -77,3 +79,5 @@ int CellOfDate(const COleDateTime& shown, const COleDateTime& date);
 COleDateTime DateOfCell(const COleDateTime& shown, int cell);
 
 }  // namespace MonthGrid
+
+}  // namespace workcal

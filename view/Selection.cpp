@@ -9,6 +9,8 @@
 #include "platform/MessageBox.h"
 #include "service/Calendar.h"
 
+namespace workcal {
+
 void CCalendar::SelectCell(int cell, bool select) {
     CSingleCalendar* calendar = currentCalendarOrNull();
     if (calendar == nullptr || cell < 0 || cell >= CSingleCalendar::kGridCells ||
@@ -215,3 +217,5 @@ bool CCalendar::IsToBoxInFocus(int index) const {
     const WorkShiftBox* b = box(index);
     return b != nullptr && b->toFocus;
 }
+
+}  // namespace workcal

@@ -3,6 +3,8 @@
 #include "platform/dao/DatabaseAccess.h"
 #include "platform/dao/Engine.h"
 
+namespace workcal {
+
 IMPLEMENT_DYNAMIC(CDaoDatabase, CObject)
 
 CDaoDatabase::CDaoDatabase() = default;
@@ -310,3 +312,5 @@ void Engine::runWrites(const std::vector<RowWrite>& writes, const StatementCheck
 }
 
 }  // namespace dao
+
+}  // namespace workcal

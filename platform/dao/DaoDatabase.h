@@ -16,6 +16,8 @@
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DatabaseName.h"
 
+namespace workcal {
+
 namespace dao {
 class Engine;
 struct DatabaseAccess;
@@ -143,3 +145,5 @@ private:
     bool m_collecting = false;
     std::vector<dao::RowWrite> m_batch;
 };
+
+}  // namespace workcal

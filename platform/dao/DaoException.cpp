@@ -2,6 +2,8 @@
 
 #include "platform/MessageBox.h"
 
+namespace workcal {
+
 IMPLEMENT_DYNAMIC(CDaoException, CObject)
 
 bool IsDatabaseWide(DaoErrorKind kind) {
@@ -30,3 +32,5 @@ CString TakeDaoExceptionText(CDaoException* e) {
     e->Delete();
     return text;
 }
+
+}  // namespace workcal

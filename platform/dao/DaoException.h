@@ -8,6 +8,8 @@
 #include "platform/Object.h"
 #include "platform/String.h"
 
+namespace workcal {
+
 // What a database error says about the work in progress, as far as the engine tells it. A
 // failure of one statement (`statement`, `rowChanged`) leaves the others free to go through;
 // every other kind has a cause that lies with the database or the connection as a whole, so
@@ -62,3 +64,5 @@ CString TakeDaoExceptionText(CDaoException* e);
 // Throws a new CDaoException with `description` (UTF-8) from `source`.
 [[noreturn]] void ThrowDaoException(const char* source, const std::string& description,
                                     long code = 0, DaoErrorKind kind = DaoErrorKind::statement);
+
+}  // namespace workcal

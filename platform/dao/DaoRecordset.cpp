@@ -12,6 +12,8 @@
 #include "platform/dao/Engine.h"
 #include "platform/dao/QueryText.h"
 
+namespace workcal {
+
 IMPLEMENT_DYNAMIC(CDaoRecordset, CObject)
 
 struct CDaoRecordset::Rows {
@@ -685,3 +687,5 @@ void CDaoRecordset::Delete() {
     }
     m_deleted[m_current] = true;
 }
+
+}  // namespace workcal

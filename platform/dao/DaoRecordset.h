@@ -19,6 +19,8 @@
 #include "platform/Win32Types.h"
 #include "platform/dao/DaoDatabase.h"
 
+namespace workcal {
+
 namespace dao {
 struct Value;
 }  // namespace dao
@@ -34,6 +36,10 @@ constexpr int AFX_DAO_TEXT_DEFAULT_SIZE = 255;
 
 class CDaoRecordset;
 
+// Xlib's `Bool` macro (of a program that includes <X11/Xlib.h> first) is set aside for the name
+// of Kind::Bool.
+#pragma push_macro("Bool")
+#undef Bool
 class CDaoFieldExchange {
 public:
     enum FieldType { none, outputColumn, param };
@@ -50,6 +56,7 @@ private:
     explicit CDaoFieldExchange(CDaoRecordset* recordset) : m_recordset(recordset) {}
     CDaoRecordset* m_recordset;
 };
+#pragma pop_macro("Bool")
 
 void DFX_Long(CDaoFieldExchange* pFX, LPCTSTR lpszName, long& value,
               DWORD dwBindOptions = AFX_DAO_ENABLE_FIELD_CACHE);
@@ -160,3 +167,5 @@ private:
     std::vector<bool> m_null;         // per column: null in the current row or edit
     std::vector<bool> m_nullAtStart;  // at the start of the edit
 };
+
+}  // namespace workcal

@@ -8,6 +8,8 @@
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/Engine.h"
 
+namespace workcal {
+
 namespace dao {
 
 struct DatabaseAccess {
@@ -39,3 +41,5 @@ inline ResultSet RunGuarded(CDaoDatabase& database, const std::string& sql,
 }
 
 }  // namespace dao
+
+}  // namespace workcal

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 
+namespace workcal {
+
 namespace {
 
 bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix) {
@@ -292,3 +294,5 @@ std::string NormalizedPostgresUri(const std::string& uri) {
     }
     return normal;
 }
+
+}  // namespace workcal

@@ -18,6 +18,8 @@
 
 #include "platform/String.h"
 
+namespace workcal {
+
 // A PostgreSQL connection URI: "postgresql://..." or "postgres://...", in any letter case.
 bool IsPostgresUri(const std::string& name);
 
@@ -37,3 +39,5 @@ std::string RedactDatabaseName(const std::string& name);
 
 // The URI with its scheme in lower case, as libpq recognises it.
 std::string NormalizedPostgresUri(const std::string& uri);
+
+}  // namespace workcal

@@ -6,6 +6,8 @@
 #include "platform/OleAuto.h"
 #include "platform/dao/Engine.h"
 
+namespace workcal {
+
 namespace dao {
 
 namespace {
@@ -122,3 +124,5 @@ bool DateFromText(std::string_view text, double* oleDate) {
     return true;
 }
 }  // namespace dao
+
+}  // namespace workcal

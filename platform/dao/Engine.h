@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace workcal {
+
 namespace dao {
 
 // A value on its way to or from the engine. Dates travel as the text DateText gives them;
@@ -154,3 +156,5 @@ bool DateText(double oleDate, std::string* text);
 bool DateFromText(std::string_view text, double* oleDate);
 
 }  // namespace dao
+
+}  // namespace workcal

@@ -19,6 +19,8 @@
 #include "platform/dao/PostgresWait.h"
 #include "platform/dao/QueryText.h"
 
+namespace workcal {
+
 namespace dao {
 namespace {
 
@@ -871,3 +873,5 @@ std::unique_ptr<Engine> OpenPostgres(const std::string& uri, int busyTimeoutMs) 
 }
 
 }  // namespace dao
+
+}  // namespace workcal

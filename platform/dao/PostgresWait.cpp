@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace workcal {
+
 namespace dao {
 namespace {
 
@@ -182,3 +184,5 @@ std::string UnconfirmedCommitText(int limitMs) {
 }
 
 }  // namespace dao
+
+}  // namespace workcal

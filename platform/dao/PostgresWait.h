@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace workcal {
+
 namespace dao {
 
 // The connection timeout in seconds when the URI names none.
@@ -53,3 +55,5 @@ std::string NoAnswerText(int limitMs);
 std::string UnconfirmedCommitText(int limitMs);
 
 }  // namespace dao
+
+}  // namespace workcal

@@ -4,6 +4,8 @@
 
 #include "platform/dao/DaoException.h"
 
+namespace workcal {
+
 namespace dao {
 namespace {
 
@@ -233,3 +235,5 @@ TranslatedQuery TranslateQuery(const std::string& text, const SqlDialect& dialec
 }
 
 }  // namespace dao
+
+}  // namespace workcal

@@ -9,6 +9,8 @@
 
 #include "platform/dao/Engine.h"
 
+namespace workcal {
+
 namespace dao {
 
 struct QueryParameter {
@@ -33,3 +35,5 @@ std::string Identifier(const std::string& name);
 bool SameName(const std::string& a, const std::string& b);
 
 }  // namespace dao
+
+}  // namespace workcal

@@ -11,6 +11,8 @@
 #include "platform/dao/DaoException.h"
 #include "platform/dao/Engine.h"
 
+namespace workcal {
+
 namespace dao {
 namespace {
 
@@ -323,3 +325,5 @@ std::unique_ptr<Engine> OpenSqlite(const std::string& path, bool create, int bus
 }
 
 }  // namespace dao
+
+}  // namespace workcal

@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+namespace workcal {
+
 CairoSurface CairoSurface::Share(cairo_surface_t* surface) {
     return CairoSurface(surface != nullptr ? cairo_surface_reference(surface) : nullptr);
 }
@@ -25,3 +27,5 @@ void CairoSurface::reset() {
         m_surface = nullptr;
     }
 }
+
+}  // namespace workcal

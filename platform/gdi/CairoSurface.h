@@ -5,6 +5,8 @@
 
 struct _cairo_surface;
 
+namespace workcal {
+
 class CairoSurface {
 public:
     CairoSurface() = default;
@@ -30,3 +32,5 @@ public:
 private:
     _cairo_surface* m_surface = nullptr;
 };
+
+}  // namespace workcal

@@ -15,6 +15,8 @@
 
 #include "platform/File.h"
 
+namespace workcal {
+
 IMPLEMENT_DYNAMIC(CDC, CObject)
 IMPLEMENT_DYNAMIC(CMetaFileDC, CDC)
 
@@ -660,3 +662,5 @@ COLORREF CDC::GetPixel(int x, int y) const {
     std::memcpy(&pixel, data + dy * stride + dx * 4, sizeof pixel);
     return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
 }
+
+}  // namespace workcal

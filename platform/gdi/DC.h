@@ -21,6 +21,8 @@
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Raster.h"
 
+namespace workcal {
+
 // Mapping modes.
 constexpr int MM_TEXT = 1;
 constexpr int MM_HIMETRIC = 3;
@@ -46,8 +48,12 @@ constexpr int SIMPLEREGION = 2;
 
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 
+}  // namespace workcal
+
 struct _cairo;
 struct _cairo_surface;
+
+namespace workcal {
 
 class CDC : public CObject {
     DECLARE_DYNAMIC(CDC)
@@ -237,3 +243,5 @@ class CMetaFileDC : public CDC {
 public:
     BOOL CreateSvg(const CString& path, int width, int height, int dpi = 96);
 };
+
+}  // namespace workcal

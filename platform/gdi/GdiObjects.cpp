@@ -6,6 +6,8 @@
 
 #include "platform/gdi/DC.h"
 
+namespace workcal {
+
 IMPLEMENT_DYNAMIC(CGdiObject, CObject)
 IMPLEMENT_DYNAMIC(CPen, CGdiObject)
 IMPLEMENT_DYNAMIC(CBrush, CGdiObject)
@@ -168,3 +170,5 @@ BOOL CBitmap::CreateCompatibleBitmap(CDC* /*dc*/, int width, int height) {
 void CBitmap::release() {
     m_surface.reset();
 }
+
+}  // namespace workcal

@@ -12,6 +12,8 @@
 #include "platform/Win32Types.h"
 #include "platform/gdi/CairoSurface.h"
 
+namespace workcal {
+
 // Pen styles.
 constexpr int PS_SOLID = 0;
 constexpr int PS_NULL = 5;
@@ -36,7 +38,11 @@ constexpr BYTE DEFAULT_QUALITY = 0;
 constexpr BYTE NONANTIALIASED_QUALITY = 3;
 constexpr BYTE ANTIALIASED_QUALITY = 4;
 
+}  // namespace workcal
+
 struct _cairo_surface;
+
+namespace workcal {
 
 class CGdiObject : public CObject {
     DECLARE_DYNAMIC(CGdiObject)
@@ -146,3 +152,5 @@ private:
     int m_width = 0;
     int m_height = 0;
 };
+
+}  // namespace workcal

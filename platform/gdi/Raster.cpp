@@ -6,6 +6,8 @@
 
 #include "platform/gdi/GdiObjects.h"
 
+namespace workcal {
+
 namespace Raster {
 
 namespace {
@@ -219,3 +221,5 @@ void AppendPenPath(const std::vector<CPoint>& points, int width, bool lastPixel,
 }
 
 }  // namespace Raster
+
+}  // namespace workcal

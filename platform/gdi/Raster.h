@@ -8,6 +8,8 @@
 
 #include "platform/Geometry.h"
 
+namespace workcal {
+
 namespace Raster {
 
 // Pixels x0..x1-1 by y0..y1-1; never empty.
@@ -46,3 +48,5 @@ bool HatchPixel(int hatch, int x, int y);
 void AppendHatch(const Span& area, int hatch, CPoint origin, Spans& out);
 
 }  // namespace Raster
+
+}  // namespace workcal

@@ -12,6 +12,8 @@
 #include "platform/Geometry.h"
 #include "platform/gdi/DC.h"
 
+namespace workcal {
+
 // Selects a pen, brush, font or bitmap for the scope and selects the previous one back at its
 // end. Select changes the selection inside the scope; the one restored stays the first one's.
 template <class Object>
@@ -78,3 +80,5 @@ private:
     CPoint m_window;
     CPoint m_viewport;
 };
+
+}  // namespace workcal

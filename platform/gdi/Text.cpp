@@ -11,6 +11,8 @@
 
 #include "platform/gdi/DC.h"
 
+namespace workcal {
+
 namespace {
 
 cairo_font_face_t* FaceOf(const LOGFONTW& font) {
@@ -208,3 +210,5 @@ int CDC::DrawText(const CString& text, RECT* rect, UINT format) {
     cairo_restore(m_cr);
     return std::abs(logicalY(total) - logicalY(0));
 }
+
+}  // namespace workcal

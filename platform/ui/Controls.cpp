@@ -22,6 +22,8 @@
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/WindowHost.h"
 
+namespace workcal {
+
 IMPLEMENT_DYNAMIC(CStatic, CWnd)
 IMPLEMENT_DYNAMIC(CEdit, CWnd)
 IMPLEMENT_DYNAMIC(CButton, CWnd)
@@ -662,3 +664,5 @@ int CScrollBar::GetScrollPos() const {
     QScrollBar* bar = Bar(m_hWnd);
     return bar != nullptr ? bar->value() : 0;
 }
+
+}  // namespace workcal

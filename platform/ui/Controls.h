@@ -24,6 +24,8 @@
 
 #include "platform/ui/Wnd.h"
 
+namespace workcal {
+
 class CStatic : public CWnd {
     DECLARE_DYNAMIC(CStatic)
 
@@ -83,3 +85,5 @@ public:
     int SetScrollPos(int pos, BOOL redraw = TRUE);
     int GetScrollPos() const;
 };
+
+}  // namespace workcal

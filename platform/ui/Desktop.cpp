@@ -14,6 +14,8 @@
 
 #include "platform/File.h"
 
+namespace workcal {
+
 namespace {
 
 std::string Env(const char* name) {
@@ -118,3 +120,5 @@ bool OpenWithDesktop(const std::string& path, const std::string& fragment) {
     }
     return QDesktopServices::openUrl(url);
 }
+
+}  // namespace workcal

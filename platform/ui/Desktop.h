@@ -7,6 +7,8 @@
 
 class QApplication;
 
+namespace workcal {
+
 // True when windows can be shown: Qt's platform is set to one that needs no display
 // (QT_QPA_PLATFORM=offscreen, say), or the X display of DISPLAY (a local one has its socket) or
 // the Wayland display of WAYLAND_DISPLAY is there. Otherwise false, with the reason in `reason`.
@@ -30,3 +32,5 @@ private:
 // page), with the desktop's handler for its kind; no shell runs. False when the file is missing
 // or no handler took it.
 bool OpenWithDesktop(const std::string& path, const std::string& fragment = "");
+
+}  // namespace workcal

@@ -15,6 +15,8 @@
 
 #include "platform/ui/WindowHost.h"
 
+namespace workcal {
+
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
 // --- Templates ---
@@ -524,3 +526,5 @@ bool CDialog::handleKey(QWidget* focus, QEvent* event) {
         }
     }
 }
+
+}  // namespace workcal

@@ -38,6 +38,9 @@
 class QChar;
 class QEvent;
 class QEventLoop;
+
+namespace workcal {
+
 class WindowHostBase;
 
 // The direction and the dialog of a data exchange.
@@ -114,3 +117,5 @@ private:
     QEventLoop* m_loop = nullptr;                         // the running modal loop
     std::vector<std::unique_ptr<CWnd>> m_controlObjects;  // the controls no member subclassed
 };
+
+}  // namespace workcal

@@ -24,6 +24,8 @@
 #include "platform/String.h"
 #include "platform/ui/Messages.h"
 
+namespace workcal {
+
 enum class DialogItemKind {
     Static,          // left-aligned text (or an owner-painted area)
     CenteredStatic,  // centred text
@@ -72,3 +74,5 @@ CSize DialogTextExtent(const DialogTemplate& dialogTemplate, const CString& text
 // Adds (or replaces) a template; CDialog finds it by id.
 void RegisterDialogTemplate(DialogTemplate dialogTemplate);
 const DialogTemplate* FindDialogTemplate(UINT id);
+
+}  // namespace workcal

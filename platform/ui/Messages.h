@@ -7,6 +7,8 @@
 
 #include "platform/Win32Types.h"
 
+namespace workcal {
+
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
@@ -142,3 +144,5 @@ constexpr DWORD CBS_DROPDOWNLIST = 0x0003;
 constexpr DWORD CBS_SORT = 0x0100;
 // Scroll-bar styles.
 constexpr DWORD SBS_VERT = 0x0001;
+
+}  // namespace workcal

@@ -9,6 +9,8 @@
 #include "platform/Color.h"
 #include "platform/ui/WindowHost.h"
 
+namespace workcal {
+
 CWindowImageDC::CWindowImageDC(CWnd* wnd) : m_wnd(wnd) {
     CRect client;
     wnd->GetClientRect(&client);
@@ -44,3 +46,5 @@ CPaintDC::~CPaintDC() {
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(host->ClientOrigin(), shown);
 }
+
+}  // namespace workcal

@@ -13,6 +13,8 @@
 #include "platform/gdi/DC.h"
 #include "platform/ui/Wnd.h"
 
+namespace workcal {
+
 class CWindowImageDC : public CDC {
 public:
     ~CWindowImageDC() override;
@@ -39,3 +41,5 @@ class CClientDC : public CWindowImageDC {
 public:
     explicit CClientDC(CWnd* wnd) : CWindowImageDC(wnd) {}
 };
+
+}  // namespace workcal

@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+namespace workcal {
+
 CRepeatingCall::CRepeatingCall(int periodMs, std::function<void()> call)
     : m_timer(std::make_unique<QTimer>()), m_call(std::move(call)) {
     QObject::connect(m_timer.get(), &QTimer::timeout, [this] {
@@ -18,3 +20,5 @@ CRepeatingCall::CRepeatingCall(int periodMs, std::function<void()> call)
 CRepeatingCall::~CRepeatingCall() {
     m_timer->stop();
 }
+
+}  // namespace workcal

@@ -9,6 +9,8 @@
 
 class QTimer;
 
+namespace workcal {
+
 class CRepeatingCall {
 public:
     CRepeatingCall(int periodMs, std::function<void()> call);
@@ -21,3 +23,5 @@ private:
     std::function<void()> m_call;
     bool m_calling = false;  // a call that runs a modal loop is not entered again meanwhile
 };
+
+}  // namespace workcal

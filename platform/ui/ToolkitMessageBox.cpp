@@ -9,6 +9,8 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/WindowHost.h"
 
+namespace workcal {
+
 namespace {
 
 constexpr UINT MB_ABORTRETRYIGNORE = 0x2;
@@ -107,3 +109,5 @@ void InstallToolkitMessageBox() {
     }();
     (void)installed;
 }
+
+}  // namespace workcal

@@ -15,6 +15,8 @@
 
 #include "platform/ui/Wnd.h"
 
+namespace workcal {
+
 class CDialog;
 
 // What a window keeps beside its widget.
@@ -80,7 +82,13 @@ public:
 };
 
 struct DialogItem;
+
+}  // namespace workcal
+
 class QFont;
+
+namespace workcal {
+
 // Makes the widget of a template's control (position and size in pixels) and the window object
 // that carries it until a member control subclasses it.
 WindowHostBase* CreateControlWidget(const DialogItem& item, int order, QWidget* parent,
@@ -99,3 +107,5 @@ std::vector<CDialog*>& ModalDialogs();
 
 // Makes sure the message box of the toolkit stands behind the default message-box handler.
 void InstallToolkitMessageBox();
+
+}  // namespace workcal

@@ -17,6 +17,8 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/WindowHost.h"
 
+namespace workcal {
+
 IMPLEMENT_DYNAMIC(CWnd, CObject)
 
 namespace {
@@ -806,3 +808,5 @@ CWnd* AfxGetMainWnd() {
 void AfxSetMainWnd(CWnd* window) {
     g_mainWnd = window;
 }
+
+}  // namespace workcal

@@ -24,6 +24,9 @@
 #include "platform/ui/Messages.h"
 
 class QWidget;
+
+namespace workcal {
+
 class CWnd;
 class CScrollBar;
 
@@ -184,7 +187,7 @@ public:
     HWND UnsubclassWindow();
 
     HWND GetSafeHwnd() const { return m_hWnd; }
-    BOOL IsWindow() const { return ::IsWindow(m_hWnd); }
+    BOOL IsWindow() const { return ::workcal::IsWindow(m_hWnd); }
     CWnd* GetParent() const;
     CWnd* GetDlgItem(int id) const;
     int GetDlgCtrlID() const;
@@ -275,3 +278,5 @@ void AfxSetMainWnd(CWnd* window);
 
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOW = 5;
+
+}  // namespace workcal

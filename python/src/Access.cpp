@@ -3,7 +3,11 @@
 #include "host/TextOutput.h"
 #include "python/src/Errors.h"
 
+namespace workcal {
+
 namespace py = pybind11;
+
+}  // namespace workcal
 
 namespace workcal::python {
 

@@ -15,8 +15,12 @@
 #include "python/src/Shifts.h"
 #include "service/CalendarEdits.h"
 
+namespace workcal {
+
 namespace py = pybind11;
 using namespace pybind11::literals;
+
+}  // namespace workcal
 
 namespace workcal::python {
 

@@ -4,7 +4,11 @@
 
 #include "platform/MessageBox.h"
 
+namespace workcal {
+
 namespace py = pybind11;
+
+}  // namespace workcal
 
 namespace workcal::python {
 

@@ -13,8 +13,12 @@
 #include "python/src/Bindings.h"
 #include "python/src/Errors.h"
 
+namespace workcal {
+
 namespace py = pybind11;
 using namespace pybind11::literals;
+
+}  // namespace workcal
 
 namespace workcal::python {
 

@@ -14,7 +14,11 @@
 #include "python/src/Moments.h"
 #include "service/Crew.h"
 
+namespace workcal {
+
 namespace py = pybind11;
+
+}  // namespace workcal
 
 namespace workcal::python {
 

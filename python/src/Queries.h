@@ -27,11 +27,15 @@
 
 #include "python/src/Project.h"
 
+namespace workcal {
+
 namespace zone {
 class TimeZone;
 }
 
 class CCrew;
+
+}  // namespace workcal
 
 namespace workcal::python {
 

@@ -6,7 +6,11 @@
 #include "python/src/Errors.h"
 #include "python/src/Moments.h"
 
+namespace workcal {
+
 namespace py = pybind11;
+
+}  // namespace workcal
 
 namespace workcal::python {
 

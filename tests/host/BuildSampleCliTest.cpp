@@ -7,6 +7,8 @@
 #include "support/TestDatabase.h"
 #include "support/WorkcalRun.h"
 
+namespace workcal {
+
 namespace {
 
 class BuildSampleCli : public testing::Test {
@@ -114,3 +116,5 @@ TEST_F(BuildSampleCli, DeleteRemovesTheRowsButNeverTheLastCalendar) {
 }
 
 }  // namespace
+
+}  // namespace workcal

@@ -15,6 +15,8 @@
 #include "service/Crew.h"
 #include "support/SampleProjectCli.h"
 
+namespace workcal {
+
 namespace {
 
 // The sample's calendars: 1 Standard (Monday to Friday 08:00-12:00 and 13:00-17:00), 2 Two
@@ -301,3 +303,5 @@ TEST_F(CrewCli, ZonedCalendarsCombineInInstantsOnTheFirstOnesClock) {
 }
 
 }  // namespace
+
+}  // namespace workcal

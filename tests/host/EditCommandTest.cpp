@@ -32,6 +32,8 @@
 #include "support/MessageBoxRecorder.h"
 #include "support/TestDatabase.h"
 
+namespace workcal {
+
 namespace {
 
 struct Outcome {
@@ -710,3 +712,5 @@ TEST_F(RealDisplay, ADayAnotherProgramCommitsIsShownWithinASecondAndOkKeepsIt) {
     EXPECT_EQ(r.out, "Saved the calendars to " + Db() + ".\n");
     EXPECT_EQ(StoredException(wednesday), "non-working");
 }
+
+}  // namespace workcal

@@ -5,6 +5,8 @@
 #include "support/TestDatabase.h"
 #include "support/WorkcalRun.h"
 
+namespace workcal {
+
 namespace {
 
 TEST(EditNotBuiltIn, SaysSoAndOpensNothing) {
@@ -19,3 +21,5 @@ TEST(EditNotBuiltIn, SaysSoAndOpensNothing) {
 }
 
 }  // namespace
+
+}  // namespace workcal

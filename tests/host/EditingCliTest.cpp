@@ -10,6 +10,8 @@
 #include "platform/dao/DaoDatabase.h"
 #include "support/SampleProjectCli.h"
 
+namespace workcal {
+
 namespace {
 
 class EditingCli : public SampleProjectCli {
@@ -572,3 +574,5 @@ TEST_F(EditingCliSaves, ACommitThatCannotBeConfirmedIsToldAsMaybeStored) {
 }
 
 }  // namespace
+
+}  // namespace workcal

@@ -10,6 +10,8 @@
 #include "support/TestData.h"
 #include "support/TestDatabase.h"
 
+namespace workcal {
+
 namespace {
 
 class ExchangeCli : public SampleProjectCli {
@@ -229,3 +231,5 @@ TEST_F(ExchangeCli, BadUsage) {
 }
 
 }  // namespace
+
+}  // namespace workcal

@@ -8,6 +8,8 @@
 #include "support/TestDatabase.h"
 #include "support/WorkcalRun.h"
 
+namespace workcal {
+
 namespace {
 
 // The commands `workcal --help` lists.
@@ -113,3 +115,5 @@ TEST(BashCompletion, OffersEveryCommandAndItsOptions) {
 }
 
 }  // namespace
+
+}  // namespace workcal

@@ -8,6 +8,8 @@
 
 #include "support/SampleProjectCli.h"
 
+namespace workcal {
+
 namespace {
 
 class PartialHolidaysCli : public SampleProjectCli {
@@ -107,3 +109,5 @@ TEST_F(PartialHolidaysCli, OnAZonedCalendarTheEventsTimesAreConvertedFirst) {
 }
 
 }  // namespace
+
+}  // namespace workcal

@@ -18,6 +18,8 @@
 #include "support/TestDatabase.h"
 #include "support/WorkcalRun.h"
 
+namespace workcal {
+
 namespace {
 
 // Runs `program` with `args` in `dir`, the environment changed by `env` (an empty value removes
@@ -215,3 +217,5 @@ TEST_F(ProgramStart, AnInstalledWorkcalEditFindsItsEditor) {
 }
 
 }  // namespace
+
+}  // namespace workcal

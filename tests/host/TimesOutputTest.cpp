@@ -24,6 +24,8 @@
 #include "support/Times.h"
 #include "support/WorkcalRun.h"
 
+namespace workcal {
+
 namespace {
 
 std::string DigestOf(const std::string& text) {
@@ -117,3 +119,5 @@ TEST(TimesOutput, IsTheTextRecordedBeforeItWasFormattedFromDayNumbers) {
 }
 
 }  // namespace
+
+}  // namespace workcal

@@ -14,6 +14,8 @@
 #include "support/TestDatabase.h"
 #include "support/WorkcalRun.h"
 
+namespace workcal {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -336,3 +338,5 @@ TEST(WatchCliRestart, AWatcherSurvivesAServerRestartAndReportsWhatChangedMeanwhi
 }
 
 }  // namespace
+
+}  // namespace workcal

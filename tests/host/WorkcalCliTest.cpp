@@ -14,6 +14,8 @@
 #include "support/WorkcalRun.h"
 #include "view/MonthGridGeometry.h"
 
+namespace workcal {
+
 namespace {
 
 using Outcome = WorkcalOutcome;
@@ -965,3 +967,5 @@ TEST(WorkcalCliPostgres, ACommandBehindAnotherSessionsLockFailsAfterTheBusyTimeo
 }
 
 }  // namespace
+
+}  // namespace workcal

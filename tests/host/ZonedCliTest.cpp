@@ -14,6 +14,8 @@
 #include "support/SampleProjectCli.h"
 #include "support/TestDatabase.h"
 
+namespace workcal {
+
 namespace {
 
 // "2027-10-30T20:00:00Z".
@@ -264,3 +266,5 @@ TEST_F(ZonedCli, AnOlderDatabaseWithoutTheZoneTable) {
 }
 
 }  // namespace
+
+}  // namespace workcal

@@ -11,6 +11,8 @@
 #include "persistence/CalendarTables.h"
 #include "workcal.h"
 
+using namespace workcal;
+
 namespace {
 
 // A sink of the consumer's own: counts the intervals that the walk gives.

@@ -5,6 +5,13 @@
 #include "dialogs/TimeEdit.h"
 #include "workcal_ui.h"
 
+// The installed headers leave no TRUE/FALSE macros behind (a program may have its own).
+#if defined(TRUE) || defined(FALSE)
+#error "the installed headers define TRUE or FALSE as a macro"
+#endif
+
+using namespace workcal;
+
 int main() {
     CCalendar set;
     CTimeEdit edit;

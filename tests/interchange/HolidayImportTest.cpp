@@ -15,6 +15,8 @@
 #include "platform/TimeZone.h"
 #include "support/TestData.h"
 
+namespace workcal {
+
 namespace {
 
 using namespace std::string_literals;
@@ -523,3 +525,5 @@ TEST(HolidayImport, TimedEventsAreReadOnTheCalendarsClockWithTheTimesTheyCover) 
 }
 
 }  // namespace
+
+}  // namespace workcal

@@ -10,6 +10,8 @@
 #include "interchange/ICalendarExport.h"
 #include "support/CalendarFixtures.h"
 
+namespace workcal {
+
 namespace {
 
 struct Event {
@@ -293,3 +295,5 @@ TEST_F(ICalendarExport, AZonedCalendarsEventsReadBackAsTheSameInstants) {
 }
 
 }  // namespace
+
+}  // namespace workcal

@@ -9,6 +9,8 @@
 #include "support/MessageBoxRecorder.h"
 #include "support/SelfAssignment.h"
 
+namespace workcal {
+
 namespace {
 
 // Reads the four shared fields, in their order, as the host sees them.
@@ -133,3 +135,5 @@ TEST(Array, CopiesAreDeepWithTheSameShape) {
 }
 
 }  // namespace
+
+}  // namespace workcal

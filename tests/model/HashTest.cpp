@@ -12,6 +12,8 @@
 #include "platform/OleDateTime.h"
 #include "support/SelfAssignment.h"
 
+namespace workcal {
+
 // Reaches into the tree for the red-black checks.
 template <typename K, typename V>
 struct HashInspector {
@@ -368,3 +370,5 @@ TEST(HashDateKeys, AValidNaNOrInfinityIsAKeyOfItsOwn) {
 }
 
 }  // namespace
+
+}  // namespace workcal

@@ -5,6 +5,8 @@
 #include "model/List.h"
 #include "platform/OleDateTime.h"
 
+namespace workcal {
+
 namespace {
 
 template <typename T>
@@ -70,3 +72,5 @@ TEST(List, CopiesAreDeep) {
 }
 
 }  // namespace
+
+}  // namespace workcal

@@ -7,6 +7,8 @@
 #include "support/SelfAssignment.h"
 #include "support/Times.h"
 
+namespace workcal {
+
 namespace {
 
 // The rows of a form, an empty row being a null shift.
@@ -133,3 +135,5 @@ TEST(CMultiWorkShift, CopiesAreDeepAndSelfAssignmentChangesNothing) {
 }
 
 }  // namespace
+
+}  // namespace workcal

@@ -4,6 +4,8 @@
 #include "support/Printers.h"
 #include "support/Times.h"
 
+namespace workcal {
+
 namespace {
 
 TEST(CSingleCalendar, NewCalendarIsModifiedUnusedAndEmpty) {
@@ -103,3 +105,5 @@ TEST(CSingleCalendar, WeekdayHeadersStartOnSunday) {
 }
 
 }  // namespace
+
+}  // namespace workcal

@@ -3,6 +3,8 @@
 #include "model/WorkShift.h"
 #include "support/Times.h"
 
+namespace workcal {
+
 namespace {
 
 TEST(CWorkShift, NewShiftIsNullWithZeroDayCounts) {
@@ -67,3 +69,5 @@ TEST(ParseMidnight, IsZeroOnTheZeroDate) {
 }
 
 }  // namespace
+
+}  // namespace workcal

@@ -12,6 +12,8 @@
 #include "persistence/CalendarTimeZoneRows.h"
 #include "support/CalendarTablesFixture.h"
 
+namespace workcal {
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -192,3 +194,5 @@ TEST_P(CalendarTimeZoneRows, AFailingWriteOfAZoneRowIsHandledAsAnyStep) {
 WORKCAL_BOTH_ENGINES(CalendarTimeZoneRows);
 
 }  // namespace
+
+}  // namespace workcal

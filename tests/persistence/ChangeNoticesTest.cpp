@@ -14,6 +14,8 @@
 #include "persistence/CalendarWatch.h"
 #include "support/CalendarTablesFixture.h"
 
+namespace workcal {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -591,3 +593,5 @@ TEST_P(ServerNotices, AReadThatFailsIsMadeAgainAndNoChangeIsMissed) {
 INSTANTIATE_TEST_SUITE_P(Server, ServerNotices, testing::Values(TestEngine::Postgres), EngineName);
 
 }  // namespace
+
+}  // namespace workcal

@@ -20,6 +20,8 @@
 #include "support/CalendarState.h"
 #include "support/CalendarTablesFixture.h"
 
+namespace workcal {
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -326,3 +328,5 @@ TEST_P(OtherProcesses, TwoSavesAtOnceGiveTheResultsOfOneAfterTheOther) {
 WORKCAL_BOTH_ENGINES(OtherProcesses);
 
 }  // namespace
+
+}  // namespace workcal

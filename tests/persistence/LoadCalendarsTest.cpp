@@ -5,6 +5,8 @@
 
 #include "support/CalendarTablesFixture.h"
 
+namespace workcal {
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -263,3 +265,5 @@ TEST_P(LoadCalendars, CopiesShareTheDatabaseButNotTheRecordsets) {
 }
 
 }  // namespace
+
+}  // namespace workcal

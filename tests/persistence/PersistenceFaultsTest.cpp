@@ -13,6 +13,8 @@
 
 #include "support/CalendarTablesFixture.h"
 
+namespace workcal {
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -586,3 +588,5 @@ TEST_F(SlowServerSave, AServerThatFallsSilentDuringABigSaveIsGivenUp) {
 }
 
 }  // namespace
+
+}  // namespace workcal

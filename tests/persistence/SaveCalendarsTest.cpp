@@ -8,6 +8,8 @@
 
 #include "support/CalendarTablesFixture.h"
 
+namespace workcal {
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -383,3 +385,5 @@ TEST_P(SaveCalendars, RandomSetsRoundTrip) {
 WORKCAL_BOTH_ENGINES(SaveCalendars);
 
 }  // namespace
+
+}  // namespace workcal

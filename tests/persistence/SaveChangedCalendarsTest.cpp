@@ -10,6 +10,8 @@
 #include "support/CalendarState.h"
 #include "support/CalendarTablesFixture.h"
 
+namespace workcal {
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -240,3 +242,5 @@ TEST_P(SaveChangedCalendars, ASaveCostsWhatChangedNotWhatIsStored) {
 WORKCAL_BOTH_ENGINES(SaveChangedCalendars);
 
 }  // namespace
+
+}  // namespace workcal

@@ -10,6 +10,8 @@
 #include "support/CalendarState.h"
 #include "support/CalendarTablesFixture.h"
 
+namespace workcal {
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -297,3 +299,5 @@ TEST_P(SaveOutcomes, TheRowsTheNextSaveRemovesAreListedAndRemoved) {
 WORKCAL_BOTH_ENGINES(SaveOutcomes);
 
 }  // namespace
+
+}  // namespace workcal

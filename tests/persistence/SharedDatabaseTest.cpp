@@ -7,6 +7,8 @@
 
 #include "support/CalendarTablesFixture.h"
 
+namespace workcal {
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -243,3 +245,5 @@ TEST_P(SharedDatabase, AllOrNothingStoresNothingWhenARowChangesUnderTheWrites) {
 WORKCAL_BOTH_ENGINES(SharedDatabase);
 
 }  // namespace
+
+}  // namespace workcal

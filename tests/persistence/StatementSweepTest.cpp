@@ -11,6 +11,8 @@
 #include "support/CalendarState.h"
 #include "support/CalendarTablesFixture.h"
 
+namespace workcal {
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -254,3 +256,5 @@ TEST_P(StatementSweep, EveryFailingStatementOfALoadEndsAsTheFailureRulesSay) {
 WORKCAL_BOTH_ENGINES(StatementSweep);
 
 }  // namespace
+
+}  // namespace workcal

@@ -4,6 +4,8 @@
 #include "persistence/StoredCalendarRows.h"
 #include "support/CalendarTablesFixture.h"
 
+namespace workcal {
+
 namespace {
 
 class StoredCalendarRows : public CalendarTables {
@@ -70,3 +72,5 @@ TEST_P(StoredCalendarRows, ARolledBackTransactionKeepsEveryRow) {
 WORKCAL_BOTH_ENGINES(StoredCalendarRows);
 
 }  // namespace
+
+}  // namespace workcal

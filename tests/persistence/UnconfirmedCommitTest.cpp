@@ -9,6 +9,8 @@
 
 #include "support/CalendarTablesFixture.h"
 
+namespace workcal {
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -149,3 +151,5 @@ TEST_F(UnconfirmedCommit, ACommitThatNeverReachedTheServerIsReportedAsNotSaved) 
 }
 
 }  // namespace
+
+}  // namespace workcal

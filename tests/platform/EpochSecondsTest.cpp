@@ -8,6 +8,8 @@
 
 #include "platform/EpochSeconds.h"
 
+namespace workcal {
+
 namespace {
 
 TEST(EpochSeconds, CountsFromTheFirstOf1970OnEitherClock) {
@@ -80,3 +82,5 @@ TEST(EpochSeconds, NothingOutsideTheRangeOrForADateThatIsNotValid) {
 }
 
 }  // namespace
+
+}  // namespace workcal

@@ -6,6 +6,8 @@
 #include "platform/File.h"
 #include "support/TestDatabase.h"
 
+namespace workcal {
+
 namespace {
 
 TEST(File, WritesReadsAndRemovesByUtf8Path) {
@@ -103,3 +105,5 @@ TEST(File, FlushOutputReportsAWriteThatFailed) {
 }
 
 }  // namespace
+
+}  // namespace workcal

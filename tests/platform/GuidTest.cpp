@@ -6,6 +6,8 @@
 #include "platform/Guid.h"
 #include "platform/StringHash.h"
 
+namespace workcal {
+
 namespace {
 
 TEST(CoCreateGuid, MakesDifferentRandomVersionFourIds) {
@@ -54,3 +56,5 @@ TEST(HashKey, SpreadsNumberedTextsWithoutCollisions) {
 }
 
 }  // namespace
+
+}  // namespace workcal

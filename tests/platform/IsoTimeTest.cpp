@@ -6,6 +6,8 @@
 
 #include "platform/IsoTime.h"
 
+namespace workcal {
+
 namespace {
 
 struct MomentCase {
@@ -133,3 +135,5 @@ TEST(ClockTime, ShowsTheSecondsWhenTheTimeHasThem) {
 }
 
 }  // namespace
+
+}  // namespace workcal

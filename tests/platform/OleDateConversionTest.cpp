@@ -14,6 +14,8 @@
 #include "platform/String.h"
 #include "support/TestData.h"
 
+namespace workcal {
+
 namespace {
 
 // Collects mismatches so that a broken rule shows a few examples, not thousands of failures.
@@ -391,3 +393,5 @@ TEST(SystemTimeToVariantTime, EveryDayOfTheRangeRoundTrips) {
 }
 
 }  // namespace
+
+}  // namespace workcal

@@ -7,6 +7,8 @@
 #include "platform/OleDateTime.h"
 #include "support/Printers.h"
 
+namespace workcal {
+
 namespace {
 
 COleDateTime Null() {
@@ -155,3 +157,5 @@ TEST(COleDateTimeSpan, GetDaysTruncatesAndSaturates) {
 }
 
 }  // namespace
+
+}  // namespace workcal

@@ -8,6 +8,8 @@
 #include "platform/dao/DaoException.h"
 #include "support/MessageBoxRecorder.h"
 
+namespace workcal {
+
 namespace {
 
 class CShape : public CObject {
@@ -95,3 +97,5 @@ TEST(DaoException, IsReportedOrTakenOnceAndFreed) {
 }
 
 }  // namespace
+
+}  // namespace workcal

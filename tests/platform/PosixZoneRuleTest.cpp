@@ -12,6 +12,8 @@
 #include "support/CLibraryZone.h"
 #include "support/ZonePrinters.h"
 
+namespace workcal {
+
 namespace {
 
 using zone::OffsetChange;
@@ -142,3 +144,5 @@ TEST(PosixZoneRule, KnownSwitches) {
 }
 
 }  // namespace
+
+}  // namespace workcal

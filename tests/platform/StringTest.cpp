@@ -3,6 +3,8 @@
 #include "platform/String.h"
 #include "support/Printers.h"
 
+namespace workcal {
+
 namespace {
 
 TEST(CString, FormatReadsPercentSAsAWideString) {
@@ -53,3 +55,5 @@ TEST(CString, PiecesAndComparisons) {
 }
 
 }  // namespace
+
+}  // namespace workcal

@@ -25,6 +25,8 @@
 #include "support/ZonePrinters.h"
 #include "support/ZoneRuns.h"
 
+namespace workcal {
+
 // The tests read the date library as the zone database does: Debian's build, over the system's
 // compiled zone files, with no code that downloads.
 static_assert(USE_OS_TZDB == 1 && HAS_REMOTE_API == 0 && AUTO_DOWNLOAD == 0);
@@ -465,3 +467,5 @@ TEST(TimeZoneDatabase, ReadsTheSystemsTzdataAndNeverDownloads) {
 }
 
 }  // namespace
+
+}  // namespace workcal

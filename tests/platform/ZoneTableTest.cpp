@@ -18,6 +18,8 @@
 #include "support/ZonePrinters.h"
 #include "support/ZoneRuns.h"
 
+namespace workcal {
+
 namespace {
 
 using zone::LocalInstants;
@@ -135,3 +137,5 @@ TEST(ZoneTable, KeepsOnlyChangesOfOffsetInsideWhatItCovers) {
 }
 
 }  // namespace
+
+}  // namespace workcal

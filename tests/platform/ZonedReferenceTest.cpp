@@ -13,6 +13,8 @@
 #include "support/ZonePrinters.h"
 #include "support/ZonedReference.h"
 
+namespace workcal {
+
 namespace {
 
 constexpr std::int64_t kHour = 3600;
@@ -164,3 +166,5 @@ TEST(ZonedReference, AgreesWithTheZoneTablesNearEverySwitch) {
 }
 
 }  // namespace
+
+}  // namespace workcal

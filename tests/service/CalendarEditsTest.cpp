@@ -4,6 +4,8 @@
 #include "service/CalendarEdits.h"
 #include "support/CalendarFixtures.h"
 
+namespace workcal {
+
 namespace {
 
 CMultiWorkShift Shifts(std::initializer_list<std::pair<int, int>> hours) {
@@ -98,3 +100,5 @@ TEST_F(CalendarEdits, UnknownCalendarsAndBadArgumentsChangeNothing) {
 }
 
 }  // namespace
+
+}  // namespace workcal

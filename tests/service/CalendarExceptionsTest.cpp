@@ -6,6 +6,8 @@
 #include "service/Calendar.h"
 #include "support/CalendarFixtures.h"
 
+namespace workcal {
+
 namespace {
 
 class CalendarExceptionsTest : public testing::Test {
@@ -174,3 +176,5 @@ TEST_F(CalendarExceptionsTest, RemoveSelectedExceptionsGivesDatesBackToTheirWeek
 }
 
 }  // namespace
+
+}  // namespace workcal

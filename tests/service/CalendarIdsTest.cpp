@@ -8,6 +8,8 @@
 #include "service/CalendarIds.h"
 #include "support/MessageBoxRecorder.h"
 
+namespace workcal {
+
 namespace {
 
 // GUIDs 00000001-1111-2222-3344-5566778899AA and so on, told apart by their first field.
@@ -176,3 +178,5 @@ TEST(DeleteRefusal, RefusesTheLastCalendarThenOneInUse) {
 }
 
 }  // namespace
+
+}  // namespace workcal

@@ -6,6 +6,8 @@
 
 #include "service/CalendarNames.h"
 
+namespace workcal {
+
 namespace {
 
 std::string ProblemOf(const CString& name) {
@@ -113,3 +115,5 @@ TEST(CalendarNames, GivenAsUtf8AreRefusedWhenTheyAreNoUtf8) {
 }
 
 }  // namespace
+
+}  // namespace workcal

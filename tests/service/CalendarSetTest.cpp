@@ -5,6 +5,8 @@
 #include "support/CalendarFixtures.h"
 #include "support/CalendarTestAccess.h"
 
+namespace workcal {
+
 namespace {
 
 class CalendarSetTest : public testing::Test {
@@ -218,3 +220,5 @@ TEST_F(CalendarSetTest, UpdateFlagAndLoadSaveHooks) {
 }
 
 }  // namespace
+
+}  // namespace workcal

@@ -13,6 +13,8 @@
 #include "service/CrewTimeline.h"
 #include "support/WorkingTimeReference.h"
 
+namespace workcal {
+
 namespace worktime::crew {
 void PrintTo(const Span& s, std::ostream* os) {
     *os << "[" << s.start << ", " << s.end << ")";
@@ -484,3 +486,5 @@ TEST(CrewLaneBuilder, HoldsWhatTheWalkGaveAndTakesTheWeeksThatRepeatIntoOnePiece
 }
 
 }  // namespace
+
+}  // namespace workcal

@@ -21,6 +21,8 @@
 #include "support/Times.h"
 #include "support/WorkingTimeReference.h"
 
+namespace workcal {
+
 namespace {
 
 // Monday 2 March 2026 and the days after it.
@@ -622,3 +624,5 @@ TEST(CrewAtLeastK, OverACenturyAgreesWithAPlainSweepOfTheCalendarsIntervals) {
 }
 
 }  // namespace
+
+}  // namespace workcal

@@ -20,6 +20,8 @@
 #include "support/WorkingTimeReference.h"
 #include "support/ZonePrinters.h"
 
+namespace workcal {
+
 namespace {
 
 using std::chrono::hours;
@@ -35,7 +37,8 @@ sys_seconds Utc(int year, unsigned month, int day, int hour, int minute = 0) {
 void Office(CCalendar& set, int id, int from, int to, const std::string& zone) {
     set.AddNewCalendar(id, L"office", false);
     for (int d = DataCalendar::Monday; d <= DataCalendar::Friday; ++d) {
-        set.SetCalendarShift(id, static_cast<DataCalendar::WeekDay>(d), ::At(from), ::At(to % 24));
+        set.SetCalendarShift(id, static_cast<DataCalendar::WeekDay>(d), ::workcal::At(from),
+                             ::workcal::At(to % 24));
     }
     std::string reason;
     ASSERT_TRUE(set.SetCalendarTimeZone(id, zone, &reason)) << reason;
@@ -228,3 +231,5 @@ TEST(CrewOfZonedCalendars, AgreeWithAPlainSweepOfTheCalendarsOwnIntervals) {
 }
 
 }  // namespace
+
+}  // namespace workcal

@@ -32,6 +32,8 @@
 #include "support/TimeListSteps.h"
 #include "support/Times.h"
 
+namespace workcal {
+
 namespace {
 
 // FNV-1a over the bits of each moment and its status.
@@ -671,8 +673,6 @@ TEST(IntervalWalk, AnUnknownCalendarGivesTheSinkNothing) {
     EXPECT_TRUE(sink.Times().empty());
 }
 
-}  // namespace
-
 // Weeks whose work goes on across their ends (each week's last interval runs into the next
 // week's first), over periods of many weeks: to the bit the list computed step by step, in the
 // list, the vector and a sink that takes runs whole or one by one; before the epoch and after
@@ -748,3 +748,7 @@ TEST(IntervalWalk, WeeksThatGoOnAcrossTheirEndsAreTheListComputedStepByStep) {
         }
     }
 }
+
+}  // namespace
+
+}  // namespace workcal

@@ -7,6 +7,8 @@
 #include "service/PartialDays.h"
 #include "support/Times.h"
 
+namespace workcal {
+
 namespace {
 
 constexpr int H(int hours, int minutes = 0) {
@@ -110,3 +112,5 @@ TEST(PartialDays, ADatesListIsItsExceptionsElseItsWeekdays) {
 }
 
 }  // namespace
+
+}  // namespace workcal

@@ -16,6 +16,8 @@
 #include "support/CalendarFixtures.h"
 #include "support/WorkingTimeReference.h"
 
+namespace workcal {
+
 namespace {
 
 // What `ask` answers in each of eight threads that start together and ask three times each.
@@ -231,3 +233,5 @@ TEST(WorkingTimeConcurrency, ThreadsThatAskOneCrewAtOnceGetTheAnswersOfOne) {
 }
 
 }  // namespace
+
+}  // namespace workcal

@@ -10,6 +10,8 @@
 #include "support/TestData.h"
 #include "support/WorkingTimeReference.h"
 
+namespace workcal {
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -278,3 +280,5 @@ TEST(WorkingTimeListReference, MatchesAMinuteByMinuteReference) {
 }
 
 }  // namespace
+
+}  // namespace workcal

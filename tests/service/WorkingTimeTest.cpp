@@ -10,6 +10,8 @@
 #include "support/CalendarFixtures.h"
 #include "support/WorkingTimeReference.h"
 
+namespace workcal {
+
 namespace {
 
 // Friday 6 March 2026 and the days after it.
@@ -451,3 +453,5 @@ TEST(WorkingTimeReferenceAgreement, EveryQueryAgreesWithTheListToTheSecond) {
 }
 
 }  // namespace
+
+}  // namespace workcal

@@ -21,6 +21,8 @@
 #include "support/WorkingTimeReference.h"
 #include "support/ZonePrinters.h"
 
+namespace workcal {
+
 namespace {
 
 using worktime::CZonedIndex;
@@ -158,3 +160,5 @@ TEST(ZonedIndex, MadeUpZonesAgreeWithBruteForce) {
 }
 
 }  // namespace
+
+}  // namespace workcal

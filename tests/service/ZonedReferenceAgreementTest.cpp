@@ -26,6 +26,8 @@
 #include "support/ZonePrinters.h"
 #include "support/ZonedReference.h"
 
+namespace workcal {
+
 namespace {
 
 using std::chrono::seconds;
@@ -398,3 +400,5 @@ TEST(FloatingInstants, AnswerAsTheWallClockQueriesDo) {
 }
 
 }  // namespace
+
+}  // namespace workcal

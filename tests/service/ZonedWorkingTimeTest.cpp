@@ -14,6 +14,8 @@
 #include "support/Times.h"
 #include "support/ZonePrinters.h"
 
+namespace workcal {
+
 namespace {
 
 using std::chrono::hours;
@@ -42,8 +44,10 @@ CCalendar NightShifts(const std::string& zone) {
     CCalendar set;
     set.AddNewCalendar(1, L"Night", false);
     for (int d = DataCalendar::Sunday; d <= DataCalendar::Saturday; ++d) {
-        set.SetCalendarShift(1, static_cast<DataCalendar::WeekDay>(d), ::At(0), ::At(6));
-        set.SetCalendarShift(1, static_cast<DataCalendar::WeekDay>(d), ::At(22), ::At(0));
+        set.SetCalendarShift(1, static_cast<DataCalendar::WeekDay>(d), ::workcal::At(0),
+                             ::workcal::At(6));
+        set.SetCalendarShift(1, static_cast<DataCalendar::WeekDay>(d), ::workcal::At(22),
+                             ::workcal::At(0));
     }
     std::string reason;
     EXPECT_TRUE(set.SetCalendarTimeZone(1, zone, &reason)) << reason;
@@ -87,8 +91,8 @@ TEST(ZonedWorkingTime, TimesInASkippedHourFallAtTheSwitchAndARepeatedHourIsCover
     // Sunday 01:30-02:30 and 02:45-04:00: in spring the first ends at the switch, the second
     // starts at it; in autumn the first runs to the second 02:30 and the second from the first
     // 02:45, so they overlap and are one.
-    set.SetCalendarShift(1, DataCalendar::Sunday, ::At(1, 30), ::At(2, 30));
-    set.SetCalendarShift(1, DataCalendar::Sunday, ::At(2, 45), ::At(4));
+    set.SetCalendarShift(1, DataCalendar::Sunday, ::workcal::At(1, 30), ::workcal::At(2, 30));
+    set.SetCalendarShift(1, DataCalendar::Sunday, ::workcal::At(2, 45), ::workcal::At(4));
     ASSERT_TRUE(set.SetCalendarTimeZone(1, "Europe/Berlin"));
     std::vector<InstantInterval> spring;
     set.GetWorkingIntervals(1, Utc(2027, 3, 27, 12), Utc(2027, 3, 28, 12), spring);
@@ -112,7 +116,8 @@ TEST(ZonedWorkingTime, ADateThatTheZoneSkippedHasNoWork) {
     CCalendar set;
     set.AddNewCalendar(1, L"Office", false);
     for (int d = DataCalendar::Sunday; d <= DataCalendar::Saturday; ++d) {
-        set.SetCalendarShift(1, static_cast<DataCalendar::WeekDay>(d), ::At(9), ::At(17));
+        set.SetCalendarShift(1, static_cast<DataCalendar::WeekDay>(d), ::workcal::At(9),
+                             ::workcal::At(17));
     }
     ASSERT_TRUE(set.SetCalendarTimeZone(1, "Pacific/Apia"));
     std::vector<InstantInterval> intervals;
@@ -215,8 +220,8 @@ TEST(ZonedWorkingTime, SearchesRunToTheEndsOfTheRangeOfDates) {
     set.AddNewCalendar(1, L"Rare", false);
     const COleDateTime first(100, 1, 2, 0, 0, 0);
     const COleDateTime last(9999, 12, 30, 0, 0, 0);
-    set.SetCalendarException(1, first, first, ::At(9), ::At(17));
-    set.SetCalendarException(1, last, last, ::At(9), ::At(17));
+    set.SetCalendarException(1, first, first, ::workcal::At(9), ::workcal::At(17));
+    set.SetCalendarException(1, last, last, ::workcal::At(9), ::workcal::At(17));
     ASSERT_TRUE(set.SetCalendarTimeZone(1, "America/New_York"));
     const sys_seconds now = Utc(2027, 3, 14, 12);
     const sys_seconds lastStart = *set.InstantOf(1, COleDateTime(9999, 12, 30, 9, 0, 0));
@@ -286,7 +291,8 @@ TEST(ZonedWorkingTime, AChangeOfTheCalendarOrItsZoneIsSeenAtOnce) {
     for (int round = 1; round <= 12; ++round) {
         SCOPED_TRACE(round);
         // Wednesday 07:00-08:00, then 08:00-09:00 too, ...: one more hour each round.
-        set.SetCalendarShift(1, DataCalendar::Wednesday, ::At(6 + round), ::At(7 + round));
+        set.SetCalendarShift(1, DataCalendar::Wednesday, ::workcal::At(6 + round),
+                             ::workcal::At(7 + round));
         expected += hours(1);
         EXPECT_EQ(set.GetWorkingTime(1, from, to), expected);
         ASSERT_TRUE(set.SetCalendarTimeZone(1, round % 2 == 0 ? "Europe/Berlin" : "Asia/Tokyo"));
@@ -303,3 +309,5 @@ TEST(ZonedWorkingTime, AChangeOfTheCalendarOrItsZoneIsSeenAtOnce) {
 }
 
 }  // namespace
+
+}  // namespace workcal

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace workcal {
+
 class CLibraryZone {
 public:
     struct Change {
@@ -78,3 +80,5 @@ private:
     std::string m_name;
     std::string m_tz;  // the value of TZ that selects it
 };
+
+}  // namespace workcal

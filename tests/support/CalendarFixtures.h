@@ -5,6 +5,8 @@
 #include "support/Printers.h"
 #include "support/Times.h"
 
+namespace workcal {
+
 inline COleDateTime Day(int year, int month, int day, int hour = 0, int minute = 0) {
     return COleDateTime(year, month, day, hour, minute, 0);
 }
@@ -26,3 +28,5 @@ inline std::vector<std::string> Moments(const List<COleDateTime>& times) {
     }
     return out;
 }
+
+}  // namespace workcal

@@ -7,6 +7,8 @@
 
 #include "service/Calendar.h"
 
+namespace workcal {
+
 // One calendar: "Mon 08:00-12:00 13:00-17:00|...|exceptions 2026-12-24..2026-12-24 free|...".
 inline std::string CalendarStateOf(CCalendar& set, int id) {
     static const char* const kDays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
@@ -49,3 +51,5 @@ inline std::map<int, std::string> SetStateOf(CCalendar& set) {
     }
     return state;
 }
+
+}  // namespace workcal

@@ -12,6 +12,8 @@
 #include "support/TestDatabase.h"
 #include "support/Times.h"
 
+namespace workcal {
+
 using TableRows = std::vector<std::vector<std::string>>;
 
 class CalendarTables : public BothEngines {
@@ -142,3 +144,5 @@ inline std::vector<std::string> ShiftsOf(CCalendar& set, int id, int day) {
     }
     return shifts;
 }
+
+}  // namespace workcal

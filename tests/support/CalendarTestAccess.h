@@ -3,6 +3,8 @@
 
 #include "service/Calendar.h"
 
+namespace workcal {
+
 class CCalendarTestAccess {
 public:
     static int CurrentItem(const CCalendar& c) { return c.m_currentItem; }
@@ -14,3 +16,5 @@ public:
         return c.getBarRect(r, start, height);
     }
 };
+
+}  // namespace workcal

@@ -9,6 +9,8 @@
 #include "support/Images.h"
 #include "support/UiTesting.h"
 
+namespace workcal {
+
 // The control's client pixels in `shot` (a grab of its window) against `reference`. On a screen
 // with a device pixel ratio r the control keeps its 96-dpi pixels and each becomes an r x r
 // block of the same colour (no smoothing).
@@ -60,3 +62,5 @@ inline bool DrawLegendOf(CCalendar& set, CWnd& swatch, DataCalendar::LegendType 
     set.DrawLegend(&legend, client, type);
     return true;
 }
+
+}  // namespace workcal

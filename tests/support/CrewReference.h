@@ -14,6 +14,8 @@
 #include "service/Calendar.h"
 #include "support/Times.h"
 
+namespace workcal {
+
 inline constexpr int kSecondsOfADay = 86400;
 
 struct SecondShift {
@@ -140,3 +142,5 @@ inline std::vector<int> WorkingCounts(const std::vector<SecondCalendar>& calenda
     }
     return count;
 }
+
+}  // namespace workcal

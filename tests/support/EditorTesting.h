@@ -22,6 +22,8 @@
 #include "support/UiTesting.h"
 #include "view/MonthGridGeometry.h"
 
+namespace workcal {
+
 class CDialogCalendarTestAccess {
 public:
     static CCalendarCanvas& Canvas(CDialogCalendar& d) { return d.m_canvas; }
@@ -219,3 +221,5 @@ private:
     std::vector<std::string> m_asked;
     HelpFunction m_previous;
 };
+
+}  // namespace workcal

@@ -7,6 +7,8 @@
 #include "view/CalendarCanvas.h"
 #include "view/MonthGridGeometry.h"
 
+namespace workcal {
+
 // The middle of each grid cell (0..41) and weekday header (42..48) in the canvas's client
 // pixels.
 inline std::map<int, CPoint> GridPoints(CCalendarCanvas& canvas) {
@@ -30,3 +32,5 @@ inline std::map<int, CPoint> GridPoints(CCalendarCanvas& canvas) {
     }
     return points;
 }
+
+}  // namespace workcal

@@ -10,6 +10,8 @@
 #include "platform/Color.h"
 #include "platform/gdi/DC.h"
 
+namespace workcal {
+
 // A PNG file's pixels as COLORREFs.
 class PngImage {
 public:
@@ -92,3 +94,5 @@ inline InkBox DarkInk(CDC& dc) {
     }
     return box;
 }
+
+}  // namespace workcal

@@ -17,6 +17,8 @@
 #include "platform/OffsetChange.h"
 #include "platform/ZoneTable.h"
 
+namespace workcal {
+
 // A made-up zone over a few weeks, everything on whole minutes, and its clocks per minute.
 struct MadeUpZone {
     std::int64_t from;
@@ -110,3 +112,5 @@ private:
     std::map<std::int64_t, std::vector<std::int64_t>> m_at;
     std::vector<std::int64_t> m_highest;  // the latest local time shown up to each minute
 };
+
+}  // namespace workcal

@@ -7,6 +7,8 @@
 #include "platform/MessageBox.h"
 #include "support/Printers.h"
 
+namespace workcal {
+
 class MessageBoxRecorder {
 public:
     explicit MessageBoxRecorder(int answer = IDOK)
@@ -31,3 +33,5 @@ private:
     std::vector<UINT> m_types;
     ScopedMessageBoxHandler m_handler;  // last: installed after, removed before the lists
 };
+
+}  // namespace workcal

@@ -14,6 +14,8 @@
 
 #include "platform/Color.h"
 
+namespace workcal {
+
 class PrintedPage {
 public:
     static constexpr int kOversample = 4;
@@ -72,3 +74,5 @@ private:
     int m_height = 0;
     std::vector<unsigned char> m_pixels;
 };
+
+}  // namespace workcal

@@ -6,6 +6,8 @@
 #include "platform/OleDateTime.h"
 #include "platform/String.h"
 
+namespace workcal {
+
 inline void PrintTo(const CString& text, std::ostream* os) {
     *os << '"' << Utf8FromCString(text) << '"';
 }
@@ -15,3 +17,5 @@ inline void PrintTo(const COleDateTime& date, std::ostream* os) {
     *os << Utf8FromCString(date.Format()) << " (" << date.m_dt << ", " << kStatus[date.m_status % 3]
         << ")";
 }
+
+}  // namespace workcal

@@ -1,5 +1,7 @@
 #include "support/ProbeDialog.h"
 
+namespace workcal {
+
 BEGIN_MESSAGE_MAP(CFocusProbe, CEdit)
 ON_WM_SETFOCUS()
 ON_WM_KILLFOCUS()
@@ -25,3 +27,5 @@ ON_WM_TIMER()
 ON_WM_DESTROY()
 ON_MESSAGE(WM_COMMANDHELP, OnCommandHelp)
 END_MESSAGE_MAP()
+
+}  // namespace workcal

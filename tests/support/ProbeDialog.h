@@ -11,6 +11,8 @@
 #include "view/CalendarCanvas.h"
 #include "view/LegendCanvas.h"
 
+namespace workcal {
+
 constexpr UINT kProbeTemplate = 30001;
 enum ProbeId : int {
     kCanvas = 100,
@@ -234,3 +236,5 @@ protected:
     }
     DECLARE_MESSAGE_MAP()
 };
+
+}  // namespace workcal

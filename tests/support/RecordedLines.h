@@ -12,6 +12,8 @@
 
 #include "support/TestData.h"
 
+namespace workcal {
+
 inline void ExpectRecordedLines(const std::vector<std::string>& lines, const std::string& data,
                                 const char* recordVariable, const std::string& header) {
     if (const char* path = std::getenv(recordVariable)) {
@@ -33,3 +35,5 @@ inline void ExpectRecordedLines(const std::vector<std::string>& lines, const std
     }
     EXPECT_EQ(i, lines.size());
 }
+
+}  // namespace workcal

@@ -10,6 +10,8 @@
 #include "support/TestDatabase.h"
 #include "support/WorkcalRun.h"
 
+namespace workcal {
+
 class SampleProjectCli : public testing::Test {
 protected:
     void SetUp() override {
@@ -28,3 +30,5 @@ protected:
     }
     TempDir m_dir;
 };
+
+}  // namespace workcal

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace workcal {
+
 inline std::string TestDataPath(const std::string& name) {
     return std::string(WORKCAL_TEST_DATA_DIR) + "/" + name;
 }
@@ -104,3 +106,5 @@ inline std::uint64_t BitsOf(double value) {
 inline std::int32_t HresultFrom(const std::string& hex) {
     return static_cast<std::int32_t>(std::stoul(hex, nullptr, 16));
 }
+
+}  // namespace workcal

@@ -14,6 +14,8 @@
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DatabaseAccess.h"
 
+namespace workcal {
+
 enum class TestEngine { Sqlite, Postgres };
 
 inline std::string EngineName(const testing::TestParamInfo<TestEngine>& info) {
@@ -175,6 +177,8 @@ protected:
 private:
     std::unique_ptr<TestDatabase> m_database;
 };
+
+}  // namespace workcal
 
 #define WORKCAL_BOTH_ENGINES(Suite) \
     INSTANTIATE_TEST_SUITE_P(       \

@@ -14,6 +14,8 @@
 #include "platform/OleAuto.h"
 #include "service/Calendar.h"
 
+namespace workcal {
+
 // The date of `date` at the hour, minute and second of `time` (-1 each when `time` is not
 // valid), as the platform builds a date from fields: not valid unless they round-trip.
 inline COleDateTime DateAtTimeOfDay(const COleDateTime& date, const COleDateTime& time) {
@@ -88,3 +90,5 @@ inline void TimeListStepByStep(const CSingleCalendar& calendar, const COleDateTi
         day.m_dt = NextVisitedDay(day.m_dt);
     }
 }
+
+}  // namespace workcal

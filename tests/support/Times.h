@@ -6,6 +6,8 @@
 #include "platform/OleDateTime.h"
 #include "support/Printers.h"
 
+namespace workcal {
+
 inline COleDateTime At(int hour, int minute = 0, int second = 0) {
     COleDateTime t;
     t.SetTime(hour, minute, second);
@@ -28,3 +30,5 @@ inline CWorkShift Shift(COleDateTime start, COleDateTime end) {
 inline CWorkShift Shift(int fromHour, int toHour) {
     return Shift(At(fromHour), At(toHour % 24));
 }
+
+}  // namespace workcal

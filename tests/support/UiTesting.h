@@ -24,6 +24,8 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/WindowHost.h"
 
+namespace workcal {
+
 // Fails the test and ends every modal loop (dialogs and message boxes) that is still running
 // when the time is up, so that a loop that does not end cannot hang the run.
 class ModalWatchdog {
@@ -143,3 +145,5 @@ public:
     mutable long m_textsRead = 0;
     long m_insertedBeforeTheEnd = 0;
 };
+
+}  // namespace workcal

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace workcal {
+
 struct WorkcalOutcome {
     int code;
     std::string out;
@@ -52,3 +54,5 @@ inline WorkcalOutcome RunWorkcal(const std::vector<std::string>& args, const std
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
             stdoutPath.empty() ? FileText(out) : std::string(), FileText(err)};
 }
+
+}  // namespace workcal

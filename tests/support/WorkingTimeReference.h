@@ -18,6 +18,8 @@
 #include "support/Printers.h"
 #include "support/Times.h"
 
+namespace workcal {
+
 inline constexpr int kMinutesPerDay = 1440;
 
 struct MinuteShift {
@@ -175,3 +177,5 @@ inline int RandomSeeds() {
     const char* env = std::getenv("WORKCAL_RANDOM_SEEDS");
     return env != nullptr ? std::max(1, std::atoi(env)) : 60;
 }
+
+}  // namespace workcal

@@ -12,6 +12,8 @@
 #include "platform/ZoneTable.h"
 #include "service/InstantSink.h"
 
+namespace workcal {
+
 namespace zone {
 
 inline void PrintTo(const OffsetChange& change, std::ostream* os) {
@@ -40,15 +42,21 @@ inline std::string UtcText(std::int64_t t) {
     return text;
 }
 
+}  // namespace workcal
+
 // Printers of the standard library's time points must live beside them for the tests to find
 // them.
 namespace std::chrono {
 inline void PrintTo(const sys_seconds& t, std::ostream* os) {
-    *os << UtcText(t.time_since_epoch().count());
+    *os << workcal::UtcText(t.time_since_epoch().count());
 }
 }  // namespace std::chrono
+
+namespace workcal {
 
 inline void PrintTo(const InstantInterval& i, std::ostream* os) {
     *os << "[" << UtcText(i.start.time_since_epoch().count()) << ", "
         << UtcText(i.end.time_since_epoch().count()) << ")";
 }
+
+}  // namespace workcal

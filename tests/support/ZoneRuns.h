@@ -10,6 +10,8 @@
 #include "platform/ZoneTable.h"
 #include "support/ZonePrinters.h"
 
+namespace workcal {
+
 // `offsets` holds, for the dates from `firstDay` on, the offset of each regular date and nothing
 // for each irregular one, as the test found them.
 // Each regular date's run holds it, and holds just the regular dates around it of its offset:
@@ -46,3 +48,5 @@ inline void ExpectRuns(const zone::ZoneTable& table, std::int64_t firstDay,
         }
     }
 }
+
+}  // namespace workcal

@@ -28,6 +28,8 @@
 #include "support/CLibraryZone.h"
 #include "support/WorkingTimeReference.h"
 
+namespace workcal {
+
 struct SecondShift {
     int start;  // seconds after the date's 00:00
     int end;    // seconds after the date's 00:00; 86400 is 24:00, the next date's 00:00
@@ -170,3 +172,5 @@ inline ShiftsOfDate ShiftsOf(const WorkingTimeReference& model) {
         return shifts;
     };
 }
+
+}  // namespace workcal

@@ -19,6 +19,8 @@
 #include "support/TestDatabase.h"
 #include "view/MonthGridGeometry.h"
 
+namespace workcal {
+
 namespace {
 
 // March 2026 (the 1st a Sunday, in cell 0) of an office week with a free Tuesday the 10th:
@@ -258,3 +260,5 @@ TEST_F(GridControl, AScreenshotShowsExactlyWhatDrawRendersForTheMonth) {
 }
 
 }  // namespace
+
+}  // namespace workcal

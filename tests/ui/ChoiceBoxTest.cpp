@@ -14,6 +14,8 @@
 #include "dialogs/Resource.h"
 #include "support/EditorTesting.h"
 
+namespace workcal {
+
 namespace {
 
 constexpr int kFirst = 31;
@@ -171,3 +173,5 @@ TEST(ChangedCalendarsBox, NamesEveryCalendarHoweverMany) {
 }
 
 }  // namespace
+
+}  // namespace workcal

@@ -15,6 +15,8 @@
 #include "support/EditorTesting.h"
 #include "support/MessageBoxRecorder.h"
 
+namespace workcal {
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -718,3 +720,5 @@ TEST_P(EditorRoundTheClock, TwelveAToTwelveAIsStoredAsADayOfTwentyFourHours) {
 WORKCAL_BOTH_ENGINES(EditorRoundTheClock);
 
 }  // namespace
+
+}  // namespace workcal

@@ -6,6 +6,8 @@
 
 #include "support/EditorTesting.h"
 
+namespace workcal {
+
 namespace {
 
 // Row A: the day of the month; row B: the weekday.
@@ -116,3 +118,5 @@ TEST_F(HolidayDialog, TheMonthAndWeekdayChoicesChangeNoOtherControl) {
 }
 
 }  // namespace
+
+}  // namespace workcal

@@ -8,6 +8,8 @@
 #include "support/EditorTesting.h"
 #include "support/MessageBoxRecorder.h"
 
+namespace workcal {
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -250,3 +252,5 @@ TEST(LibraryTemplates, AreRegisteredOnceTheLibraryIsLinkedAndFoundById) {
 }
 
 }  // namespace
+
+}  // namespace workcal

@@ -20,6 +20,8 @@
 #include "support/CalendarTablesFixture.h"
 #include "support/EditorTesting.h"
 
+namespace workcal {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -320,3 +322,5 @@ TEST_P(EditorFollow, AZoneCommittedElsewhereIsTakenInAndOneWrittenAgainAsItWasIs
 WORKCAL_BOTH_ENGINES(EditorFollow);
 
 }  // namespace
+
+}  // namespace workcal

@@ -20,6 +20,8 @@
 #include "support/EditorTesting.h"
 #include "support/TestDatabase.h"
 
+namespace workcal {
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -100,3 +102,5 @@ TEST(EditorPictures, TheEditorOnTheSampleSetAndTheNewCalendarDialogAreGrabbed) {
 }
 
 }  // namespace
+
+}  // namespace workcal

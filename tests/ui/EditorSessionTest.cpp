@@ -9,6 +9,8 @@
 #include "support/CalendarTablesFixture.h"
 #include "support/EditorTesting.h"
 
+namespace workcal {
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -154,3 +156,5 @@ TEST_P(EditorSession, CancelAfterApplyKeepsTheChangeInMemoryAndWritesNothing) {
 WORKCAL_BOTH_ENGINES(EditorSession);
 
 }  // namespace
+
+}  // namespace workcal

@@ -24,6 +24,8 @@
 #include "support/CalendarTablesFixture.h"
 #include "support/EditorTesting.h"
 
+namespace workcal {
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -485,3 +487,5 @@ TEST_F(UnconfirmedSave, AnUnconfirmedSaveIsToldBeforeWhatItRefused) {
 }
 
 }  // namespace
+
+}  // namespace workcal

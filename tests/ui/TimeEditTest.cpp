@@ -8,6 +8,8 @@
 #include "support/CalendarFixtures.h"
 #include "support/UiTesting.h"
 
+namespace workcal {
+
 class CTimeEditTestAccess {
 public:
     static CString Normalize(CTimeEdit& box, CString text) {
@@ -354,3 +356,5 @@ TEST_F(TimeBoxes, WithoutACalendarABoxOnlyEdits) {
 }
 
 }  // namespace
+
+}  // namespace workcal

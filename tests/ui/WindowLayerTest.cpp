@@ -17,6 +17,8 @@
 #include "support/MessageBoxRecorder.h"
 #include "support/ProbeDialog.h"
 
+namespace workcal {
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -525,7 +527,7 @@ TEST_F(WindowLayer, AChoiceInTheListNotifiesTheCloseUpAndTheChange) {
 class ScrollBarInput : public WindowLayer {
 protected:
     void ClickPart(QStyle::SubControl part) { ClickScrollPart(dialog.m_scroll, part); }
-    void DragThumb(int dy) { ::DragThumb(dialog.m_scroll, dy); }
+    void DragThumb(int dy) { ::workcal::DragThumb(dialog.m_scroll, dy); }
 };
 
 TEST_F(ScrollBarInput, ArrowsAndPageAreasArriveAsScrollCodes) {
@@ -725,3 +727,5 @@ TEST(ToolkitMessageBox, TheDefaultHandlerShowsARealBoxAndAnswersWithItsButton) {
 }
 
 }  // namespace
+
+}  // namespace workcal

@@ -11,6 +11,8 @@
 #include "view/GridPaint.h"
 #include "view/MonthGridGeometry.h"
 
+namespace workcal {
+
 namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
@@ -346,3 +348,5 @@ TEST_F(MonthDrawing, TheSampleMonthLooksAsBefore) {
 }
 
 }  // namespace
+
+}  // namespace workcal

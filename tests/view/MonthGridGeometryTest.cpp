@@ -7,6 +7,8 @@
 #include "support/CalendarFixtures.h"
 #include "view/MonthGridGeometry.h"
 
+namespace workcal {
+
 namespace {
 
 using namespace MonthGrid;
@@ -141,3 +143,5 @@ TEST(MonthGridGeometry, TheControlIsMeasuredInDialogUnits) {
 }
 
 }  // namespace
+
+}  // namespace workcal

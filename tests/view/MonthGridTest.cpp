@@ -5,6 +5,8 @@
 #include "support/CalendarFixtures.h"
 #include "support/CalendarTestAccess.h"
 
+namespace workcal {
+
 namespace {
 
 class MonthGridTest : public testing::Test {
@@ -181,3 +183,5 @@ TEST_F(MonthGridTest, EachWeekdayPatternDrivesItsOwnHeaderAndColumn) {
 }
 
 }  // namespace
+
+}  // namespace workcal

@@ -6,6 +6,8 @@
 #include "support/CalendarTestAccess.h"
 #include "support/MessageBoxRecorder.h"
 
+namespace workcal {
+
 namespace {
 
 class Selection : public testing::Test {
@@ -237,3 +239,5 @@ TEST_F(Selection, EachTimeBoxKeepsItsOwnFocusMark) {
 }
 
 }  // namespace
+
+}  // namespace workcal

@@ -7,6 +7,8 @@
 #include "persistence/CalendarRecordsets.h"
 #include "support/CalendarTablesFixture.h"
 
+namespace workcal {
+
 namespace {
 
 // The calendar tables on each engine; rows are added through the recordsets here.
@@ -358,3 +360,5 @@ TEST(DatabaseNames, APasswordIsNeverShown) {
 }
 
 }  // namespace
+
+}  // namespace workcal

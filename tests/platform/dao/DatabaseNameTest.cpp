@@ -8,6 +8,8 @@
 #include "platform/dao/DatabaseName.h"
 #include "support/TestDatabase.h"
 
+namespace workcal {
+
 namespace {
 
 bool ShowsTheMarker(const std::string& text) {
@@ -177,3 +179,5 @@ TEST(DatabaseName, TheDatabaseLayerRefusesNamesThatAreNoDatabase) {
 }
 
 }  // namespace
+
+}  // namespace workcal

@@ -12,6 +12,8 @@
 
 #include "support/TestDatabase.h"
 
+namespace workcal {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -195,3 +197,5 @@ TEST(PostgresConnectTimeout, AServerThatNeverAnswersFailsTheConnectionInTime) {
 }
 
 }  // namespace
+
+}  // namespace workcal

@@ -5,6 +5,8 @@
 #include "platform/dao/QueryText.h"
 #include "support/TestDatabase.h"
 
+namespace workcal {
+
 namespace {
 
 using dao::TranslateQuery;
@@ -122,3 +124,5 @@ TEST(CalendarRecordsets, DeclareTheirQueriesCountsAndInitialValues) {
 }
 
 }  // namespace
+
+}  // namespace workcal

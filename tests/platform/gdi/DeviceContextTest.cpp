@@ -11,6 +11,8 @@
 #include "support/PrintedPage.h"
 #include "support/TestDatabase.h"
 
+namespace workcal {
+
 namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
@@ -223,3 +225,5 @@ TEST(DeviceContext, APrintedPageShowsTheScreensPixels) {
 }
 
 }  // namespace
+
+}  // namespace workcal

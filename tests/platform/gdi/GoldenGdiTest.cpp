@@ -9,6 +9,8 @@
 #include "support/Images.h"
 #include "support/TestData.h"
 
+namespace workcal {
+
 namespace {
 
 const COLORREF kGrey = RGB(128, 128, 128);
@@ -205,3 +207,5 @@ TEST(GoldenGdi, LogicalToDeviceRoundsHalfUp) {
 }
 
 }  // namespace
+
+}  // namespace workcal

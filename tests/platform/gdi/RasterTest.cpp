@@ -13,6 +13,8 @@
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Raster.h"
 
+namespace workcal {
+
 namespace {
 
 using Pixels = std::set<std::pair<int, int>>;  // (x, y)
@@ -184,3 +186,5 @@ TEST(Raster, HatchesRepeatEveryEightPixelsFromTheBrushOrigin) {
 }
 
 }  // namespace
+
+}  // namespace workcal
