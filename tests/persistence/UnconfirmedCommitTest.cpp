@@ -2,12 +2,12 @@
 // resumed, or the connection ended under it): the save finds out on a fresh connection whether
 // it was committed, and never reports work lost that was kept, or kept that was lost.
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <chrono>
 #include <thread>
 
 #include "support/CalendarTablesFixture.h"
+#include "support/FrozenCommit.h"
 
 namespace workcal {
 
@@ -31,31 +31,10 @@ protected:
         m_set = std::make_unique<CFacilityCalendar>(&m_db);
         m_set->LoadCalendars();
         m_set->SetCalendarShift(1, DataCalendar::WeekDay(2), At(8), At(12));
-        m_backend = std::stoi(dao::Run(m_db, "SELECT pg_backend_pid()").rows.at(0).at(0).text);
+        m_freezer = std::make_unique<FrozenCommit>(m_db);
     }
-    void TearDown() override {
-        if (m_resumer.joinable()) {
-            m_resumer.join();
-        }
-        if (m_backend != 0) {
-            ::kill(m_backend, SIGCONT);
-        }
-    }
-    // Freezes the server's process for this connection as COMMIT goes out, and resumes it
-    // `seconds` later.
-    void FreezeAtCommitFor(double seconds) {
-        m_db.SetStatementHook([this, seconds](const std::string& sql) {
-            if (sql == "COMMIT" && !m_frozen) {
-                m_frozen = true;
-                ::kill(m_backend, SIGSTOP);
-                const pid_t backend = m_backend;
-                m_resumer = std::thread([backend, seconds] {
-                    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-                    ::kill(backend, SIGCONT);
-                });
-            }
-        });
-    }
+    void TearDown() override { m_freezer.reset(); }
+    void FreezeAtCommitFor(double seconds) { m_freezer->FreezeAtCommitFor(seconds); }
     // The Monday rows that a fresh reader sees.
     int StoredMondays() {
         return std::stoi(m_database->Rows(
@@ -76,9 +55,7 @@ protected:
     std::unique_ptr<TestDatabase> m_database;
     CDaoDatabase m_db;
     std::unique_ptr<CFacilityCalendar> m_set;
-    pid_t m_backend = 0;
-    std::thread m_resumer;
-    bool m_frozen = false;  // once: the later saves go through
+    std::unique_ptr<FrozenCommit> m_freezer;
 };
 
 // Resumed while the save waits, on a fresh connection, for the old transaction to end: it was
@@ -108,7 +85,7 @@ TEST_F(UnconfirmedCommit, ACommitThatCannotBeToldIsReportedAsMaybeStoredAndSettl
     EXPECT_EQ(unknown.state, SaveState::unknown);
     EXPECT_EQ(unknown.cause, DaoErrorKind::commitUnconfirmed);
     EXPECT_FALSE(unknown.CanRetry());
-    m_resumer.join();
+    m_freezer->WaitUntilResumed();
     EXPECT_EQ(m_set->ConfirmLastSave().state, SaveState::saved);
     EXPECT_EQ(StoredMondays(), 1);
     ExpectTheNextSaveGoesThrough(messages);
@@ -122,10 +99,10 @@ TEST_F(UnconfirmedCommit, ACommitThatNeverReachedTheServerIsReportedAsNotSaved) 
             return;
         }
         dao::Run(*watcher, "SELECT pg_terminate_backend(CAST($1 AS integer))",
-                 {dao::Value::Integer(m_backend)});
+                 {dao::Value::Integer(m_freezer->Backend())});
         for (int i = 0; i < 500; ++i) {  // until the server has let it go
             if (dao::Run(*watcher, "SELECT 1 FROM pg_stat_activity WHERE pid = CAST($1 AS integer)",
-                         {dao::Value::Integer(m_backend)})
+                         {dao::Value::Integer(m_freezer->Backend())})
                     .rows.empty()) {
                 break;
             }
@@ -135,7 +112,7 @@ TEST_F(UnconfirmedCommit, ACommitThatNeverReachedTheServerIsReportedAsNotSaved) 
     MessageBoxRecorder messages;
     m_set->SaveCalendars();
     m_db.SetStatementHook(nullptr);
-    m_backend = 0;
+    m_freezer->Forget();
     EXPECT_EQ(m_set->GetLastSaveOutcome().state, SaveState::notSaved);
     ASSERT_FALSE(messages.Texts().empty());
     EXPECT_EQ(messages.Texts().back().rfind("The calendars were not saved", 0), 0u)

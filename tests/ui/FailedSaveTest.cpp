@@ -6,14 +6,11 @@
 // rows that could not be read. The person is a script that waits for each dialog to be shown and
 // acts on it with real clicks and keys.
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <QPointer>
 #include <QTimer>
 
-#include <chrono>
 #include <deque>
-#include <thread>
 
 #include "dialogs/ChoiceBox.h"
 #include "host/EditSession.h"
@@ -23,6 +20,7 @@
 #include "support/CalendarState.h"
 #include "support/CalendarTablesFixture.h"
 #include "support/EditorTesting.h"
+#include "support/FrozenCommit.h"
 
 namespace workcal {
 
@@ -374,40 +372,17 @@ protected:
         // Answers are awaited 2.2 s (busy timeout 0.2 s, connection timeout 2 s).
         m_db.SetBusyTimeout(200);
         m_db.Open(m_database->Name() + L"&connect_timeout=2");
-        m_backend = std::stoi(dao::Run(m_db, "SELECT pg_backend_pid()").rows.at(0).at(0).text);
+        m_freezer = std::make_unique<FrozenCommit>(m_db);
     }
-    void TearDown() override {
-        if (m_resumer.joinable()) {
-            m_resumer.join();
-        }
-        if (m_backend != 0) {
-            ::kill(m_backend, SIGCONT);
-        }
-    }
-    // Freezes the server's process for this connection as the first COMMIT goes out, and resumes
-    // it `seconds` later.
-    void FreezeAtCommitFor(double seconds) {
-        m_db.SetStatementHook([this, seconds](const std::string& sql) {
-            if (sql == "COMMIT" && !m_frozen) {
-                m_frozen = true;
-                ::kill(m_backend, SIGSTOP);
-                const pid_t backend = m_backend;
-                m_resumer = std::thread([backend, seconds] {
-                    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-                    ::kill(backend, SIGCONT);
-                });
-            }
-        });
-    }
+    void TearDown() override { m_freezer.reset(); }
+    void FreezeAtCommitFor(double seconds) { m_freezer->FreezeAtCommitFor(seconds); }
     std::string StoredExceptions() {
         return m_database->Rows("SELECT count(*) FROM CalendarExceptionSummary")[0][0];
     }
 
     std::unique_ptr<TestDatabase> m_database;
     CDaoDatabase m_db;
-    pid_t m_backend = 0;
-    std::thread m_resumer;
-    bool m_frozen = false;
+    std::unique_ptr<FrozenCommit> m_freezer;
     MessageBoxRecorder m_messages;
 };
 
@@ -439,7 +414,7 @@ TEST_F(UnconfirmedSave, ACommitThatCannotBeToldYetIsSaidSoAndRetrySettlesItFirst
         EXPECT_TRUE(
             Holds(BoxText(box), "The server did not confirm the save; it may have been stored."))
             << BoxText(box);
-        m_resumer.join();
+        m_freezer->WaitUntilResumed();
         EXPECT_TRUE(WaitUntil([&] { return StoredExceptions() == "1"; })) << "committed";
         ClickItem(box, kChoiceRetry);
     });
@@ -472,7 +447,7 @@ TEST_F(UnconfirmedSave, AnUnconfirmedSaveIsToldBeforeWhatItRefused) {
         EXPECT_TRUE(
             Holds(BoxText(box), "The server did not confirm the save; it may have been stored."))
             << BoxText(box);
-        m_resumer.join();
+        m_freezer->WaitUntilResumed();
         ClickItem(box, kChoiceRetry);
     });
     person.AtBox([&](CChoiceBox& box) {
