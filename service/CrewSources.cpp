@@ -103,6 +103,10 @@ void CLaneBuilder::Extend(Seconds end) {
 
 void CLaneBuilder::Run(const WeekRun& run) {
     const auto count = static_cast<std::uint32_t>(run.count);
+    if (run.weeks >= 2 && run.spans[count - 1].end > run.begin + kWeekSeconds) {
+        wrappedRun(run);
+        return;
+    }
     if (run.weeks >= 2) {
         endWrapped();
         m_wrap.identity = nullptr;
@@ -113,7 +117,7 @@ void CLaneBuilder::Run(const WeekRun& run) {
         afterPeriodic(run.begin + run.weeks * kWeekSeconds);
         return;
     }
-    if (run.weeks == 1 && Repeats(run.identity, run.count, run.begin)) {
+    if (run.weeks == 1 && (Repeats(run.identity, run.count, run.begin) || oneMorePeriod(run))) {
         return;
     }
     endWrapped();
@@ -137,6 +141,72 @@ void CLaneBuilder::Run(const WeekRun& run) {
             m_wrap.extended = spans - count - 1;
         }
     }
+}
+
+void CLaneBuilder::wrappedRun(const WeekRun& run) {
+    endWrapped();
+    m_wrap.identity = nullptr;
+    const auto count = static_cast<std::uint32_t>(run.count);
+    const Seconds head = run.spans[count - 1].end - (run.begin + kWeekSeconds);
+    const bool headGiven = !m_afterRun && m_lane.spans.size() > m_plainFirst &&
+                           m_lane.spans.back().start <= run.begin &&
+                           m_lane.spans.back().end == run.begin + head;
+    if (!headGiven || head >= run.spans[0].start - run.begin) {
+        // Not the weeks that the walk gives so: their intervals one by one.
+        for (std::int64_t w = 0; w < run.weeks; ++w) {
+            for (std::uint32_t i = 0; i < count; ++i) {
+                Add(run.spans[i].start + w * kWeekSeconds, run.spans[i].end + w * kWeekSeconds);
+            }
+        }
+        return;
+    }
+    // The first week's first interval, given before the run, goes to the periodic piece from
+    // where the week begins; what of it lies before stays in the plain piece.
+    Span& extended = m_lane.spans.back();
+    extended.end = run.begin;
+    if (extended.start >= extended.end) {
+        m_lane.spans.pop_back();
+    }
+    m_lane.ClosePlain(m_plainBegin, run.begin, m_plainFirst, kWeekSeconds);
+    const auto first = static_cast<std::uint32_t>(m_lane.spans.size());
+    m_lane.spans.push_back({run.begin, run.begin + head});
+    m_lane.spans.insert(m_lane.spans.end(), run.spans, run.spans + count - 1);
+    m_lane.spans.push_back({run.spans[count - 1].start, run.begin + kWeekSeconds});
+    m_lane.ClosePeriodic(run.begin, kWeekSeconds, run.weeks, first);
+    const Seconds end = run.begin + run.weeks * kWeekSeconds;
+    afterPeriodic(end);
+    extend(end + head);  // the last week's last interval, into the week after the piece
+}
+
+bool CLaneBuilder::oneMorePeriod(const WeekRun& run) {
+    if (m_held || m_afterRun || m_lane.pieces.empty() || m_lane.spans.size() != m_plainFirst + 1) {
+        return false;
+    }
+    Piece& piece = m_lane.pieces.back();
+    const auto count = static_cast<std::uint32_t>(run.count);
+    if (piece.period != kWeekSeconds || piece.end != run.begin || piece.end != m_plainBegin ||
+        piece.count != count + 1) {
+        return false;
+    }
+    const Seconds shift = piece.end - piece.begin;
+    const Span* pattern = m_lane.spans.data() + piece.first;
+    auto same = [shift](const Span& a, const Span& b) {
+        return a.start + shift == b.start && a.end + shift == b.end;
+    };
+    if (!same(pattern[0], m_lane.spans.back())) {
+        return false;
+    }
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (!same(pattern[i + 1], run.spans[i])) {
+            return false;
+        }
+    }
+    // The span given after the piece and this week are one more period of it.
+    m_lane.spans.pop_back();
+    m_wrap.identity = nullptr;
+    piece.end += kWeekSeconds;
+    afterPeriodic(piece.end);
+    return true;
 }
 
 bool CLaneBuilder::Repeats(const void* identity, int count, Seconds begin) {

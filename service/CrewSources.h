@@ -23,12 +23,14 @@ struct WeekRun {
 // Turns a calendar's walk of a stretch (its intervals as the walk gives them: new ones, ones that
 // extend the last one, runs of weeks) into the pieces of a lane: a run of two weeks or more (the
 // walk gives those only for whole weeks of the weekly pattern) a periodic piece, everything
-// between such runs a plain one. Weeks whose work goes on across their ends (nights every day,
-// or round the clock) the walk gives one by one: the first interval of each extends the last one
-// of the week before, the rest of the week comes as a run of one week, the same intervals every
-// week. Such weeks in a row become a periodic piece too: its period holds the week's first
-// interval (from the week's start) and the rest of the week, the last of which ends where the
-// next week begins and the next period's first interval goes on.
+// between such runs a plain one. Weeks whose work goes on across their ends (nights every day)
+// the walk gives as a run whose last interval ends in the week after, the first week's first
+// interval before it; a lone such week between exceptions comes by itself: its first interval
+// extends the last one of the week before, the rest of the week comes as a run of one week (the
+// same intervals in every such week, so that lone weeks in a row can still be told). Such weeks
+// in a row become a periodic piece too, either way: its period holds the week's first interval
+// (from the week's start) and the rest of the week, the last of which ends where the next week
+// begins and the next period's first interval goes on.
 class CLaneBuilder {
 public:
     CLaneBuilder(Lane& lane, Seconds from) : m_lane(lane), m_plainBegin(from) { startPlain(); }
@@ -65,6 +67,14 @@ private:
     void afterPeriodic(Seconds end);
     // The weeks counted become a periodic piece; an extension held back is made.
     void endWrapped();
+    // A run of weeks whose last interval ends in the week after (the walk's weeks that go on
+    // across their ends, given as a run: the first week's first interval before it, then each
+    // week from its second interval on, joined to the next week's first).
+    void wrappedRun(const WeekRun& run);
+    // The run of one week `run`, with the one span given since the periodic piece that the lane
+    // ends with, is one more period of that piece (the walk gives the last week of such weeks
+    // by itself): the piece takes it in.
+    bool oneMorePeriod(const WeekRun& run);
 
     Lane& m_lane;
     Seconds m_plainBegin;  // where the plain piece being gathered begins

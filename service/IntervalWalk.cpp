@@ -259,7 +259,10 @@ private:
 
     // `weeks` weeks from `first`, each with the intervals week[0..n). Only a week's first
     // interval may join the interval before it; where the week's last interval also ends at
-    // midnight of its seventh date, every week joins the one before, and the weeks go one by one.
+    // midnight of its seventh date, every week joins the one before: the first week's first
+    // interval goes alone, then the weeks from its second interval on, each ending with its
+    // last interval joined to the next week's first (a run whose last interval ends in the week
+    // after), and the last week's rest. Round the clock (one interval), week by week.
     void giveWeeks(std::int64_t first, std::int64_t weeks, const PlacedInterval* week, int n) {
         if (n == 0) {
             return;
@@ -267,6 +270,18 @@ private:
         const PlacedInterval& head = week[0];
         const bool headMayJoin = head.start.offset == 0.0;
         const bool wraps = headMayJoin && week[n - 1].end.offset == 7.0;
+        if (wraps && n > 1 && weeks > 1) {
+            give(MomentAt(first, head.start), MomentAt(first, head.end), true);
+            flush();
+            std::copy(week + 1, week + n, m_wrapped);
+            // Exact: the end of the next week's first interval, from this week's first date
+            // (service/IntervalPlacement.h; the offset is a multiple of the class's unit, below 9).
+            m_wrapped[n - 2].end = {7.0 + head.end.offset, 7 + head.end.days, head.end.second};
+            m_sink.AddRun({first, weeks - 1, m_wrapped, n - 1});
+            m_sink.AddRun({first + 7 * (weeks - 1), 1, week + 1, n - 1});
+            m_lastEnd = MomentAt(first + 7 * (weeks - 1), week[n - 1].end).dayCount;
+            return;
+        }
         std::int64_t w = 0;
         while (w < weeks) {
             const std::int64_t day = first + 7 * w;
@@ -288,6 +303,8 @@ private:
     }
 
     static constexpr int kBatch = 32;
+    // The weeks that go on across their ends, from their second interval on (giveWeeks).
+    PlacedInterval m_wrapped[PlacedWeeks::kWeekCapacity];
 
     const CWorkingTimeIndex& m_index;
     const COleDateTime m_from;

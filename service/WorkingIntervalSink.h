@@ -48,7 +48,11 @@ struct PlacedInterval {
 // 0) holds intervals[0..count) placed from firstDay + 7 w. A run of one week holds the intervals
 // of a few dates in a row (not always seven); a run of many, the weeks of a calendar's weekly
 // pattern between its exceptions, which repeat exactly. The intervals are in walk order, and
-// none touches the one before it, across the weeks too.
+// none touches the one before it, across the weeks too. Where the pattern's work goes on across
+// the week's end (nights every evening), each week's last interval is joined to the next week's
+// first and so ends in the week after (up to eight days from the week's first date): the run
+// then holds each week from its second interval on, the first week's first interval having come
+// before it.
 struct IntervalRun {
     std::int64_t firstDay;
     std::int64_t weeks;  // at least 1

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "service/CrewSources.h"
 #include "service/CrewSweep.h"
 #include "service/CrewTimeline.h"
 #include "support/WorkingTimeReference.h"
@@ -24,12 +25,15 @@ namespace {
 
 using worktime::crew::CCommonSweep;
 using worktime::crew::CCrewTimeline;
+using worktime::crew::CLaneBuilder;
 using worktime::crew::CSource;
+using worktime::crew::kWeekSeconds;
 using worktime::crew::Lane;
 using worktime::crew::Piece;
 using worktime::crew::Seconds;
 using worktime::crew::Span;
 using worktime::crew::SweepTuning;
+using worktime::crew::WeekRun;
 
 // A source's working time, decided once: pieces that tile the line, each plain or periodic.
 struct ScriptPiece {
@@ -376,6 +380,108 @@ TEST(CrewSweep, KeptTimeJoinsStretchesSweptApart) {
         ASSERT_EQ(parts.Before(t), whole.Before(t)) << t;
         ASSERT_EQ(parts.After(t, 13), whole.After(t, 13)) << t;
         ASSERT_EQ(parts.Back(t, 13), whole.Back(t, 13)) << t;
+    }
+}
+
+// What a calendar's walk gives (new intervals, extensions, runs of weeks, also runs whose last
+// interval ends in the week after) becomes a lane that holds the same spans; a week that is one
+// more period of the periodic piece before it (its first interval given alone, its rest as a
+// run of one week) joins that piece, and one that differs in any interval does not.
+TEST(CrewLaneBuilder, HoldsWhatTheWalkGaveAndTakesTheWeeksThatRepeatIntoOnePiece) {
+    constexpr Seconds D = 86400;
+    constexpr Seconds H = 3600;
+    constexpr Seconds W = kWeekSeconds;
+    struct Step {
+        char what;  // 'a' add, 'e' extend, 'r' run
+        Seconds start;
+        Seconds end;  // of an add or an extension
+        std::int64_t weeks;
+        std::vector<Span> spans;  // of a run
+    };
+    auto shifted = [](std::vector<Span> spans, Seconds by, size_t from = 0) {
+        spans.erase(spans.begin(), spans.begin() + static_cast<std::ptrdiff_t>(from));
+        for (Span& s : spans) {
+            s.start += by;
+            s.end += by;
+        }
+        return spans;
+    };
+    const std::vector<Span> office = {
+        {D + 8 * H, D + 12 * H}, {2 * D + 8 * H, 2 * D + 12 * H}, {3 * D + 8 * H, 3 * D + 12 * H}};
+    std::vector<Span> nights;  // the week from its second interval on, each 20:00 to 02:00
+    for (Seconds j = 0; j < 7; ++j) {
+        nights.push_back({j * D + 20 * H, (j + 1) * D + 2 * H});
+    }
+    std::vector<Span> lastNights = nights;
+    lastNights.back().end = W;
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        Seconds periodicWeeks;
+    };
+    const Case cases[] = {
+        {"one more week of the run",
+         {{'r', 0, 0, 3, office},
+          {'a', 3 * W + office[0].start, 3 * W + office[0].end, 0, {}},
+          {'r', 3 * W, 0, 1, shifted(office, 3 * W, 1)}},
+         4},
+        {"a week whose first interval differs",
+         {{'r', 0, 0, 3, office},
+          {'a', 3 * W + office[0].start + H, 3 * W + office[0].end, 0, {}},
+          {'r', 3 * W, 0, 1, shifted(office, 3 * W, 1)}},
+         3},
+        {"a week whose rest differs",
+         {{'r', 0, 0, 3, office},
+          {'a', 3 * W + office[0].start, 3 * W + office[0].end, 0, {}},
+          {'r', 3 * W, 0, 1, {shifted(office, 3 * W)[1]}}},
+         3},
+        {"nights, the first week's first interval extending the one before",
+         {{'a', -4 * H, 0, 0, {}},
+          {'e', 0, 2 * H, 0, {}},
+          {'r', 0, 0, 3, nights},
+          {'r', 3 * W, 0, 1, shifted(lastNights, 3 * W)},
+          {'e', 0, 4 * W + 2 * H, 0, {}}},
+         4},
+        {"nights, the last week cut short",
+         {{'a', 0, 2 * H, 0, {}},
+          {'r', 0, 0, 3, nights},
+          {'r', 3 * W, 0, 1, shifted(std::vector<Span>(nights.begin(), nights.end() - 1), 3 * W)}},
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Seconds from = -D;
+        const Seconds to = 5 * W;
+        Lane lane;
+        CLaneBuilder builder(lane, from);
+        std::vector<Span> given;
+        for (const Step& step : c.steps) {
+            if (step.what == 'a') {
+                builder.Add(step.start, step.end);
+                given.push_back({step.start, step.end});
+            } else if (step.what == 'e') {
+                builder.Extend(step.end);
+                given.back().end = step.end;
+            } else {
+                builder.Run({step.start, step.weeks, step.spans.data(), step.spans.data(),
+                             static_cast<int>(step.spans.size())});
+                for (std::int64_t w = 0; w < step.weeks; ++w) {
+                    const std::vector<Span> week = shifted(step.spans, w * W);
+                    given.insert(given.end(), week.begin(), week.end());
+                }
+            }
+        }
+        builder.Finish(to);
+        ExpectWellFormed(lane, from, to);
+        Lane flat;
+        flat.spans = given;
+        flat.pieces.push_back({from, to, 0, 0, static_cast<std::uint32_t>(given.size())});
+        EXPECT_EQ(Joined(lane), Joined(flat));
+        Seconds periodic = 0;
+        for (const Piece& piece : lane.pieces) {
+            periodic += piece.Periodic() ? piece.Periods() : 0;
+        }
+        EXPECT_EQ(periodic, c.periodicWeeks);
     }
 }
 

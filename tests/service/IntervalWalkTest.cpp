@@ -673,6 +673,82 @@ TEST(IntervalWalk, AnUnknownCalendarGivesTheSinkNothing) {
     EXPECT_TRUE(sink.Times().empty());
 }
 
+// Weeks whose work goes on across their ends (each week's last interval runs into the next
+// week's first), over periods of many weeks: to the bit the list computed step by step, in the
+// list, the vector and a sink that takes runs whole or one by one; before the epoch and after
+// it, across the powers of two of the day numbers, around an exception that breaks the nights,
+// and appended to a list whose last interval the first night extends.
+TEST(IntervalWalk, WeeksThatGoOnAcrossTheirEndsAreTheListComputedStepByStep) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<COleDateTime, COleDateTime>> everyDay;  // the shifts of each day
+        int freeWeekday;  // a weekday with the morning only (-1: none)
+    };
+    const Case cases[] = {
+        {"evenings to 02:00", {{At(0), At(2)}, {At(20), At(0)}}, -1},
+        {"nights but Sunday evening", {{At(0), At(6)}, {At(22), At(0)}}, DataCalendar::Sunday},
+        {"three shifts", {{At(0), At(1)}, {At(8), At(12)}, {At(23), At(0)}}, -1},
+        {"round the clock", {{At(0), At(0)}}, -1},
+    };
+    struct Period {
+        COleDateTime from;
+        COleDateTime to;
+    };
+    const Period periods[] = {
+        {COleDateTime(1899, 1, 3, 0, 0, 0), COleDateTime(1899, 12, 1, 0, 0, 0)},
+        {COleDateTime(1899, 11, 1, 7, 0, 0), COleDateTime(1900, 3, 1, 7, 0, 0)},
+        {COleDateTime(1989, 6, 1, 1, 0, 0), COleDateTime(1990, 2, 1, 0, 0, 0)},  // day 32768
+        {COleDateTime(2026, 1, 1, 0, 0, 0), COleDateTime(2029, 1, 1, 0, 0, 0)},
+        {COleDateTime(9999, 1, 1, 0, 0, 0), COleDateTime(9999, 12, 31, 23, 0, 0)},
+    };
+    for (const Case& k : cases) {
+        CCalendar set;
+        set.AddNewCalendar(1, L"Nights", false);
+        for (int d = DataCalendar::Sunday; d <= DataCalendar::Saturday; ++d) {
+            for (const auto& [start, end] : k.everyDay) {
+                if (d != k.freeWeekday || start.m_dt == 0.0) {
+                    set.SetCalendarShift(1, static_cast<DataCalendar::WeekDay>(d), start, end);
+                }
+            }
+        }
+        for (const COleDateTime off :
+             {COleDateTime(2026, 5, 1, 0, 0, 0), COleDateTime(1899, 6, 15, 0, 0, 0)}) {
+            set.SetCalendarException(1, off, off, At(0), At(0));
+        }
+        for (const Period& p : periods) {
+            for (const bool appended : {false, true}) {
+                SCOPED_TRACE(std::string(k.name) + " from " + std::to_string(p.from.m_dt) +
+                             (appended ? ", appended" : ""));
+                Query q{};
+                if (appended) {
+                    q.before = {COleDateTime(p.from.m_dt - 1.0), p.from};
+                }
+                List<COleDateTime> expected = ListBefore(q);
+                List<COleDateTime> times = ListBefore(q);
+                List<COleDateTime> alone;
+                TimeListStepByStep(*set.FindCalendar(1), p.from, p.to, expected);
+                TimeListStepByStep(*set.FindCalendar(1), p.from, p.to, alone);
+                set.GetCalendarTimeList(1, p.from, p.to, times);
+                ASSERT_EQ(BitsOfList(times), BitsOfList(expected));
+
+                std::vector<WorkingInterval> intervals;
+                set.GetWorkingIntervals(1, p.from, p.to, intervals);
+                List<COleDateTime> fromVector;
+                for (const WorkingInterval& i : intervals) {
+                    fromVector.AddTail(i.start);
+                    fromVector.AddTail(i.end);
+                }
+                ASSERT_EQ(BitsOfList(fromVector), BitsOfList(alone));
+                for (const bool oneByOne : {false, true}) {
+                    CheckingSink sink(oneByOne);
+                    EXPECT_TRUE(set.WalkWorkingIntervals(1, p.from, p.to, sink));
+                    ASSERT_EQ(BitsOfValid(sink.Times()), BitsOfList(alone));
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 
 }  // namespace workcal
