@@ -8,7 +8,7 @@
 
 #include "persistence/StoredCalendarRows.h"
 #include "support/CalendarState.h"
-#include "support/CalendarTablesFixture.h"
+#include "support/TwoWritersFixture.h"
 
 namespace workcal {
 
@@ -17,37 +17,14 @@ namespace {
 using Strings = std::vector<std::string>;
 using Ids = std::vector<int>;
 
-class SaveOutcomes : public CalendarTables {
+class SaveOutcomes : public TwoWriters {
 protected:
-    void SetUp() override {
-        CalendarTables::SetUp();
-        if (IsSkipped()) {
-            return;
-        }
-        AddCalendar(1, "One");
-        AddCalendar(2, "Two");
-        AddWeekday(1, 2, true, {"08:00-12:00"});
-        AddWeekday(2, 2, true, {"08:00-12:00"});
-        m_otherDb = Database().Connect();
-        m_mine = std::make_unique<CFacilityCalendar>(&Db());
-        m_theirs = std::make_unique<CFacilityCalendar>(m_otherDb.get());
-        m_mine->LoadCalendars();
-        m_theirs->LoadCalendars();
-    }
-    static void SetMonday(CCalendar& set, int id, int from, int to) {
-        set.Calendar(id).GetDay(1).Shifts().RemoveAll();
-        set.SetCalendarShift(id, DataCalendar::WeekDay(2), At(from), At(to));
-    }
     // What a fresh load of the database holds.
     std::map<int, std::string> Stored() {
         MessageBoxRecorder quiet;
         CFacilityCalendar fresh(&Db());
         fresh.LoadCalendars();
         return SetStateOf(fresh);
-    }
-    static std::string Conflict(const std::string& name) {
-        return "Calendar \"" + name +
-               "\" was changed by someone else; your changes to it were not saved";
     }
     // Theirs changes calendar 1's Monday, and mine changes calendars 1 and 2: mine's save
     // refuses calendar 1.
@@ -58,10 +35,6 @@ protected:
         SetMonday(*m_mine, 2, 7, 12);
     }
     const SaveOutcome& Outcome() { return m_mine->GetLastSaveOutcome(); }
-
-    std::unique_ptr<CDaoDatabase> m_otherDb;
-    std::unique_ptr<CFacilityCalendar> m_mine;
-    std::unique_ptr<CFacilityCalendar> m_theirs;
 };
 
 TEST_P(SaveOutcomes, ASaveTellsSavedPartlySavedAndNotSaved) {

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "support/CalendarTablesFixture.h"
+#include "support/TwoWritersFixture.h"
 
 namespace workcal {
 
@@ -13,27 +13,8 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-class SharedDatabase : public CalendarTables {
+class SharedDatabase : public TwoWriters {
 protected:
-    void SetUp() override {
-        CalendarTables::SetUp();
-        if (IsSkipped()) {
-            return;
-        }
-        AddCalendar(1, "One");
-        AddCalendar(2, "Two");
-        AddWeekday(1, 2, true, {"08:00-12:00"});
-        AddWeekday(2, 2, true, {"08:00-12:00"});
-        m_otherDb = Database().Connect();
-        m_mine = std::make_unique<CFacilityCalendar>(&Db());
-        m_theirs = std::make_unique<CFacilityCalendar>(m_otherDb.get());
-        m_mine->LoadCalendars();
-        m_theirs->LoadCalendars();
-    }
-    static void SetMonday(CCalendar& set, int id, int from, int to) {
-        set.Calendar(id).GetDay(1).Shifts().RemoveAll();
-        set.SetCalendarShift(id, DataCalendar::WeekDay(2), At(from), At(to));
-    }
     // Monday of calendar `id` as stored, read by a set of its own.
     Strings StoredMonday(int id) {
         CFacilityCalendar fresh(&Db());
@@ -54,14 +35,6 @@ protected:
             }
         });
     }
-    static std::string Conflict(const std::string& name) {
-        return "Calendar \"" + name +
-               "\" was changed by someone else; your changes to it were not saved";
-    }
-
-    std::unique_ptr<CDaoDatabase> m_otherDb;
-    std::unique_ptr<CFacilityCalendar> m_mine;
-    std::unique_ptr<CFacilityCalendar> m_theirs;
 };
 
 TEST_P(SharedDatabase, EditsOfDifferentCalendarsBothSurvive) {
